@@ -1,0 +1,43 @@
+#pragma once
+// The program's exception classes. Every failure a user may see is one of these,
+// carrying the message text the user reads.
+#include <exception>
+#include <string>
+
+namespace vellumix {
+
+class Exception : public std::exception {
+public:
+    explicit Exception(std::string message) : message_(std::move(message)) {}
+    const std::string& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+// Failures of files and streams.
+class EInOutError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EStreamError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+class EStreamCreate : public EStreamError {
+public:
+    using EStreamError::EStreamError;
+};
+
+class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// printf-style formatting of a message template ("Error opening \"%s\" - %s").
+std::string FormatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace vellumix
