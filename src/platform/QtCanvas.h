@@ -105,7 +105,7 @@ private:
     TPoint penPos_;
     uint32_t textAlign_ = TA_LEFT | TA_TOP;
     TXForm transform_;
-    int32_t dashPhase_ = 0;
+    int64_t dashPhase_ = 0;
     std::unique_ptr<FontState> font_;
 };
 
