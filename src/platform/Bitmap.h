@@ -37,7 +37,8 @@ public:
     // Created on first use, lives as long as the bitmap, keeps its tools across SetSize.
     TCanvas& Canvas();
 
-    // For the platform layer and image conversion.
+    // For the platform layer and image conversion. Read it at once or take a copy():
+    // drawing goes on in the same buffer.
     const QImage& Image() const { return image_; }
 
 private:

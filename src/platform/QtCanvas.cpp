@@ -25,7 +25,11 @@
 //   the right and bottom edge one pixel inside the given rectangle;
 // - a pen of width w covers the pixels whose centres lie within w / 2 of the outline, so
 //   wide pens straddle it;
+// - rectangles, ellipses and round rectangles are computed as pixel runs row by row
+//   (their outline as the ring between the figure grown and shrunk by half the pen);
 // - one-pixel lines are stepped pixel by pixel in device space, leaving out the end.
+// Under a rotating or scaling world transform figures become Qt paths and are filled
+// by the same centre rule.
 
 namespace vellumix {
 
@@ -86,7 +90,6 @@ public:
     void Paint(QPainter& painter, const QColor& color) const {
         for (const QRect& run : runs_) painter.fillRect(run, color);
     }
-    bool Empty() const { return runs_.empty(); }
 
 private:
     std::vector<QRect> runs_;
@@ -113,8 +116,9 @@ int64_t StepLine(TPoint a, TPoint b, const QRect& visible, Plot&& plot) {
     last = std::min(last, major);
     for (int64_t k = first; k < last; ++k) {
         // Minor steps taken before step k: how often the error passed half a pixel.
-        int64_t excess = 2 * k * minor - major;
-        int64_t m = excess <= 0 ? 0 : (excess + 2 * major - 1) / (2 * major);
+        // 128 bits: both factors may come close to 2^32 on a line across the whole range.
+        __int128 excess = __int128(2) * k * minor - major;
+        int64_t m = excess <= 0 ? 0 : int64_t((excess + 2 * major - 1) / (2 * major));
         int64_t p = majorStart + majorSign * k, q = minorStart + minorSign * m;
         plot(int32_t(xMajor ? p : q), int32_t(xMajor ? q : p), k);
     }

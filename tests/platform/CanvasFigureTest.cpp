@@ -231,6 +231,11 @@ TEST_F(CanvasFigureTest, LinesRunningFarOffTheDeviceKeepTheirPixelsAndDashes) {
     canvas.LineTo(2000000000, 7);
     EXPECT_EQ(CountOf(bitmap, kFill), 64 * 63);
     EXPECT_EQ(CountOf(bitmap, kPen, {0, 7, 64, 8}), 64);
+    bitmap.Fill(clWhite);
+    canvas.MoveTo(-2000000000, -2000000000);
+    canvas.LineTo(2000000000, 2000000000);
+    EXPECT_EQ(CountOf(bitmap, kPen), 64);
+    for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(bitmap.Pixel(i, i), kPen);
 }
 
 TEST_F(CanvasFigureTest, WideLinesIncludeTheirEndsWithRoundCaps) {
