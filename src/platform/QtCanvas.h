@@ -3,6 +3,7 @@
 // are rasterised with exact pixel geometry (no smoothing); text and smooth stretching
 // use Qt's own drawing.
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <memory>
 #include <optional>
@@ -70,6 +71,7 @@ private:
     struct FontState {
         TFont key;
         QFont font;
+        QFontMetrics metrics;  // on this device: measuring and drawing agree
         bool symbol = false;
         TTextMetric metric;
     };
