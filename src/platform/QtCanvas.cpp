@@ -159,7 +159,9 @@ bool TQtCanvas::TBox::Span(int32_t y, int32_t& a, int32_t& b) const {
     return a < b;
 }
 
-TQtCanvas::TQtCanvas(QPaintDevice& device) : device_(device) {}
+TQtCanvas::TQtCanvas(QPaintDevice& device)
+    : device_(device),
+      rasterDevice_(device.devType() == QInternal::Image || device.devType() == QInternal::Pixmap) {}
 
 TQtCanvas::~TQtCanvas() { EndPaint(); }
 
@@ -172,8 +174,8 @@ void TQtCanvas::EndPaint() {
 
 QPainter* TQtCanvas::Painter() {
     if (!painter_) {
-        // An empty device cannot be painted on; everything drawn there is dropped.
-        if (device_.width() <= 0 || device_.height() <= 0) return nullptr;
+        // An empty bitmap cannot be painted on; everything drawn there is dropped.
+        if (rasterDevice_ && (device_.width() <= 0 || device_.height() <= 0)) return nullptr;
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(&device_)) {
             painter_.reset();
@@ -249,6 +251,13 @@ void TQtCanvas::FillLogicalRect(int32_t left, int32_t top, int32_t right, int32_
 void TQtCanvas::StrokeCosmeticPolyline(std::span<const TPoint> devicePoints, bool closed,
                                        bool includeLast) {
     if (devicePoints.empty()) return;
+    if (!rasterDevice_) {
+        QPainterPath path(QPointF(devicePoints[0].X, devicePoints[0].Y));
+        for (const TPoint& p : devicePoints.subspan(1)) path.lineTo(p.X, p.Y);
+        if (closed) path.closeSubpath();
+        StrokeHairline(path);
+        return;
+    }
     std::span<const int32_t> dashes = DashPattern(Pen.Style);
     TRunCollector on, off;
     auto plot = [&](int32_t x, int32_t y, int64_t step) {
@@ -284,10 +293,37 @@ void TQtCanvas::StrokeCurve(const QPainterPath& centreline) {
     }
     // One-pixel pens stay one device pixel wide whatever the transform.
     QPainterPath device = ToDevicePath(centreline);
+    if (!rasterDevice_) {
+        StrokeHairline(device);
+        return;
+    }
     std::span<const int32_t> dashes = DashPattern(Pen.Style);
     if (!dashes.empty() && OpaqueBackground())
         FillDevicePath(StrokeOutline(device, 1), QBrush(ToQColor(Brush.Color)));
     FillDevicePath(StrokeOutline(device, 1, dashes), QBrush(ToQColor(Pen.Color)));
+}
+
+// Vector devices (printer, PDF, SVG) get the thinnest line they can draw, dashed like
+// the screen's, rather than stair steps of pixel runs.
+void TQtCanvas::StrokeHairline(const QPainterPath& devicePath) {
+    QPainter* painter = Painter();
+    if (painter == nullptr) return;
+    QPen pen(ToQColor(Pen.Color), 0);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    std::span<const int32_t> dashes = DashPattern(Pen.Style);
+    if (!dashes.empty()) {
+        QList<qreal> pattern;
+        for (int32_t run : dashes) pattern.append(run);
+        pen.setDashPattern(pattern);
+    }
+    painter->resetTransform();
+    if (OpaqueBackground()) {
+        painter->setBackgroundMode(Qt::OpaqueMode);
+        painter->setBackground(QBrush(ToQColor(Brush.Color)));
+    }
+    painter->strokePath(devicePath.translated(kHalfPixel, kHalfPixel), pen);
+    painter->setBackgroundMode(Qt::TransparentMode);
 }
 
 // Row by row: the pixels of each row whose centres lie in outer but not in inner, as
@@ -344,7 +380,7 @@ void TQtCanvas::DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom
     if (right == left || bottom == top) return;
     // Sizes in doubles: a zoomed-in figure may span more than an int32 can subtract.
     double width = double(right) - left - 1, height = double(bottom) - top - 1;
-    if (!HasTranslationOnly()) {
+    if (!HasTranslationOnly() || !rasterDevice_) {
         QPainterPath path;
         QRectF box(left, top, width, height);
         if (rx > 0 && ry > 0) path.addRoundedRect(box, rx, ry, Qt::AbsoluteSize);
@@ -467,7 +503,8 @@ void TQtCanvas::FrameRect(const TRect& r) {
 }
 
 void TQtCanvas::DrawFocusRect(const TRect& r) {
-    if (r.IsEmpty()) return;
+    // Inverting pixels is a screen operation; printers and vector files have none.
+    if (r.IsEmpty() || !rasterDevice_) return;
     // Inverting every other pixel: white xor inverts, black xor keeps.
     static const QBrush checker = [] {
         QImage image(2, 2, QImage::Format_RGB32);
