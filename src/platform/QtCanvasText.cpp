@@ -36,7 +36,9 @@ void RegisterSubstitutions() {
 }  // namespace
 
 const TQtCanvas::FontState& TQtCanvas::CurrentFont() {
-    if (font_ && font_->key == Font) return *font_;
+    // The colour is applied when drawing; changing it alone keeps the font.
+    if (font_ && font_->key.Name == Font.Name && font_->key.Height == Font.Height && font_->key.Style == Font.Style)
+        return *font_;
     RegisterSubstitutions();
     bool symbol = IsSymbolFontName(Font.Name);
     QFont font(symbol ? QString::fromLatin1(kSymbolFamily) : DecodeWindows1252(Font.Name));
