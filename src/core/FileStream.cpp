@@ -30,6 +30,23 @@ int32_t CheckedOffset(off_t Value) {
     }
     return static_cast<int32_t>(Value);
 }
+
+// POSIX may transfer less than asked without an error (signals, pipes); this goes on
+// until everything moved, the end of the file, or a real error.
+template <typename Byte, typename Transfer>
+int32_t TransferAll(Transfer transfer, Byte* Buffer, int32_t Count, const char* ErrorFormat) {
+    int32_t done = 0;
+    while (done < Count) {
+        const ssize_t n = transfer(Buffer + done, static_cast<size_t>(Count - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            RaiseLastError(ErrorFormat);
+        }
+        if (n == 0) break;
+        done += static_cast<int32_t>(n);
+    }
+    return done;
+}
 }  // namespace
 
 TFileStream::TFileStream(const std::string& FileName, uint32_t Flags) : FileName(FileName), Flags(Flags) {
@@ -61,36 +78,17 @@ TFileStream::~TFileStream() {
     if (Handle >= 0) ::close(Handle);
 }
 
-// POSIX may transfer less than asked without an error (signals, pipes); the loops go on
-// until everything moved, the end of the file, or a real error.
 int32_t TFileStream::Write(const void* Buffer, int32_t Count) {
-    auto* from = static_cast<const char*>(Buffer);
-    int32_t done = 0;
-    while (done < Count) {
-        const ssize_t n = ::write(Handle, from + done, static_cast<size_t>(Count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            RaiseLastError("Error writing to stream - %s");
-        }
-        if (n == 0) break;
-        done += static_cast<int32_t>(n);
-    }
+    const int32_t done = TransferAll(
+        [this](const char* at, size_t n) { return ::write(Handle, at, n); }, static_cast<const char*>(Buffer), Count,
+        "Error writing to stream - %s");
     if (done < Count && Strict) throw EInOutError("Wrote less than expected");
     return done;
 }
 
 int32_t TFileStream::Read(void* Buffer, int32_t Count) {
-    auto* to = static_cast<char*>(Buffer);
-    int32_t done = 0;
-    while (done < Count) {
-        const ssize_t n = ::read(Handle, to + done, static_cast<size_t>(Count - done));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            RaiseLastError("Error reading from stream - %s");
-        }
-        if (n == 0) break;
-        done += static_cast<int32_t>(n);
-    }
+    const int32_t done = TransferAll([this](char* at, size_t n) { return ::read(Handle, at, n); },
+                                     static_cast<char*>(Buffer), Count, "Error reading from stream - %s");
     if (done < Count && Strict) throw EInOutError("Read less than expected");
     return done;
 }
