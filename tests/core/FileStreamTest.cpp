@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "CoreTestSupport.h"
+#include "core/BufStream.h"
+#include "core/StreamUtils.h"
 #include "core/Streams.h"
 
 namespace vellumix {
@@ -177,6 +179,49 @@ TEST_F(FileStream, PipeHasNoPosition) {
     EXPECT_EQ(reader.Read(word, 4), 4);
     EXPECT_EQ(std::string(word, 4), "ping");
     EXPECT_EQ(MessageOf<EInOutError>([&] { reader.Position(); }), "IO-error: " + Os(ESPIPE));
+}
+
+}  // namespace
+}  // namespace vellumix
+
+namespace vellumix {
+namespace {
+
+class BufferedFile : public TempFolderTest {};
+
+TEST_F(BufferedFile, WriteAndReadChainsUse64KiBBuffersInOneDirection) {
+    const std::string name = PathOf("chain.bin");
+    {
+        TStreamChain out(OpenBufferedFile(name, true));
+        auto* buffered = dynamic_cast<TBufferedStream*>(out.get());
+        ASSERT_NE(buffered, nullptr);
+        EXPECT_EQ(buffered->ReadBufferSize, 0);
+        EXPECT_EQ(buffered->WriteBufferSize, 65536);
+        auto* file = dynamic_cast<TFileStream*>(buffered->Source);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->Flags, uint32_t{sfRead | sfWrite | sfCreate | sfShareRead});
+        WriteLongStr("buffered", *out);
+        EXPECT_EQ(file->Size(), 0) << "still in the buffer";
+        out->Flush();
+        EXPECT_EQ(file->Size(), 12);
+    }
+    TStreamChain in(OpenBufferedFile(name, false));
+    auto* buffered = dynamic_cast<TBufferedStream*>(in.get());
+    ASSERT_NE(buffered, nullptr);
+    EXPECT_EQ(buffered->ReadBufferSize, 65536);
+    EXPECT_EQ(buffered->WriteBufferSize, 0);
+    EXPECT_FALSE(buffered->CanWrite);
+    EXPECT_EQ(dynamic_cast<TFileStream*>(buffered->Source)->Flags, uint32_t{sfRead | sfShareRead});
+    std::string text;
+    ReadLongStr(text, *in);
+    EXPECT_EQ(text, "buffered");
+    EXPECT_TRUE(in->Eof());
+}
+
+TEST_F(BufferedFile, OpeningAMissingFileForReadingFails) {
+    const std::string name = PathOf("missing");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { TStreamChain in(OpenBufferedFile(name, false)); }),
+              "Error opening \"" + name + "\" - " + Os(ENOENT));
 }
 
 }  // namespace
