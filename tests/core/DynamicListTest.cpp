@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "CoreTestSupport.h"
 #include "core/DynamicLists.h"
 #include "core/MemStream.h"
 #include "core/StreamUtils.h"
@@ -166,12 +167,7 @@ TEST(DynamicList, AssignRefusesListsOfAnotherItemSize) {
     TTypedList<int32_t> ints;
     TTypedList<int64_t> longs;
     longs.Add(1);
-    try {
-        ints.Assign(&longs);
-        FAIL() << "expected an error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Cannot assign TDynamicList to TDynamicList");
-    }
+    EXPECT_EQ(MessageOf([&] { ints.Assign(&longs); }), "Cannot assign TDynamicList to TDynamicList");
     EXPECT_EQ(ints.Count(), 0);
 }
 
@@ -298,12 +294,7 @@ TEST_F(ObjectListTest, OnlyANonOwningListTakesAnotherListsReferences) {
     EXPECT_EQ(view[1], owner[1]);
 
     TTrackedList second;
-    try {
-        second.Assign(&owner);
-        FAIL() << "expected an error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Cannot assign TTrackedList to TTrackedList");
-    }
+    EXPECT_EQ(MessageOf([&] { second.Assign(&owner); }), "Cannot assign TTrackedList to TTrackedList");
     EXPECT_EQ(second.Count(), 0);
 
     TTypedList<void*> pointers;

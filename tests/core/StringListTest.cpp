@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "CoreTestSupport.h"
 #include "core/MemStream.h"
 #include "core/StringLists.h"
 
@@ -19,16 +20,6 @@ std::vector<std::string> Strings(const TOpenStringList& list) {
 
 void Fill(TOpenStringList& list, std::initializer_list<const char*> strings) {
     for (const char* s : strings) list.Add(s);
-}
-
-// Runs Action and expects an EListError with exactly Message.
-void ExpectListError(const std::function<void()>& Action, const std::string& Message) {
-    try {
-        Action();
-        ADD_FAILURE() << "expected \"" << Message << "\"";
-    } catch (const EListError& e) {
-        EXPECT_EQ(e.Message(), Message);
-    }
 }
 
 TEST(StringList, SortedListIgnoresASecondEqualString) {
@@ -61,7 +52,7 @@ TEST(StringList, DuplicateErrorLeavesTheListUnchanged) {
     list.SetSorted(true);
     list.Duplicates = dupError;
     Fill(list, {"x", "y"});
-    ExpectListError([&] { list.Add("x"); }, "String list does not allow duplicates");
+    EXPECT_EQ(MessageOf<EListError>([&] { list.Add("x"); }), "String list does not allow duplicates");
     EXPECT_EQ(Strings(list), (std::vector<std::string>{"x", "y"}));
 }
 
@@ -174,7 +165,7 @@ TEST(StringList, IndexErrorsNameTheIndex) {
         {[&] { list.Insert(-1, "x"); }, "List index out of bounds (-1)"},
         {[&] { list.Names(5); }, "List index out of bounds (5)"},
     };
-    for (const auto& [action, message] : cases) ExpectListError(action, message);
+    for (const auto& [action, message] : cases) EXPECT_EQ(MessageOf<EListError>(action), message);
     EXPECT_EQ(Strings(list), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
     list.Insert(5, "f");
     EXPECT_EQ(list[5], "f");
@@ -184,11 +175,11 @@ TEST(StringList, SortedListRefusesInsertAndPut) {
     TOpenStringList list;
     list.SetSorted(true);
     Fill(list, {"a", "b"});
-    ExpectListError([&] { list.Insert(0, "x"); }, "Operation not allowed on sorted string list");
-    ExpectListError([&] { list.Put(0, "x"); }, "Operation not allowed on sorted string list");
+    EXPECT_EQ(MessageOf<EListError>([&] { list.Insert(0, "x"); }), "Operation not allowed on sorted string list");
+    EXPECT_EQ(MessageOf<EListError>([&] { list.Put(0, "x"); }), "Operation not allowed on sorted string list");
     // The sorting rule is checked before the index.
-    ExpectListError([&] { list.Put(9, "x"); }, "Operation not allowed on sorted string list");
-    ExpectListError([&] { list.SetValues("a", "1"); }, "Operation not allowed on sorted string list");
+    EXPECT_EQ(MessageOf<EListError>([&] { list.Put(9, "x"); }), "Operation not allowed on sorted string list");
+    EXPECT_EQ(MessageOf<EListError>([&] { list.SetValues("a", "1"); }), "Operation not allowed on sorted string list");
     EXPECT_EQ(Strings(list), (std::vector<std::string>{"a", "b"}));
 }
 
@@ -272,6 +263,20 @@ TEST(StringList, LinesRoundTripThroughAStream) {
     copy.LoadFromStream(stream);
     EXPECT_EQ(Strings(copy), Strings(list));
     EXPECT_TRUE(stream.Strict);
+}
+
+class StringListFile : public TempFolderTest {};
+
+TEST_F(StringListFile, SavesAndLoadsLines) {
+    TOpenStringList list;
+    Fill(list, {"alpha", "", "\xE9t\xE9"});
+    const std::string path = PathOf("lines.txt");
+    list.SaveToFile(path);
+    EXPECT_EQ(FileContents(path), "alpha\r\n\r\n\xE9t\xE9\r\n");
+
+    MakeFile(path, "one\ntwo\r\nthree");
+    list.LoadFromFile(path);
+    EXPECT_EQ(Strings(list), (std::vector<std::string>{"one", "two", "three"}));
 }
 
 TEST(StringList, NameValueLookups) {
@@ -362,7 +367,7 @@ TEST_F(StringObjectListTest, IgnoredDuplicateTakesTheNewObject) {
 TEST_F(StringObjectListTest, FailedDeleteFreesNothing) {
     TStringObjectList<TNote> list;
     list.AddObject("a", Make(1));
-    ExpectListError([&] { list.Delete(1); }, "List index out of bounds (1)");
+    EXPECT_EQ(MessageOf<EListError>([&] { list.Delete(1); }), "List index out of bounds (1)");
     EXPECT_TRUE(freed.empty());
 }
 
@@ -370,12 +375,7 @@ TEST_F(StringObjectListTest, NeverSharesAnotherListsObjects) {
     TStringObjectList<TNote> owner;
     owner.AddObject("a", Make(1));
     TStringObjectList<TNote> second;
-    try {
-        second.Assign(&owner);
-        FAIL() << "expected an error";
-    } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), "Cannot assign TStringObjectList to TStringObjectList");
-    }
+    EXPECT_EQ(MessageOf([&] { second.Assign(&owner); }), "Cannot assign TStringObjectList to TStringObjectList");
     EXPECT_EQ(second.Count(), 0);
 }
 
@@ -390,8 +390,8 @@ TEST(StringIntegerList, ValuesTravelWithTheirStrings) {
     EXPECT_EQ(list.GetValue(2), -2147483647 - 1);
     list.SetValue(1, 42);
     EXPECT_EQ(list.GetValue(list.IndexOf("m")), 42);
-    ExpectListError([&] { list.GetValue(3); }, "List index out of bounds (3)");
-    ExpectListError([&] { list.SetValue(-1, 0); }, "List index out of bounds (-1)");
+    EXPECT_EQ(MessageOf<EListError>([&] { list.GetValue(3); }), "List index out of bounds (3)");
+    EXPECT_EQ(MessageOf<EListError>([&] { list.SetValue(-1, 0); }), "List index out of bounds (-1)");
 }
 
 }  // namespace
