@@ -167,6 +167,8 @@ struct MoveCase {
     TPoint Delta;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.Name; }
+
 class MoveHandleTest : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(MoveHandleTest, MovesEdgesAndSnaps) {
@@ -232,6 +234,8 @@ struct RotateCase {
     TRect Expected;
     TFloatPoint LinkPoint;
 };
+
+void PrintTo(const RotateCase& c, std::ostream* os) { *os << c.Name; }
 
 class RotateTest : public ::testing::TestWithParam<RotateCase> {};
 
