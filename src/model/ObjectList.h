@@ -2,6 +2,7 @@
 // A list of diagram objects in z-order (index 0 drawn first, the last on top) with hit
 // testing, selection, z-order moves and drawing. Owns its objects.
 #include <cstdint>
+#include <memory>
 
 #include "core/DynamicLists.h"
 #include "model/DiagramBase.h"
@@ -14,6 +15,7 @@ public:
 
     // Appends Object (the list owns it from now on) and makes the list its owner.
     int32_t Add(TBaseObject* Object);
+    int32_t Add(std::unique_ptr<TBaseObject> Object) { return Add(Object.release()); }
     void Insert(int32_t Index, TBaseObject* Object);
 
     // The topmost object whose bounds hold the device point (left and top edges inside,

@@ -47,6 +47,20 @@ TEST(BaseObjectProperties, NameIsTheOnlyPropertyOfTheBase) {
     EXPECT_EQ(box.TBaseObject::GetPropertyMask(), PropertyBit(piName));
 }
 
+TEST(BaseObjectProperties, BaseDefaults) {
+    TTestConnector connector;  // keeps the base's extent and hint
+    connector.Bounds = TRect{30, 40, 10, 20};
+    TRect extent;
+    connector.GetExtent(extent);
+    EXPECT_EQ(extent, connector.Bounds);
+    std::string hint = "old";
+    connector.GetHint(hint);
+    EXPECT_TRUE(hint.empty());
+    EXPECT_EQ(connector.GetPropertyMask(), PropertyBit(piName));
+    EXPECT_TRUE(connector.HasProperty(piName));
+    EXPECT_FALSE(connector.HasProperty(piBounds));
+}
+
 TEST(BaseObjectProperties, UnknownNumberNamesClassAndNumber) {
     TTestBox box;
     try {
@@ -153,6 +167,8 @@ struct MoveCase {
     TPoint Delta;
 };
 
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.Name; }
+
 class MoveHandleTest : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(MoveHandleTest, MovesEdgesAndSnaps) {
@@ -219,6 +235,8 @@ struct RotateCase {
     TFloatPoint LinkPoint;
 };
 
+void PrintTo(const RotateCase& c, std::ostream* os) { *os << c.Name; }
+
 class RotateTest : public ::testing::TestWithParam<RotateCase> {};
 
 TEST_P(RotateTest, TurnsCornersAndMirrors) {
@@ -258,14 +276,17 @@ TEST(BaseObjectGlue, NotifyLinksSkipsSelectedConnectorsAndGoesBackwards) {
         connector->LinkTo(0, box, 0);
     }
     connectors[1]->Selected = true;
-    for (auto* connector : connectors) connector->Events.clear();
+    std::vector<const TTestConnector*> journal;
+    for (auto* connector : connectors) connector->Journal = &journal;
 
     box->NotifyLinks();
 
-    EXPECT_THAT(connectors[0]->Events, ElementsAre("moved"));
-    EXPECT_TRUE(connectors[1]->Events.empty());
-    EXPECT_THAT(connectors[2]->Events, ElementsAre("moved"));
+    EXPECT_THAT(journal, ElementsAre(connectors[2], connectors[0]));
     EXPECT_THAT(box->Links, ElementsAre(connectors[0], connectors[1], connectors[2]));
+
+    journal.clear();
+    box->NotifyLinkPointRemoved(0);  // reaches selected connectors too
+    EXPECT_THAT(journal, ElementsAre(connectors[2], connectors[1], connectors[0]));
 }
 
 TEST(BaseObjectGlue, SettingBoundsMovesTheGluedEnd) {
@@ -311,9 +332,11 @@ TEST(BaseObjectGlue, DestroyingTheTargetUngluesEveryConnectorInOrder) {
     TTestConnector first, second;
     first.LinkTo(0, box.get(), 0);
     second.LinkTo(1, box.get(), 0);
+    std::vector<const TTestConnector*> journal;
+    first.Journal = second.Journal = &journal;
     box.reset();
+    EXPECT_THAT(journal, ElementsAre(&first, &second));
     EXPECT_THAT(first.Events, ElementsAre("deleted"));
-    EXPECT_THAT(second.Events, ElementsAre("deleted"));
     EXPECT_EQ(first.Target[0], nullptr);
     EXPECT_EQ(second.Target[1], nullptr);
 }

@@ -103,10 +103,12 @@ TEST(ObjectRegistry, CreatesRegisteredClassesByTypeCode) {
     EXPECT_EQ(TObjectRegistry::Find(199), nullptr);
     EXPECT_EQ(TObjectRegistry::CreateBlank(199), nullptr);
 
-    auto blank = TObjectRegistry::CreateBlank(TTestBox::ClassTypeCode);
-    ASSERT_NE(blank, nullptr);
-    EXPECT_STREQ(blank->ClassName(), "TTestBox");
-    EXPECT_EQ(static_cast<TTestBox*>(blank.get())->LineWidth, 0);
+    TDiagramLayer layer;
+    layer.Add(TObjectRegistry::CreateBlank(TTestBox::ClassTypeCode));
+    ASSERT_EQ(layer.Count(), 1);
+    EXPECT_STREQ(layer[0]->ClassName(), "TTestBox");
+    EXPECT_EQ(layer[0]->Owner, &layer);
+    EXPECT_EQ(static_cast<TTestBox*>(layer[0])->LineWidth, 0);
 
     TPropertyObject defaults;
     defaults.SetProperty(piLineWidth, 1778);

@@ -9,6 +9,16 @@ namespace {
 
 using test::TTestBox;
 
+struct PixelCase {
+    int32_t X, Y;
+    TColor Color;
+};
+
+void ExpectPixels(const TBitmap32& bitmap, std::initializer_list<PixelCase> cases) {
+    for (const PixelCase& c : cases)
+        EXPECT_EQ(bitmap.Pixel(c.X, c.Y), c.Color) << "at (" << c.X << ", " << c.Y << ")";
+}
+
 TEST(DrawContext, ConvertsWithRoundingToEven) {
     TDrawContext context;
     context.ScaleX = 0.5;
@@ -62,15 +72,13 @@ TEST_F(DrawingTest, HitMapReadsBackObjectsAndTheirHandles) {
         // The square reaches 4 pixels left and up, 4 right and down, no further.
         EXPECT_EQ(hitMap.Pixel(h.X - 4, h.Y + 4), static_cast<TColor>(MakeHitColor(h.Code, 1))) << h.Code;
     }
-    EXPECT_EQ(hitMap.Pixel(25, 30), HitMapBlank);
-    EXPECT_EQ(hitMap.Pixel(75, 30), HitMapBlank);
-    EXPECT_EQ(hitMap.Pixel(30, 25), HitMapBlank);
+    ExpectPixels(hitMap, {{25, 30, HitMapBlank}, {75, 30, HitMapBlank}, {30, 25, HitMapBlank}});
 
     // On the screen each handle is a hatched frame: black where x + y is even.
-    EXPECT_EQ(screen.Pixel(26, 26), clBlack);
-    EXPECT_EQ(screen.Pixel(27, 26), clWhite);
-    EXPECT_EQ(screen.Pixel(34, 34), clBlack);
-    EXPECT_EQ(screen.Pixel(30, 30), test::TTestBox::PaintColor);  // inside the frame
+    ExpectPixels(screen, {{26, 26, clBlack},
+                          {27, 26, clWhite},
+                          {34, 34, clBlack},
+                          {30, 30, TTestBox::PaintColor}});  // inside the frame
 }
 
 TEST_F(DrawingTest, UnselectedObjectsAndContextsWithoutHitMapDrawNoHandles) {
@@ -92,7 +100,7 @@ TEST_F(DrawingTest, LinkPointMarksAreRedCrossesInEditModeOnly) {
     context.HitMap = nullptr;
     context.Mode = dmView;
     list.DrawObjects(screen.Canvas(), context);
-    EXPECT_EQ(screen.Pixel(38, 38), test::TTestBox::PaintColor);
+    EXPECT_EQ(screen.Pixel(38, 38), TTestBox::PaintColor);
 
     context.Mode = dmEdit;
     list.DrawObjects(screen.Canvas(), context);
@@ -101,9 +109,9 @@ TEST_F(DrawingTest, LinkPointMarksAreRedCrossesInEditModeOnly) {
         EXPECT_EQ(screen.Pixel(40 + d, 40 + d), clRed) << d;
         EXPECT_EQ(screen.Pixel(40 + d, 40 - d), clRed) << d;
     }
-    EXPECT_EQ(screen.Pixel(43, 43), test::TTestBox::PaintColor);
-    EXPECT_EQ(screen.Pixel(37, 43), test::TTestBox::PaintColor);
-    EXPECT_EQ(screen.Pixel(41, 40), test::TTestBox::PaintColor);
+    EXPECT_EQ(screen.Pixel(43, 43), TTestBox::PaintColor);
+    EXPECT_EQ(screen.Pixel(37, 43), TTestBox::PaintColor);
+    EXPECT_EQ(screen.Pixel(41, 40), TTestBox::PaintColor);
 }
 
 TEST_F(DrawingTest, SelectByHitMapClipsSkipsBlankAndIgnoresUnknownIndices) {
@@ -144,18 +152,18 @@ TEST(DiagramPage, BackgroundIsTintedPaperWithShadow) {
     TDiagramPage page;
     page.InitPage(nullptr);
     page.DrawBackground(screen.Canvas(), context);
-    // Rectangle (10, 20, 220, 317).
-    EXPECT_EQ(screen.Pixel(10, 20), clBlack);
-    EXPECT_EQ(screen.Pixel(219, 316), clBlack);
-    EXPECT_EQ(screen.Pixel(100, 100), TColor{0xF0F7F9});
-    EXPECT_EQ(screen.Pixel(220, 20), clSilver);
-    EXPECT_EQ(screen.Pixel(220, 21), clGray);
-    EXPECT_EQ(screen.Pixel(220, 316), clGray);
-    EXPECT_EQ(screen.Pixel(221, 100), clSilver);
-    EXPECT_EQ(screen.Pixel(10, 317), clSilver);
-    EXPECT_EQ(screen.Pixel(11, 317), clGray);
-    EXPECT_EQ(screen.Pixel(220, 317), clGray);
-    EXPECT_EQ(screen.Pixel(221, 318), clSilver);
+    // Rectangle (10, 20, 220, 317); the shadow is one pixel (1 mm) wide, offset by one.
+    ExpectPixels(screen, {{10, 20, clBlack},
+                          {219, 316, clBlack},
+                          {100, 100, TColor{0xF0F7F9}},
+                          {220, 20, clSilver},
+                          {220, 21, clGray},
+                          {220, 316, clGray},
+                          {221, 100, clSilver},
+                          {10, 317, clSilver},
+                          {11, 317, clGray},
+                          {220, 317, clGray},
+                          {221, 318, clSilver}});
 
     context.Mode = dmOutput;
     page.DrawBackground(screen.Canvas(), context);

@@ -96,6 +96,9 @@ public:
     int32_t TargetPoint[2] = {0, 0};
     // What happened to the connector, in order ("moved", "deleted", "pointdeleted 3").
     std::vector<std::string> Events;
+    // When set, receives the connector each time it is told something, to show the order
+    // among several connectors.
+    std::vector<const TTestConnector*>* Journal = nullptr;
 
     ~TTestConnector() override {
         for (TBaseObject* target : Target)
@@ -118,7 +121,7 @@ public:
     }
 
     void LinkedObjectMoved(TBaseObject* Sender) override {
-        Events.push_back("moved");
+        Record("moved");
         for (int end = 0; end < 2; ++end) {
             if (Target[end] != Sender) continue;
             const TPoint p = Sender->LinkPointPosition(TargetPoint[end]);
@@ -127,7 +130,7 @@ public:
         }
     }
     void LinkedObjectDeleted(TBaseObject* Sender) override {
-        Events.push_back("deleted");
+        Record("deleted");
         for (int end = 0; end < 2; ++end) {
             if (Target[end] != Sender) continue;
             Target[end] = nullptr;
@@ -135,7 +138,7 @@ public:
         }
     }
     void LinkPointDeleted(TBaseObject* Sender, int32_t Index) override {
-        Events.push_back("pointdeleted " + std::to_string(Index));
+        Record("pointdeleted " + std::to_string(Index));
         for (int end = 0; end < 2; ++end)
             if (Target[end] == Sender && TargetPoint[end] == Index) Unlink(end);
     }
@@ -159,6 +162,12 @@ public:
 
     std::unique_ptr<TBaseObject> Clone() const override { return std::make_unique<TTestConnector>(); }
     uint8_t TypeCode() const override { return ClassTypeCode; }
+
+private:
+    void Record(std::string Event) {
+        Events.push_back(std::move(Event));
+        if (Journal != nullptr) Journal->push_back(this);
+    }
 };
 
 }  // namespace vellumix::test
