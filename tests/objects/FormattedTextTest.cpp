@@ -252,6 +252,21 @@ TEST_F(LayoutTest, OverlineTakesTheTextColourAndRisesWithALargerSize) {
     EXPECT_EQ(line.Pen.Width, 1);
 }
 
+TEST_F(LayoutTest, NewLineKeepsAnOpenOverlineAndTheScriptStart) {
+    Draw("a\\Ob\\nc\\o", taLeft, tvTop);
+    const int32_t baseline = MarginPixels + Ascent();
+    ASSERT_EQ(canvas.Lines.size(), 1u);
+    EXPECT_EQ(canvas.Lines[0].From, (TPoint{MarginPixels + Width("a"), baseline - 26}));
+    EXPECT_EQ(canvas.Lines[0].To, (TPoint{MarginPixels + Width("c"), baseline - 26}));
+
+    canvas.Texts.clear();
+    Draw("q\\Hx\\ny\\Lz", taLeft, tvTop);
+    ASSERT_EQ(canvas.Texts.size(), 4u);
+    // The subscript on the second line goes back to where the superscript began.
+    EXPECT_EQ(canvas.Texts[3].X, MarginPixels + Width("q"));
+    EXPECT_EQ(canvas.Texts[2].X, MarginPixels);
+}
+
 TEST_F(LayoutTest, ClosingAnOverlineThatIsNotOpenDrawsABullet) {
     Draw("\\o item", taLeft, tvTop);
     EXPECT_TRUE(canvas.Lines.empty());
