@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "model/DiagramFileTestSupport.h"
 #include "model/DiagramFile.h"
 #include "model/Document.h"
@@ -15,6 +17,8 @@ struct TTextVersionCase {
     const char* Expected;      // the text after reading "\U2\u and \\U"
     int32_t ExpectedMargin;
 };
+
+void PrintTo(const TTextVersionCase& c, std::ostream* os) { *os << "version " << c.Version; }
 
 class TextRecordVersion : public ::testing::TestWithParam<TTextVersionCase> {
 protected:
