@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,14 +53,15 @@ TBlockTrace TraceFirstBlock(const Bytes& Compressed) {
         if (symbol < 0) break;
         std::string text = std::to_string(symbol);
         const int32_t extra = symbol <= 264 || symbol == 285 ? 0 : (symbol - 261) / 4;
-        if (extra > 0) text += "+" + std::to_string(readBits(extra));
+        if (extra > 0) text.append("+").append(std::to_string(readBits(extra)));
         trace.Symbols.push_back(text);
         if (symbol == 256) break;
         if (symbol > 256) {
             const int32_t distance = bits.ReadSymbol(distances);
             const int32_t distanceExtra = distance < 4 ? 0 : distance / 2 - 1;
-            text = "d" + std::to_string(distance);
-            if (distanceExtra > 0) text += "+" + std::to_string(readBits(distanceExtra));
+            text = "d";
+            text.append(std::to_string(distance));
+            if (distanceExtra > 0) text.append("+").append(std::to_string(readBits(distanceExtra)));
             trace.Symbols.push_back(text);
         }
     }
@@ -215,6 +217,8 @@ struct TRoundTripCase {
     size_t ReadPiece;
 };
 
+void PrintTo(const TRoundTripCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 class DeflateRoundTrip : public ::testing::TestWithParam<TRoundTripCase> {};
 
 TEST_P(DeflateRoundTrip, ZlibAndOurReaderGetTheDataBack) {
@@ -254,6 +258,8 @@ struct TZlibCase {
     Bytes (*Make)(size_t, uint32_t);
     size_t Size;
 };
+
+void PrintTo(const TZlibCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class DeflateReadsZlib : public ::testing::TestWithParam<TZlibCase> {};
 
@@ -361,6 +367,8 @@ struct TDamagedCase {
     const char* Name;
     Bytes Data;
 };
+
+void PrintTo(const TDamagedCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class DeflateDamaged : public ::testing::TestWithParam<TDamagedCase> {};
 
