@@ -89,6 +89,7 @@ TDeflateStream::TDeflateStream(TBaseStream* Source, int32_t Mode) : THuffmanBitS
 }
 
 TDeflateStream::~TDeflateStream() {
+    if (!CanWrite) return;
     try {
         Finish();
     } catch (...) {
@@ -97,6 +98,20 @@ TDeflateStream::~TDeflateStream() {
 }
 
 void TDeflateStream::Finish() {
+    if (CanRead) {
+        // Only this stream's own check is relaxed: a strict Source still reports its end.
+        const bool strict = Strict;
+        Strict = false;
+        try {
+            uint8_t sink[4096];
+            while (Read(sink, sizeof sink) == sizeof sink) {
+            }
+        } catch (...) {
+            Strict = strict;
+            throw;
+        }
+        Strict = strict;
+    }
     if (!CanWrite) return;
     Final = true;
     Flush();

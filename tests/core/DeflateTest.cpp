@@ -297,13 +297,26 @@ TEST(DeflateReader, ReadsNoByteAfterTheDeflateData) {
         Bytes decoded(data.size());
         ASSERT_EQ(inflate.Read(decoded.data(), static_cast<int32_t>(decoded.size())), static_cast<int32_t>(data.size()));
         EXPECT_EQ(decoded, data);
-        // Decoding the end of the final block touches no further byte either.
-        inflate.SetStrict(false);
-        uint8_t extra;
-        EXPECT_EQ(inflate.Read(&extra, 1), 0);
+        // Finishing decodes the end of the final block and touches no further byte either.
+        inflate.Finish();
         EXPECT_TRUE(inflate.Eof());
         EXPECT_EQ(in.Position(), static_cast<int32_t>(compressed.size()));
+        EXPECT_TRUE(inflate.Strict);
     }
+}
+
+TEST(DeflateReader, FinishSkipsTheRestOfTheData) {
+    const Bytes data = TextBytes(100000, 15);
+    const Bytes compressed = Compress(data);
+    TMemStream in;
+    Fill(in, compressed);
+    TDeflateStream inflate(&in, 0);
+    Bytes start(10);
+    inflate.Read(start.data(), 10);
+    inflate.Finish();
+    EXPECT_EQ(in.Position(), static_cast<int32_t>(compressed.size()));
+    uint8_t byte;
+    EXPECT_EQ(MessageOf([&] { inflate.Read(&byte, 1); }), "Read less than expected");
 }
 
 TEST(DeflateReader, ReadingPastTheEndFailsWhenStrictAndIsShortOtherwise) {
