@@ -108,7 +108,8 @@ void BM_ZlibInflate(benchmark::State& State, const std::string& Name) {
     SetCounters(State, data, compressed.size());
 }
 
-// Keeps every run's time and size for the closing ratio table.
+// Keeps every run's CPU time (steadier than wall time on a shared machine) and size for
+// the closing ratio table.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     struct TResult {
@@ -120,7 +121,7 @@ public:
     void ReportRuns(const std::vector<Run>& Runs) override {
         for (const Run& run : Runs) {
             TResult& result = Results[run.benchmark_name()];
-            result.Time = run.GetAdjustedRealTime();
+            result.Time = run.GetAdjustedCPUTime();
             const auto ratio = run.counters.find("ratio%");
             if (ratio != run.counters.end()) result.Ratio = ratio->second;
         }

@@ -245,6 +245,9 @@ void TDeflateStream::RecordMatch(int32_t Length, int32_t Distance) {
 
 void TDeflateStream::Advance(int32_t Count) {
     const uint8_t* window = Window.get();
+    // The table is far larger than the caches: ask early for the ring the next search reads.
+    // (The window tail makes the bytes past the end readable; stale ones only cost a hint.)
+    __builtin_prefetch(&PairTable[window[Pos + Count] << 8 | window[Pos + Count + 1]].Counter);
     for (int32_t i = 0; i < Count; ++i) {
         // A position's pair enters the table only when the position is passed.
         if (TotalPos != 0) {
