@@ -209,7 +209,8 @@ TEST(DeflateWriter, RebasingPositionsDoesNotChangeTheOutput) {
     EXPECT_EQ(StreamBytes(out), Compress(data, 150000));
 }
 
-struct TRoundTripCase {
+// An input: its generator and size, and the piece sizes it is written and read in.
+struct TInputCase {
     const char* Name;
     Bytes (*Make)(size_t, uint32_t);
     size_t Size;
@@ -217,12 +218,12 @@ struct TRoundTripCase {
     size_t ReadPiece;
 };
 
-void PrintTo(const TRoundTripCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const TInputCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-class DeflateRoundTrip : public ::testing::TestWithParam<TRoundTripCase> {};
+class DeflateRoundTrip : public ::testing::TestWithParam<TInputCase> {};
 
 TEST_P(DeflateRoundTrip, ZlibAndOurReaderGetTheDataBack) {
-    const TRoundTripCase& c = GetParam();
+    const TInputCase& c = GetParam();
     const Bytes data = c.Make(c.Size, 11);
     const Bytes compressed = Compress(data, c.WritePiece);
     EXPECT_EQ(oracle::ZlibInflate(compressed), data);
@@ -230,14 +231,14 @@ TEST_P(DeflateRoundTrip, ZlibAndOurReaderGetTheDataBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, DeflateRoundTrip,
-                         ::testing::Values(TRoundTripCase{"OneByte", TextBytes, 1, 1, 1},
-                                           TRoundTripCase{"ThreeBytes", TextBytes, 3, 1, 2},
-                                           TRoundTripCase{"Text", TextBytes, 300000, 1 << 20, 4096},
-                                           TRoundTripCase{"TextByteByByte", TextBytes, 20000, 1, 1},
-                                           TRoundTripCase{"TextOddPieces", TextBytes, 200000, 777, 333},
-                                           TRoundTripCase{"Random", RandomBytes, 100000, 4096, 5000},
-                                           TRoundTripCase{"Skewed", SkewedBytes, 300000, 50000, 65536},
-                                           TRoundTripCase{"Repetitive", RepetitiveBytes, 400000, 65536, 7}),
+                         ::testing::Values(TInputCase{"OneByte", TextBytes, 1, 1, 1},
+                                           TInputCase{"ThreeBytes", TextBytes, 3, 1, 2},
+                                           TInputCase{"Text", TextBytes, 300000, 1 << 20, 4096},
+                                           TInputCase{"TextByteByByte", TextBytes, 20000, 1, 1},
+                                           TInputCase{"TextOddPieces", TextBytes, 200000, 777, 333},
+                                           TInputCase{"Random", RandomBytes, 100000, 4096, 5000},
+                                           TInputCase{"Skewed", SkewedBytes, 300000, 50000, 65536},
+                                           TInputCase{"Repetitive", RepetitiveBytes, 400000, 65536, 7}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DeflateWriter, MatchesReachBackFullDistance) {
@@ -253,34 +254,26 @@ TEST(DeflateWriter, MatchesReachBackFullDistance) {
     EXPECT_EQ(oracle::ZlibInflate(compressed), data);
 }
 
-struct TZlibCase {
-    const char* Name;
-    Bytes (*Make)(size_t, uint32_t);
-    size_t Size;
-};
-
-void PrintTo(const TZlibCase& Case, std::ostream* Out) { *Out << Case.Name; }
-
-class DeflateReadsZlib : public ::testing::TestWithParam<TZlibCase> {};
+class DeflateReadsZlib : public ::testing::TestWithParam<TInputCase> {};
 
 TEST_P(DeflateReadsZlib, EveryLevelAndFixedCodesDecode) {
-    const TZlibCase& c = GetParam();
+    const TInputCase& c = GetParam();
     const Bytes data = c.Make(c.Size, 21);
     for (int level = 0; level <= 9; ++level) {
         SCOPED_TRACE(level);
-        EXPECT_EQ(Decompress(oracle::ZlibDeflate(data, level), 10000), data);
+        EXPECT_EQ(Decompress(oracle::ZlibDeflate(data, level), c.ReadPiece), data);
     }
-    EXPECT_EQ(Decompress(oracle::ZlibDeflate(data, 9, Z_FIXED), 10000), data);
+    EXPECT_EQ(Decompress(oracle::ZlibDeflate(data, 9, Z_FIXED), c.ReadPiece), data);
 }
 
 // Large enough for more than 32 KiB of history and, at level 0, for stored blocks that
 // wrap the 64 KiB window.
 INSTANTIATE_TEST_SUITE_P(Inputs, DeflateReadsZlib,
-                         ::testing::Values(TZlibCase{"Empty", TextBytes, 0},
-                                           TZlibCase{"Text", TextBytes, 250000},
-                                           TZlibCase{"Random", RandomBytes, 150000},
-                                           TZlibCase{"Skewed", SkewedBytes, 200000},
-                                           TZlibCase{"Repetitive", RepetitiveBytes, 250000}),
+                         ::testing::Values(TInputCase{"Empty", TextBytes, 0, 0, 10000},
+                                           TInputCase{"Text", TextBytes, 250000, 0, 10000},
+                                           TInputCase{"Random", RandomBytes, 150000, 0, 7},
+                                           TInputCase{"Skewed", SkewedBytes, 200000, 0, 65536},
+                                           TInputCase{"Repetitive", RepetitiveBytes, 250000, 0, 4096}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DeflateReader, ReadsNoByteAfterTheDeflateData) {
