@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/CoreTestSupport.h"
 #include "core/DeflateTestData.h"
+#include "core/StreamUtils.h"
 #include "support/ZlibOracle.h"
 
 namespace vellumix {
@@ -66,16 +68,6 @@ TBlockTrace TraceFirstBlock(const Bytes& Compressed) {
         }
     }
     return trace;
-}
-
-template <typename F>
-std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(no error)";
 }
 
 TEST(DeflateWriter, ZeroBytesGiveOneFinalBlockWithOnlyTheEndOfBlock) {
@@ -446,6 +438,36 @@ TEST(DeflateReader, DamagedStreamsDecodeLikeZlibOrFail) {
         }
     }
     EXPECT_GT(agreed, 50);  // the comparison did happen
+}
+
+class DeflateFile : public TempFolderTest {};
+
+TEST_F(DeflateFile, ARecordAfterASignatureSurvivesABufferedFile) {
+    const Bytes data = TextBytes(200000, 16);
+    const auto size = static_cast<int32_t>(data.size());
+    const std::string path = PathOf("record.bin");
+    {
+        TStreamChain file(OpenBufferedFile(path, true));
+        file->Write("SIG", 3);
+        TDeflateStream deflate(file.get(), 1);
+        deflate.Write(data.data(), size);
+        deflate.Finish();
+        file->Flush();
+    }
+    const std::string contents = FileContents(path);
+    ASSERT_EQ(contents.substr(0, 3), "SIG");
+    EXPECT_EQ(oracle::ZlibInflate(Bytes(contents.begin() + 3, contents.end())), data);
+
+    TStreamChain file(OpenBufferedFile(path, false));
+    char signature[3];
+    file->Read(signature, 3);
+    TDeflateStream inflate(file.get(), 0);
+    Bytes back(data.size());
+    EXPECT_EQ(inflate.Read(back.data(), size), size);
+    EXPECT_EQ(back, data);
+    uint8_t byte;
+    EXPECT_EQ(MessageOf([&] { inflate.Read(&byte, 1); }), "Read less than expected");
+    EXPECT_TRUE(inflate.Eof());
 }
 
 TEST(DeflateReader, ReadingFromACompressorIsShort) {
