@@ -43,10 +43,10 @@ public:
 
 protected:
     // Moves every absolute position back by Delta so that TotalPos never overflows on very
-    // long streams; positions too old to be reached again become empty. Delta must leave
-    // TotalPos above 32768.
+    // long streams; positions dropped below 0 become empty. Delta <= TotalPos - 32768 keeps
+    // every position a match could still reach, so the output does not change.
     void RebasePositions(int32_t Delta);
-    int32_t TotalPos = 0;  // bytes compressed so far
+    int32_t TotalPos = 0;  // absolute position of the next byte to compress
 
 private:
     static constexpr int32_t WindowSize = 65536;

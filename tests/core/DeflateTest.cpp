@@ -138,6 +138,23 @@ TEST(DeflateWriter, FlushPutsEverythingWrittenIntoCompleteBlocks) {
     EXPECT_EQ(oracle::ZlibBlockFinals(compressed), (std::vector<bool>{false, true}));
 }
 
+TEST(DeflateWriter, FlushAfterEveryByteGivesValidTinyBlocks) {
+    // Blocks of one or two symbols: single-code distance tables and short length sequences.
+    const Bytes data = TextBytes(300, 17);
+    TMemStream out;
+    {
+        TDeflateStream deflate(&out, 1);
+        for (const uint8_t byte : data) {
+            deflate.Write(&byte, 1);
+            deflate.Flush();
+        }
+    }
+    const Bytes compressed = StreamBytes(out);
+    EXPECT_EQ(oracle::ZlibBlockFinals(compressed).size(), data.size() + 1);
+    EXPECT_EQ(oracle::ZlibInflate(compressed), data);
+    EXPECT_EQ(Decompress(compressed, 1), data);
+}
+
 TEST(DeflateWriter, FlushThenCloseAddsAnEmptyFinalBlock) {
     const Bytes data = TextBytes(1000, 3);
     TMemStream out;
