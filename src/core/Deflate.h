@@ -93,6 +93,7 @@ private:
     void CopyIn(const uint8_t* From, int32_t Count);
     void Compress();
     int32_t LongestMatch(int32_t& Distance) const;
+    void PrefetchRing(int32_t Position) const;
     void RecordLiteral(uint8_t Byte) { Symbols[SymbolCount++] = {Byte, -1}; }
     void RecordMatch(int32_t Length, int32_t Distance);
     void Advance(int32_t Count);
