@@ -50,6 +50,10 @@ uint32_t TBaseLineObject::GetPropertyMask() const {
 
 void TBaseLineObject::GetExtent(TRect& Rect) const {
     Rect = Bounds;
+    GrowByOutline(Rect);
+}
+
+void TBaseLineObject::GrowByOutline(TRect& Rect) const {
     if (LineColor == clNone) return;
     const int32_t half = Div(LineWidth + 1, 2);
     Rect.Left -= half;

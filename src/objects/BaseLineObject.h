@@ -39,6 +39,9 @@ public:
     uint8_t TypeCode() const override = 0;
 
 protected:
+    // Widens Rect by half the outline on every side, when there is an outline.
+    void GrowByOutline(TRect& Rect) const;
+
     // What a new object of the class starts with before the editor's defaults apply:
     // the default line width and the class default name.
     virtual void ApplyClassDefaults();
