@@ -138,6 +138,8 @@ struct LayoutCase {
     std::vector<PixelExpectation> Pixels;
 };
 
+void PrintTo(const LayoutCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 class FlowchartDrawing : public DrawingFixture, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(FlowchartDrawing, ShowsItsOutlineAndHitsOnItsRectangle) {

@@ -29,6 +29,8 @@ const ShapeClassCase ShapeClasses[] = {
     {10, "TFlowchartObject", "Flowchart", 0xBF1F},
 };
 
+void PrintTo(const ShapeClassCase& Case, std::ostream* Out) { *Out << Case.ClassName; }
+
 class ShapeClassTest : public ::testing::TestWithParam<ShapeClassCase> {
 protected:
     const TObjectClass& Class() const {
@@ -272,6 +274,8 @@ struct SquareDragCase {
     TRect Result;
     TPoint Delta;
 };
+
+void PrintTo(const SquareDragCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class SquareDragTest : public ::testing::TestWithParam<SquareDragCase> {};
 
