@@ -11,6 +11,20 @@ constexpr int32_t CopyPieceSize = 4096;
 [[noreturn]] void CannotAssign(const char* from, const char* to) {
     throw Exception(std::string("Cannot assign ") + from + " to " + to);
 }
+// Clears a stream's strictness for the length of an operation that reads to the end.
+class TStrictOff {
+public:
+    explicit TStrictOff(TBaseStream& Stream) : stream_(Stream), wasStrict_(Stream.Strict) {
+        stream_.SetStrict(false);
+    }
+    ~TStrictOff() { stream_.SetStrict(wasStrict_); }
+    TStrictOff(const TStrictOff&) = delete;
+    TStrictOff& operator=(const TStrictOff&) = delete;
+
+private:
+    TBaseStream& stream_;
+    bool wasStrict_;
+};
 }  // namespace
 
 void TAssignObject::Assign(const TAssignObject* Source) {
@@ -26,23 +40,18 @@ void TAssignObject::AssignTo(TAssignObject* Dest) const {
 }
 
 void TBaseStream::CopyFrom(TBaseStream& Source) {
-    const bool wasStrict = Source.Strict;
-    Source.SetStrict(false);
+    TStrictOff relaxed(Source);
     std::vector<char> piece(CopyPieceSize);
-    try {
-        while (!Source.Eof()) {
-            const int32_t got = Source.Read(piece.data(), CopyPieceSize);
-            if (got <= 0) break;
-            Write(piece.data(), got);
-        }
-    } catch (...) {
-        Source.SetStrict(wasStrict);
-        throw;
+    while (!Source.Eof()) {
+        const int32_t got = Source.Read(piece.data(), CopyPieceSize);
+        if (got <= 0) break;
+        Write(piece.data(), got);
     }
-    Source.SetStrict(wasStrict);
 }
 
 void TBaseStream::CopyTo(TBaseStream* Dest, int32_t Count) {
+    // The last piece may ask for more than is left; the copy stops at the end instead.
+    TStrictOff relaxed(*this);
     std::vector<char> piece(static_cast<size_t>(std::clamp(Count, 0, CopyPieceSize)));
     while (Count > 0 && !Eof()) {
         const int32_t got = Read(piece.data(), std::min(Count, CopyPieceSize));

@@ -49,7 +49,8 @@ public:
     virtual void Flush() {}
     virtual void CopyFrom(TBaseStream& Source);
 
-    // Reads up to Count bytes and writes them to Dest, or skips them when Dest is null.
+    // Reads up to Count bytes and writes them to Dest, or skips them when Dest is null;
+    // stops early at the end of the stream without a short-read error.
     void CopyTo(TBaseStream* Dest, int32_t Count);
 };
 
