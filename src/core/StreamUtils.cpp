@@ -4,6 +4,8 @@
 #include <bit>
 #include <limits>
 
+#include "core/BufStream.h"
+
 namespace vellumix {
 
 namespace {
@@ -82,5 +84,15 @@ uint32_t ReadUInt32(TBaseStream& Stream) { return ReadLittleEndian<uint32_t>(Str
 uint32_t ReadColor(TBaseStream& Stream) { return ReadLittleEndian<uint32_t>(Stream); }
 float ReadSingle(TBaseStream& Stream) { return std::bit_cast<float>(ReadLittleEndian<uint32_t>(Stream)); }
 double ReadDouble(TBaseStream& Stream) { return std::bit_cast<double>(ReadLittleEndian<uint64_t>(Stream)); }
+
+TBaseStream* OpenBufferedFile(const std::string& FileName, bool ForWrite) {
+    constexpr int32_t BufferSize = 65536;
+    const uint32_t flags = ForWrite ? sfRead | sfWrite | sfCreate | sfShareRead : sfRead | sfShareRead;
+    auto file = std::make_unique<TFileStream>(FileName, flags);
+    auto* buffered = ForWrite ? new TBufferedStream(0, file.get(), BufferSize)
+                              : new TBufferedStream(BufferSize, file.get(), 0);
+    file.release();
+    return buffered;
+}
 
 }  // namespace vellumix

@@ -6,6 +6,7 @@
 // width yields 0 (the bytes that did arrive are consumed); a string reader yields the
 // bytes that arrived. Strict streams raise their own short-read error instead.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/Streams.h"
@@ -41,5 +42,18 @@ uint32_t ReadUInt32(TBaseStream& Stream);
 uint32_t ReadColor(TBaseStream& Stream);
 float ReadSingle(TBaseStream& Stream);
 double ReadDouble(TBaseStream& Stream);
+
+// A file behind a 64 KiB buffer. For writing: no read buffer and a write buffer over the
+// file opened with sfRead + sfWrite + sfCreate + sfShareRead. For reading: a read buffer
+// and no write buffer over the file opened with sfRead + sfShareRead. The caller releases
+// it with TFilterStream::FreeChain (or holds it in a TStreamChain), after a Flush when
+// written, so that a failing last write is reported.
+TBaseStream* OpenBufferedFile(const std::string& FileName, bool ForWrite);
+
+// Owns a stack of filter streams together with the stream at its bottom.
+struct TFreeChain {
+    void operator()(TBaseStream* Stream) const { TFilterStream::FreeChain(Stream); }
+};
+using TStreamChain = std::unique_ptr<TBaseStream, TFreeChain>;
 
 }  // namespace vellumix

@@ -80,4 +80,44 @@ public:
     virtual void Truncate() = 0;
 };
 
+// Open flags of TFileStream, combined with |.
+enum : uint32_t {
+    sfRead = 1,        // read access
+    sfWrite = 2,       // write access
+    sfCreate = 4,      // create or truncate the file; without it the file must exist
+    sfShareRead = 8,   // others may read the file while it is open
+    sfShareWrite = 16  // others may write the file while it is open
+};
+
+// A stream on an operating-system file. The share flags are kept but enforce nothing:
+// POSIX has no mandatory sharing modes.
+class TFileStream : public TSeekableStream {
+public:
+    TFileStream(const std::string& FileName, uint32_t Flags);
+    // Takes over an open file descriptor for reading and writing; closes it when freed.
+    explicit TFileStream(int Handle);
+    ~TFileStream() override;
+    TFileStream(const TFileStream&) = delete;
+    TFileStream& operator=(const TFileStream&) = delete;
+
+    const char* ClassName() const override { return "TFileStream"; }
+
+    int Handle = -1;
+    std::string FileName;
+    uint32_t Flags = sfRead | sfWrite;
+
+    int32_t Write(const void* Buffer, int32_t Count) override;
+    int32_t Read(void* Buffer, int32_t Count) override;
+    int32_t Available() override { return Size() - Position(); }
+    // Forces the written data onto the device (fsync).
+    void Flush() override;
+    int32_t Position() override;
+    int32_t Size() override;
+    void Seek(int32_t Position) override;
+    void Truncate() override;
+    // Closes the handle, deletes the file and frees the stream, which must have been
+    // created with new. The stream is freed on every path, also when an error is raised.
+    virtual void Delete();
+};
+
 }  // namespace vellumix

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/MemStream.h"
+#include "CoreTestSupport.h"
 
 namespace vellumix {
 namespace {
@@ -22,16 +23,6 @@ std::vector<uint8_t> ReadAll(TSeekableStream& s) {
     std::vector<uint8_t> data(static_cast<size_t>(s.Size()));
     EXPECT_EQ(s.Read(data.data(), s.Size()), s.Size());
     return data;
-}
-
-template <typename F>
-std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const EInOutError& e) {
-        return e.Message();
-    }
-    return "(no error)";
 }
 
 TEST(MemStream, StartsEmptyReadableAndWritable) {
@@ -137,8 +128,8 @@ TEST(MemStream, SeekToSizeIsAllowedBeyondFails) {
     s.Seek(0);
     s.Seek(4096);
     EXPECT_EQ(s.Position(), 4096);
-    EXPECT_EQ(MessageOf([&] { s.Seek(4097); }), "Error moving stream pointer");
-    EXPECT_EQ(MessageOf([&] { s.Seek(-1); }), "Error moving stream pointer");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { s.Seek(4097); }), "Error moving stream pointer");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { s.Seek(-1); }), "Error moving stream pointer");
     EXPECT_EQ(s.Position(), 4096);
     // Writing at the end of a full block continues in a new one.
     s.Write(data.data(), 10);
@@ -155,7 +146,7 @@ TEST(MemStream, ShortReadRaisesWhenStrictElseReturnsWhatIsThere) {
     s.Write(data.data(), 60);
     s.Seek(0);
     uint8_t buffer[100];
-    EXPECT_EQ(MessageOf([&] { s.Read(buffer, 100); }), "Error reading from stream - TMemStream");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { s.Read(buffer, 100); }), "Error reading from stream - TMemStream");
 
     s.Seek(0);
     s.SetStrict(false);
@@ -226,14 +217,14 @@ TEST(MemBlockStream, Errors) {
     TMemBlockStream s(block, false, 8);
     uint8_t buffer[16] = {};
     s.Seek(5);
-    EXPECT_EQ(MessageOf([&] { s.Write(buffer, 4); }), "Error writing to stream - TMemBlockStream");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { s.Write(buffer, 4); }), "Error writing to stream - TMemBlockStream");
     EXPECT_EQ(s.Position(), 5);
-    EXPECT_EQ(MessageOf([&] { s.Read(buffer, 4); }), "Error reading from stream - TMemBlockStream");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { s.Read(buffer, 4); }), "Error reading from stream - TMemBlockStream");
     s.Seek(5);
     s.SetStrict(false);
     EXPECT_EQ(s.Read(buffer, 4), 3);
-    EXPECT_EQ(MessageOf([&] { s.Seek(9); }), "Error moving stream pointer");
-    EXPECT_EQ(MessageOf([&] { s.Seek(-1); }), "Error moving stream pointer");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { s.Seek(9); }), "Error moving stream pointer");
+    EXPECT_EQ(MessageOf<EInOutError>([&] { s.Seek(-1); }), "Error moving stream pointer");
 }
 
 TEST(MemBlockStream, OwnedBlockIsReleased) {
