@@ -95,8 +95,10 @@ void TPNGReader::Run() {
             complete = true;
         } else {
             const bool critical = (type[0] & 0x20) == 0;
+            // A palette suggested for a colour image, and image data after the first image,
+            // are skipped like ancillary chunks.
             if (critical && !IsChunk(type, "MHDR") && !IsChunk(type, "MEND") && !IsChunk(type, "DEFI") &&
-                !IsChunk(type, "IDAT"))
+                !IsChunk(type, "IDAT") && !IsChunk(type, "PLTE"))
                 throw Exception(SUnsupportedPNGData);
             Buffered.CopyTo(nullptr, static_cast<int32_t>(length));
             Buffered.CopyTo(nullptr, 4);
