@@ -108,7 +108,7 @@ void THuffmanBitStream::BuildLengths(const uint32_t* Frequencies, int32_t Count,
 
     // Codes per depth, then the JPEG adjustment: while a code is too long, two codes of the
     // deepest level become one a level up, and a shorter code is split into two.
-    std::vector<int32_t> bits(static_cast<size_t>(Count) + 1, 0);
+    std::vector<int32_t> bits(static_cast<size_t>(std::max(Count, MaxBits)) + 1, 0);
     int32_t deepest = 0;
     for (int32_t i = 0; i < Count; ++i) {
         ++bits[depth[i]];

@@ -232,6 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, DeflateRoundTrip,
                                            TRoundTripCase{"TextByteByByte", TextBytes, 20000, 1, 1},
                                            TRoundTripCase{"TextOddPieces", TextBytes, 200000, 777, 333},
                                            TRoundTripCase{"Random", RandomBytes, 100000, 4096, 5000},
+                                           TRoundTripCase{"Skewed", SkewedBytes, 300000, 50000, 65536},
                                            TRoundTripCase{"Repetitive", RepetitiveBytes, 400000, 65536, 7}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
@@ -272,6 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, DeflateReadsZlib,
                          ::testing::Values(TZlibCase{"Empty", TextBytes, 0},
                                            TZlibCase{"Text", TextBytes, 250000},
                                            TZlibCase{"Random", RandomBytes, 150000},
+                                           TZlibCase{"Skewed", SkewedBytes, 200000},
                                            TZlibCase{"Repetitive", RepetitiveBytes, 250000}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
@@ -392,6 +394,45 @@ INSTANTIATE_TEST_SUITE_P(
         TDamagedCase{"OversubscribedCode",
                      Pack({{1, 1}, {2, 2}, {0, 5}, {0, 5}, {0, 4}, {1, 3}, {1, 3}, {0, 3}, {1, 3}, {0, 16}})}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// Damaged streams: whatever zlib accepts must decode to the same bytes, and everything
+// else must end in an error or a short read, never a crash or a hang.
+TEST(DeflateReader, DamagedStreamsDecodeLikeZlibOrFail) {
+    const Bytes data = TextBytes(30000, 12);
+    const std::vector<Bytes> sources = {Compress(data), Compress(SkewedBytes(30000, 13)),
+                                        oracle::ZlibDeflate(data, 6), oracle::ZlibDeflate(data, 1, Z_FIXED),
+                                        oracle::ZlibDeflate(data, 0)};
+    std::mt19937 random(14);
+    int agreed = 0;
+    for (int round = 0; round < 400; ++round) {
+        Bytes damaged = sources[static_cast<size_t>(round) % sources.size()];
+        // Damage near the start hits the block header and code lengths, where it matters most.
+        const size_t span = round % 2 == 0 ? std::min<size_t>(damaged.size(), 200) : damaged.size();
+        for (uint32_t flips = 1 + random() % 3; flips > 0; --flips)
+            damaged[random() % span] ^= static_cast<uint8_t>(1u << (random() % 8));
+        bool zlibAccepts = true;
+        Bytes expected;
+        try {
+            expected = oracle::ZlibInflate(damaged);
+        } catch (const std::exception&) {
+            zlibAccepts = false;
+        }
+        Bytes decoded;
+        bool failed = false;
+        try {
+            decoded = Decompress(damaged, 7000);
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Error in compressed data");
+            failed = true;
+        }
+        if (zlibAccepts) {
+            EXPECT_FALSE(failed) << "round " << round;
+            EXPECT_EQ(decoded, expected) << "round " << round;
+            ++agreed;
+        }
+    }
+    EXPECT_GT(agreed, 50);  // the comparison did happen
+}
 
 TEST(DeflateReader, ReadingFromACompressorIsShort) {
     TMemStream out;

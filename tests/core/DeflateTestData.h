@@ -1,5 +1,6 @@
 #pragma once
 // Inputs and stream helpers shared by the deflate tests.
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -44,6 +45,15 @@ inline Bytes RepetitiveBytes(size_t Count, uint32_t Seed) {
         const uint32_t r = random() % 64;
         data[i] = r == 0 ? static_cast<uint8_t>(random()) : static_cast<uint8_t>((i / 7) % 200);
     }
+    return data;
+}
+
+// Geometrically distributed bytes: many rare symbols, so codes reach the 15-bit limit.
+inline Bytes SkewedBytes(size_t Count, uint32_t Seed) {
+    std::mt19937 random(Seed);
+    std::geometric_distribution<int> geometric(0.35);
+    Bytes data(Count);
+    for (uint8_t& b : data) b = static_cast<uint8_t>(std::min(geometric(random), 255));
     return data;
 }
 
