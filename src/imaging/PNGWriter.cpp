@@ -171,6 +171,7 @@ void WriteImageData(TSeekableStream& Out, const TLinearBitmap& Bitmap, const THe
                 adler.Update(candidates[f].data(), rowBytes + 1);
                 std::swap(raw, prior);
             }
+            deflater.Finish();  // here rather than in the destructor, which cannot report errors
         }
         uint8_t checksum[4];
         PutBE32(checksum, adler.Value);
