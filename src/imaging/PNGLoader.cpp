@@ -335,6 +335,10 @@ void TIDATStream::NextChunk() {
 
 int32_t TIDATStream::Read(void* Target, int32_t Count) {
     auto* out = static_cast<uint8_t*>(Target);
+    if (Count == 1 && BufferPos < BufferFill) {  // the inflater's usual request
+        *out = Buffer[BufferPos++];
+        return 1;
+    }
     int32_t done = 0;
     while (done < Count) {
         if (BufferPos == BufferFill) {

@@ -47,13 +47,20 @@ size_t PNGRowBytes(int64_t Width, int ColorType, int BitDepth) {
 namespace {
 
 inline uint8_t Paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    if (pa <= pb && pa <= pc) return static_cast<uint8_t>(a);
-    return static_cast<uint8_t>(pb <= pc ? b : c);
+    // Branch-free form of the predictor, which lets the encoder's loop vectorise.
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-inline uint32_t Magnitude(uint8_t Value) { return Value < 128 ? Value : 256u - Value; }
+// The bytes taken as signed numbers.
+inline uint32_t SumOfMagnitudes(const uint8_t* __restrict Bytes, size_t Count) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < Count; ++i) {
+        const int v = static_cast<int8_t>(Bytes[i]);
+        sum += static_cast<uint32_t>(v < 0 ? -v : v);
+    }
+    return sum;
+}
 
 }  // namespace
 
@@ -86,33 +93,36 @@ bool UnfilterRow(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Coun
     }
 }
 
-uint8_t ChooseRowFilter(const uint8_t* Raw, const uint8_t* Prior, size_t Count, size_t Bpp,
+uint8_t ChooseRowFilter(const uint8_t* __restrict Raw, const uint8_t* __restrict Prior, size_t Count, size_t Bpp,
                         uint8_t* const Out[PNGFilterCount]) {
-    uint32_t score[PNGFilterCount] = {};
+    // One simple loop per filter, so that the compiler can vectorise each.
+    uint8_t* __restrict sub = Out[1];
+    uint8_t* __restrict up = Out[2];
+    uint8_t* __restrict average = Out[3];
+    uint8_t* __restrict paeth = Out[4];
     std::memcpy(Out[0], Raw, Count);
-    uint8_t* sub = Out[1];
-    uint8_t* up = Out[2];
-    uint8_t* average = Out[3];
-    uint8_t* paeth = Out[4];
     const size_t first = Bpp < Count ? Bpp : Count;
-    for (size_t i = 0; i < first; ++i) {
-        score[0] += Magnitude(Raw[i]);
-        score[1] += Magnitude(sub[i] = Raw[i]);
-        score[2] += Magnitude(up[i] = static_cast<uint8_t>(Raw[i] - Prior[i]));
-        score[3] += Magnitude(average[i] = static_cast<uint8_t>(Raw[i] - (Prior[i] >> 1)));
-        score[4] += Magnitude(paeth[i] = static_cast<uint8_t>(Raw[i] - Prior[i]));
+    for (size_t i = 0; i < first; ++i) {  // no pixel to the left
+        sub[i] = Raw[i];
+        average[i] = static_cast<uint8_t>(Raw[i] - (Prior[i] >> 1));
+        paeth[i] = static_cast<uint8_t>(Raw[i] - Prior[i]);
     }
-    for (size_t i = Bpp; i < Count; ++i) {
-        const uint8_t x = Raw[i], a = Raw[i - Bpp], b = Prior[i], c = Prior[i - Bpp];
-        score[0] += Magnitude(x);
-        score[1] += Magnitude(sub[i] = static_cast<uint8_t>(x - a));
-        score[2] += Magnitude(up[i] = static_cast<uint8_t>(x - b));
-        score[3] += Magnitude(average[i] = static_cast<uint8_t>(x - ((a + b) >> 1)));
-        score[4] += Magnitude(paeth[i] = static_cast<uint8_t>(x - Paeth(a, b, c)));
-    }
+    for (size_t i = 0; i < Count; ++i) up[i] = static_cast<uint8_t>(Raw[i] - Prior[i]);
+    for (size_t i = first; i < Count; ++i) sub[i] = static_cast<uint8_t>(Raw[i] - Raw[i - Bpp]);
+    for (size_t i = first; i < Count; ++i)
+        average[i] = static_cast<uint8_t>(Raw[i] - ((Raw[i - Bpp] + Prior[i]) >> 1));
+    for (size_t i = first; i < Count; ++i)
+        paeth[i] = static_cast<uint8_t>(Raw[i] - Paeth(Raw[i - Bpp], Prior[i], Prior[i - Bpp]));
+
     uint8_t best = 0;
-    for (uint8_t f = 1; f < PNGFilterCount; ++f)
-        if (score[f] < score[best]) best = f;
+    uint32_t bestScore = SumOfMagnitudes(Raw, Count);
+    for (uint8_t f = 1; f < PNGFilterCount; ++f) {
+        const uint32_t score = SumOfMagnitudes(Out[f], Count);
+        if (score < bestScore) {
+            bestScore = score;
+            best = f;
+        }
+    }
     return best;
 }
 
