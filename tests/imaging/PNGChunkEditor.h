@@ -26,6 +26,7 @@ inline std::vector<TChunk> SplitChunks(const std::vector<uint8_t>& File) {
     std::vector<TChunk> chunks;
     for (size_t p = 8; p + 12 <= File.size();) {
         const uint32_t length = BigEndian32(File.data() + p);
+        if (length > File.size() - p - 12) break;  // a damaged length: the rest is not a chunk
         TChunk chunk{std::string(File.begin() + long(p) + 4, File.begin() + long(p) + 8),
                      std::vector<uint8_t>(File.begin() + long(p) + 8, File.begin() + long(p) + 8 + length)};
         chunks.push_back(std::move(chunk));

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <set>
 
 #include "BitmapTestUtils.h"
+#include "PNGChunkEditor.h"
 #include "PNGTestSupport.h"
 
 namespace vellumix {
@@ -155,6 +157,41 @@ TEST(PNGSuite, CorruptImagesReportTheirFault) {
         TLinearBitmap bitmap;
         EXPECT_THROW_MESSAGE(DecodePNG(loader, file, bitmap), Exception, c.Message);
     }
+}
+
+// Damaged copies of valid files either load or fail with an exception of the program,
+// never anything worse (the sanitizer build watches the memory accesses).
+TEST(PNGSuite, RandomlyDamagedFilesNeverCrash) {
+    std::mt19937 random(2024);
+    int loaded = 0, failed = 0;
+    for (const char* name : {"basn3p04.png", "basi6a16.png", "oi9n2c16.png", "basi0g01.png", "tbbn3p08.png",
+                             "z09n2c08.png"}) {
+        const auto good = ReadFileBytes(SharedData() + "/pngsuite/png/" + name);
+        for (int round = 0; round < 400; ++round) {
+            auto file = good;
+            const int changes = 1 + int(random() % 4);
+            for (int i = 0; i < changes; ++i) {
+                // The image size stays: a damaged size only makes a large allocation.
+                size_t at = 8 + random() % (file.size() - 8);
+                if (at >= 16 && at < 24) at = 24;
+                file[at] = uint8_t(random());
+            }
+            if (round % 3 == 0) file.resize(8 + random() % (file.size() - 8));
+            // Every other file gets valid CRCs so that the damage reaches the image data.
+            if (round % 2 == 0) file = JoinChunks(SplitChunks(file));
+            TPNGLoader loader;
+            loader.ReadAlpha = round % 5 == 0;
+            TLinearBitmap bitmap;
+            try {
+                DecodePNG(loader, file, bitmap);
+                ++loaded;
+            } catch (const Exception&) {
+                ++failed;
+            }
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(failed, 0);
 }
 
 }  // namespace
