@@ -8,18 +8,12 @@
 
 namespace vellumix {
 
-namespace {
-
 void RequireByteChannels(const TLinearBitmap& Bitmap) {
     if (Bitmap.PixelFormat != lpfIndexed8 && Bitmap.PixelFormat != lpfBGR24)
         throw ELinearBitmap(SUnsupportedPixelFormat);
 }
 
-// Dest becomes a Width × Height bitmap of Source's format with its palette.
-void NewLike(TLinearBitmap& Dest, const TLinearBitmap& Source, int32_t Width, int32_t Height) {
-    Dest.New(Width, Height, Source.PixelFormat);
-    if (Source.PixelFormat == lpfIndexed8) std::memcpy(Dest.Palette.get(), Source.Palette.get(), PaletteBytes);
-}
+namespace {
 
 // Runs Build into a temporary when the destination is the source itself.
 template <typename TBuild>
@@ -167,7 +161,7 @@ void HalveInto(const TLinearBitmap& Source, TLinearBitmap& D) {
         D.Dispose();
         return;
     }
-    NewLike(D, Source, w, h);
+    D.NewLike(Source, w, h);
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* a = Source.ScanLine(2 * y);
         const uint8_t* b = Source.ScanLine(2 * y + 1);
@@ -182,7 +176,7 @@ void HalveInto(const TLinearBitmap& Source, TLinearBitmap& D) {
 void DoubleInto(const TLinearBitmap& Source, TLinearBitmap& D) {
     RequireByteChannels(Source);
     const int32_t w = Source.Width, h = Source.Height, size = Source.PixelSize;
-    NewLike(D, Source, 2 * w, 2 * h);
+    D.NewLike(Source, 2 * w, 2 * h);
     const size_t rowBytes = size_t(D.Width) * size;
     // Row 2y + 1 holds source row y, row 2y + 2 the average of rows y and y + 1.
     for (int32_t y = 0; y < h; ++y) {
@@ -239,7 +233,7 @@ void ResizeBitmapTo(const TLinearBitmap& S, TLinearBitmap& D, int32_t Width, int
         D.Dispose();
         return;
     }
-    NewLike(D, S, Width, Height);
+    D.NewLike(S, Width, Height);
     if (Width == S.Width && Height == S.Height) {
         const size_t rowBytes = size_t(Width) * S.PixelSize;
         for (int32_t y = 0; y < Height; ++y) std::memcpy(D.ScanLine(y), S.ScanLine(y), rowBytes);

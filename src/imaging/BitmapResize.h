@@ -10,6 +10,10 @@ namespace vellumix {
 // Receives the percentage of destination rows done while a large image is box-averaged.
 using TResizeProgress = std::function<void(int Percent)>;
 
+// Raises "Unsupported pixel format" unless the pixels are single bytes (lpfIndexed8) or
+// three bytes (lpfBGR24), the formats the transforms move and average byte by byte.
+void RequireByteChannels(const TLinearBitmap& Bitmap);
+
 // Half the size, each pixel the average of a 2 × 2 block. With no destination (or the
 // source itself) the result replaces the source. lpfIndexed8 and lpfBGR24 only.
 void HalveBitmap(TLinearBitmap& Source, TLinearBitmap* Destination = nullptr);

@@ -14,25 +14,13 @@ namespace {
 
 constexpr double AngleTolerance = 1e-4;
 
-// Quarter turns and the general rotation move whole pixels of one or three bytes.
-void RequireRotatable(const TLinearBitmap& Bitmap) {
-    if (Bitmap.PixelFormat != lpfIndexed8 && Bitmap.PixelFormat != lpfBGR24)
-        throw ELinearBitmap(SUnsupportedPixelFormat);
-}
-
-// A new bitmap of the given size in Bitmap's format with its palette.
-void NewLike(TLinearBitmap& Result, const TLinearBitmap& Bitmap, int32_t Width, int32_t Height) {
-    Result.New(Width, Height, Bitmap.PixelFormat);
-    if (Bitmap.PixelFormat == lpfIndexed8) std::memcpy(Result.Palette.get(), Bitmap.Palette.get(), PaletteBytes);
-}
-
 // Destination pixel (x, y) of a quarter turn comes from Source(x, y).
 template <typename TSource>
 void QuarterTurn(TLinearBitmap& Bitmap, TSource SourceOf) {
     if (!Bitmap.Present) return;
-    RequireRotatable(Bitmap);
+    RequireByteChannels(Bitmap);
     TLinearBitmap result;
-    NewLike(result, Bitmap, Bitmap.Height, Bitmap.Width);
+    result.NewLike(Bitmap, Bitmap.Height, Bitmap.Width);
     const int32_t size = Bitmap.PixelSize;
     for (int32_t y = 0; y < result.Height; ++y) {
         uint8_t* d = result.ScanLine(y);
@@ -65,7 +53,7 @@ void MirrorVertical(TLinearBitmap& Bitmap) {
 
 void RotateBitmap180(TLinearBitmap& Bitmap) {
     if (!Bitmap.Present) return;
-    RequireRotatable(Bitmap);
+    RequireByteChannels(Bitmap);
     MirrorVertical(Bitmap);
     MirrorHorizontal(Bitmap);
 }
@@ -89,7 +77,7 @@ void RotateBitmap(TLinearBitmap& Bitmap, uint32_t BackgroundColor, double Angle)
     if (std::fabs(b - pi / 2) < AngleTolerance) return RotateBitmap90CCW(Bitmap);
     if (std::fabs(b) < AngleTolerance || std::fabs(b - 2 * pi) < AngleTolerance) return;
     if (!Bitmap.Present) return;
-    RequireRotatable(Bitmap);
+    RequireByteChannels(Bitmap);
 
     const int s = Bitmap.PixelFormat == lpfBGR24 || Bitmap.IsGrayScale() ? 2 : 1;
     const double cosB = std::cos(b), sinB = std::sin(b);
@@ -107,7 +95,7 @@ void RotateBitmap(TLinearBitmap& Bitmap, uint32_t BackgroundColor, double Angle)
     nh = std::max(nh, s);
 
     TLinearBitmap intermediate;
-    NewLike(intermediate, Bitmap, nw, nh);
+    intermediate.NewLike(Bitmap, nw, nh);
     intermediate.Clear(BackgroundColor);
     const int32_t size = Bitmap.PixelSize;
     for (int32_t j = 0; j < nh; ++j) {

@@ -80,6 +80,11 @@ void TLinearBitmap::New(int32_t NewWidth, int32_t NewHeight, TLinearPixelFormat 
     Present = true;
 }
 
+void TLinearBitmap::NewLike(const TLinearBitmap& Source, int32_t NewWidth, int32_t NewHeight) {
+    New(NewWidth, NewHeight, Source.PixelFormat);
+    if (PixelFormat == lpfIndexed8) CopyPaletteFrom(Source.Palette.get());
+}
+
 void TLinearBitmap::Dispose() {
     Map.reset();
     Palette.reset();

@@ -81,6 +81,8 @@ public:
     std::unique_ptr<uint8_t[]> Palette;  // PaletteBytes, lpfIndexed8 only
 
     void New(int32_t Width, int32_t Height, TLinearPixelFormat PixelFormat, int32_t BytesPerLine = 0);
+    // New in Source's pixel format, with Source's palette.
+    void NewLike(const TLinearBitmap& Source, int32_t Width, int32_t Height);
 
     using TAssignObject::Assign;
     using TAssignObject::AssignTo;
