@@ -2,6 +2,7 @@
 // BMP files carry them.
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "imaging/LinarBitmap.h"
 
@@ -10,6 +11,8 @@ namespace vellumix {
 namespace {
 
 constexpr uint32_t BI_RGB = 0;
+constexpr uint32_t BI_RLE8 = 1;
+constexpr uint32_t BI_RLE4 = 2;
 constexpr uint32_t BI_BITFIELDS = 3;
 constexpr uint32_t InfoHeaderSize = 40;
 
@@ -34,6 +37,42 @@ struct TChannelMask {
     }
 };
 
+// Run-length coded 8- or 4-bit pixels (rows bottom-up) as one index byte per pixel, top row
+// first. Pixels the data skips stay 0; data that ends early ends the image.
+std::vector<uint8_t> DecodeRLE(const uint8_t* Data, int64_t Size, int BitCount, int32_t Width, int32_t Height) {
+    std::vector<uint8_t> indices(size_t(Width) * Height, 0);
+    int64_t x = 0, row = 0, at = 0;
+    auto put = [&](uint8_t index) {
+        if (x < Width && row < Height) indices[size_t(Height - 1 - row) * Width + x] = index;
+        ++x;
+    };
+    while (at + 2 <= Size && row < Height) {
+        const uint8_t count = Data[at], value = Data[at + 1];
+        at += 2;
+        if (count > 0) {  // a run of one colour, or of two alternating nibbles
+            for (int i = 0; i < count; ++i)
+                put(BitCount == 8 ? value : (i % 2 == 0 ? value >> 4 : value & 0x0F));
+        } else if (value == 0) {  // end of line
+            x = 0;
+            ++row;
+        } else if (value == 1) {  // end of bitmap
+            break;
+        } else if (value == 2) {  // move right and up
+            if (at + 2 > Size) break;
+            x += Data[at];
+            row += Data[at + 1];
+            at += 2;
+        } else {  // that many literal pixels, padded to a 16-bit boundary
+            const int64_t bytes = BitCount == 8 ? value : (value + 1) / 2;
+            if (at + bytes > Size) break;
+            for (int i = 0; i < value; ++i)
+                put(BitCount == 8 ? Data[at + i] : (i % 2 == 0 ? Data[at + i / 2] >> 4 : Data[at + i / 2] & 0x0F));
+            at += bytes + (bytes & 1);
+        }
+    }
+    return indices;
+}
+
 }  // namespace
 
 void TLinearBitmap::AssignFromDIB(const uint8_t* Header, int64_t DIBSize) {
@@ -52,7 +91,10 @@ void TLinearBitmap::AssignFromDIB(const uint8_t* Header, int64_t DIBSize) {
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         throw Exception(SUnsupportedPixelFormat);
     const bool bitFields = compression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32);
-    if (compression != BI_RGB && !bitFields) throw Exception(SUnsupportedPixelFormat);
+    // Run-length data always runs bottom-up.
+    const bool runLength =
+        ((compression == BI_RLE8 && bitCount == 8) || (compression == BI_RLE4 && bitCount == 4)) && rawHeight > 0;
+    if (compression != BI_RGB && !bitFields && !runLength) throw Exception(SUnsupportedPixelFormat);
 
     // Masks follow a plain info header; the longer headers hold them inside.
     int64_t offset = headerSize;
@@ -73,6 +115,20 @@ void TLinearBitmap::AssignFromDIB(const uint8_t* Header, int64_t DIBSize) {
     const uint8_t* table = Header + offset;
     if (offset + 4 * tableEntries > DIBSize) Truncated();
     offset += 4 * tableEntries;
+    uint8_t palette[PaletteBytes] = {};  // the entries the table lacks are black
+    for (int64_t i = 0; i < tableEntries; ++i) std::memcpy(palette + 3 * i, table + 4 * i, 3);
+
+    if (runLength) {
+        const std::vector<uint8_t> indices = DecodeRLE(Header + offset, DIBSize - offset, bitCount, width, height);
+        New(width, height, bitCount == 8 ? lpfIndexed8 : lpfBGR24);
+        if (bitCount == 8) {
+            std::memcpy(Palette.get(), palette, PaletteBytes);
+            std::memcpy(Map.get(), indices.data(), indices.size());
+        } else {
+            for (size_t i = 0; i < indices.size(); ++i) std::memcpy(Map.get() + 3 * i, palette + 3 * indices[i], 3);
+        }
+        return;
+    }
 
     const int64_t stride = ((int64_t(width) * bitCount + 31) / 32) * 4;
     if (offset + stride * height > DIBSize) Truncated();
@@ -81,17 +137,12 @@ void TLinearBitmap::AssignFromDIB(const uint8_t* Header, int64_t DIBSize) {
 
     if (bitCount == 8 || bitCount == 24) {
         New(width, height, bitCount == 8 ? lpfIndexed8 : lpfBGR24);
-        if (bitCount == 8) {
-            std::memset(Palette.get(), 0, PaletteBytes);
-            for (int64_t i = 0; i < tableEntries; ++i) std::memcpy(Palette.get() + 3 * i, table + 4 * i, 3);
-        }
+        if (bitCount == 8) std::memcpy(Palette.get(), palette, PaletteBytes);
         for (int32_t y = 0; y < height; ++y) std::memcpy(ScanLine(y), sourceRow(y), size_t(width) * PixelSize);
         return;
     }
 
     // Everything else arrives as 24 bits.
-    uint8_t palette[PaletteBytes] = {};
-    for (int64_t i = 0; i < tableEntries; ++i) std::memcpy(palette + 3 * i, table + 4 * i, 3);
     const TChannelMask red(masks[0]), green(masks[1]), blue(masks[2]);
     New(width, height, lpfBGR24);
     for (int32_t y = 0; y < height; ++y) {

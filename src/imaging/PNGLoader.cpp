@@ -58,7 +58,7 @@ private:
 };
 
 void TPNGReader::Run() {
-    uint8_t signature[8];
+    uint8_t signature[8] = {};
     Buffered.Read(signature, 8);
     if (std::memcmp(signature, PNGSignature, 8) == 0) {
         IsMNG = false;
@@ -323,12 +323,12 @@ TIDATStream::TIDATStream(TCRC32Stream& Source, uint32_t FirstChunkLength)
 }
 
 void TIDATStream::NextChunk() {
-    uint8_t bytes[8];
-    CRCSource.Read(bytes, 4);  // the CRC of the chunk just finished is not checked
-    CRCSource.Read(bytes, 4);
-    ChunkLeft = GetBE32(bytes);
+    // The CRC of the chunk just finished is not checked.
+    uint8_t bytes[12] = {};
+    const bool whole = CRCSource.Read(bytes, 8) == 8;
+    ChunkLeft = GetBE32(bytes + 4);
     CRCSource.ResetCRC();
-    if (CRCSource.Read(bytes + 4, 4) < 4 || !IsChunk(reinterpret_cast<const char*>(bytes + 4), "IDAT") ||
+    if (!whole || CRCSource.Read(bytes + 8, 4) < 4 || !IsChunk(reinterpret_cast<const char*>(bytes + 8), "IDAT") ||
         ChunkLeft > 0x7FFFFFFF)
         throw Exception(SInvalidPNGData);
 }

@@ -157,13 +157,40 @@ TEST(BitmapColors, OtherDIBsArriveAs24Bits) {
     EXPECT_EQ(Pixels(bitmap), (std::vector<uint8_t>{1, 2, 3}));
 }
 
+TEST(BitmapColors, RunLengthCodedDIBsAreExpanded) {
+    TLinearBitmap bitmap;
+    // 8 bits, 4 × 3, bottom-up: a run, a literal group, a move, the end of the bitmap.
+    const std::vector<uint8_t> table = {10, 10, 10, 0, 20, 20, 20, 0, 30, 30, 30, 0};
+    const auto eight = MakeDIB(4, 3, 8, 1, table,
+                               {3, 2, 0, 0,               // row 2 (bottom): 2 2 2, end of line
+                                0, 3, 1, 2, 1, 0, 0, 0,   // row 1: literal 1 2 1 (padded), end of line
+                                0, 2, 1, 1, 1, 1, 0, 1},  // row 0: a move one up, past the top, hides the rest
+                               3);
+    bitmap.AssignFromDIB(eight.data(), int64_t(eight.size()));
+    ASSERT_EQ(bitmap.PixelFormat, lpfIndexed8);
+    EXPECT_EQ(Pixels(bitmap), (std::vector<uint8_t>{0, 0, 0, 0,  //
+                                                    1, 2, 1, 0,  //
+                                                    2, 2, 2, 0}));
+    EXPECT_EQ(bitmap.Palette[3 * 2], 30);
+
+    // 4 bits: runs alternate two nibbles; the result has 24 bits.
+    const auto four = MakeDIB(3, 1, 4, 2, table, {3, 0x12, 0, 1}, 3);
+    bitmap.AssignFromDIB(four.data(), int64_t(four.size()));
+    ASSERT_EQ(bitmap.PixelFormat, lpfBGR24);
+    EXPECT_EQ(Pixels(bitmap), (std::vector<uint8_t>{20, 20, 20, 30, 30, 30, 20, 20, 20}));
+}
+
 TEST(BitmapColors, UnusableDIBsAreRefused) {
     TLinearBitmap bitmap;
     const auto twoBits = MakeDIB(1, 1, 2, 0, std::vector<uint8_t>(16, 0), {0, 0, 0, 0});
     EXPECT_THROW_MESSAGE(bitmap.AssignFromDIB(twoBits.data(), int64_t(twoBits.size())), Exception,
                          "Unsupported pixel format");
-    const auto rle = MakeDIB(1, 1, 8, 1, std::vector<uint8_t>(1024, 0), {0, 0, 0, 0});
-    EXPECT_THROW_MESSAGE(bitmap.AssignFromDIB(rle.data(), int64_t(rle.size())), Exception, "Unsupported pixel format");
+    const auto topDownRLE = MakeDIB(1, -1, 8, 1, std::vector<uint8_t>(1024, 0), {0, 0, 0, 0});
+    EXPECT_THROW_MESSAGE(bitmap.AssignFromDIB(topDownRLE.data(), int64_t(topDownRLE.size())), Exception,
+                         "Unsupported pixel format");
+    const auto jpeg = MakeDIB(1, 1, 24, 4, {}, {0, 0, 0, 0});
+    EXPECT_THROW_MESSAGE(bitmap.AssignFromDIB(jpeg.data(), int64_t(jpeg.size())), Exception,
+                         "Unsupported pixel format");
     const auto truncated = MakeDIB(4, 4, 24, 0, {}, std::vector<uint8_t>(47, 0));
     EXPECT_THROW_MESSAGE(bitmap.AssignFromDIB(truncated.data(), int64_t(truncated.size())), ELinearBitmap,
                          "Invalid bitmap size");
