@@ -1,7 +1,8 @@
 // Decoding and encoding time of the PNG codec against libpng on two 1920 × 1080 colour
 // images made at run time: a diagram (flat colours, lines, text-like marks) and a photo
 // (smooth gradients with noise). Both decoders read the same libpng-written file; each
-// encoder writes its own. Ends with a table of ratios from the same run.
+// encoder writes its own. Ends with a table of ratios of processor time and file size from
+// the same run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -183,8 +184,11 @@ public:
 
     void ReportRuns(const std::vector<Run>& Runs) override {
         for (const Run& run : Runs) {
-            TResult& result = Results[run.benchmark_name()];
-            result.Time = run.GetAdjustedRealTime();
+            // With repetitions only the means count.
+            if (!run.aggregate_name.empty() && run.aggregate_name != "mean") continue;
+            TResult& result = Results[run.run_name.str()];
+            // Processor time: the machine is shared, and waiting for it is no work of ours.
+            result.Time = run.GetAdjustedCPUTime();
             const auto size = run.counters.find("file_KiB");
             if (size != run.counters.end()) result.Size = size->second;
         }
