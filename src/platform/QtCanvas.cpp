@@ -6,6 +6,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -16,7 +17,8 @@
 // Geometry model. Figures are built in "pixel-centre" coordinates, where the integer
 // point (x, y) is the centre of pixel (x, y); Qt's aliased rasteriser fills a pixel when
 // its centre lies inside a path given in edge coordinates, so device paths are shifted by
-// half a pixel just before filling. In this model:
+// half a pixel just before filling. A centre exactly on an edge belongs to the figure
+// when the edge is a left or top one. In this model:
 // - a figure's outline runs through the pixel centres from (left, top) to
 //   (right - 1, bottom - 1), and its fill is what lies inside that outline, which puts
 //   the right and bottom edge one pixel inside the given rectangle;
@@ -29,6 +31,11 @@ namespace vellumix {
 namespace {
 
 constexpr double kHalfPixel = 0.5;
+// Qt resolves a pixel centre lying exactly on an edge towards the right and bottom; the
+// convention here is the other way round (a left or top edge includes the pixel, a right
+// or bottom edge excludes it), so paths are nudged up and left by the finest step of
+// Qt's aliased rasteriser (1/64 pixel), which moves nothing but exact ties.
+constexpr double kTieNudge = 1.0 / 64;
 
 // On and off runs in pixels; empty for a solid pen.
 std::span<const int32_t> DashPattern(TPenStyle style) {
@@ -133,6 +140,23 @@ QPainterPath StrokeOutline(const QPainterPath& centreline, double width,
 
 }  // namespace
 
+TQtCanvas::TBox TQtCanvas::TBox::Grown(double d) const {
+    return {Left - d, Top - d, Right + d, Bottom + d, std::max(Rx + d, 0.0), std::max(Ry + d, 0.0)};
+}
+
+// Pixels a..b-1 of row y: centres from the left boundary on, up to but not including the
+// right one.
+bool TQtCanvas::TBox::Span(int32_t y, int32_t& a, int32_t& b) const {
+    double t = 0;
+    if (Ry > 0 && y < Top + Ry) t = (Top + Ry - y) / Ry;
+    else if (Ry > 0 && y > Bottom - Ry) t = (y - (Bottom - Ry)) / Ry;
+    if (t > 1) return false;
+    double inset = Rx * (1 - std::sqrt(std::max(0.0, 1 - t * t)));
+    a = int32_t(std::ceil(Left + inset));
+    b = int32_t(std::ceil(Right - inset));
+    return a < b;
+}
+
 TQtCanvas::TQtCanvas(QPaintDevice& device) : device_(device) {}
 
 TQtCanvas::~TQtCanvas() { EndPaint(); }
@@ -195,7 +219,7 @@ void TQtCanvas::FillDevicePath(const QPainterPath& path, const QBrush& brush) {
     QPainter* painter = Painter();
     if (painter == nullptr || brush.style() == Qt::NoBrush) return;
     painter->resetTransform();
-    painter->fillPath(path.translated(kHalfPixel, kHalfPixel), brush);
+    painter->fillPath(path.translated(kHalfPixel - kTieNudge, kHalfPixel - kTieNudge), brush);
 }
 
 void TQtCanvas::FillDeviceRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -264,59 +288,108 @@ void TQtCanvas::StrokeCurve(const QPainterPath& centreline) {
     FillDevicePath(StrokeOutline(device, 1, dashes), QBrush(ToQColor(Pen.Color)));
 }
 
-void TQtCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+// Row by row: the pixels of each row whose centres lie in outer but not in inner, as
+// rectangles that grow downwards while consecutive rows repeat the same runs.
+void TQtCanvas::FillBox(const TBox& outer, const TBox* inner, const QBrush& brush) {
+    if (brush.style() == Qt::NoBrush) return;
+    std::vector<QRect> open, runs;
+    auto flush = [&](int32_t y) {
+        std::vector<QRect> next;
+        for (QRect& run : runs) {
+            auto same = std::find_if(open.begin(), open.end(), [&](const QRect& r) {
+                return r.left() == run.left() && r.right() == run.right() && r.bottom() == y - 1;
+            });
+            if (same != open.end()) {
+                same->setBottom(y);
+                next.push_back(*same);
+                same->setWidth(0);
+            } else {
+                next.push_back(run);
+            }
+        }
+        for (const QRect& r : open)
+            if (r.width() > 0) FillDeviceRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1, brush);
+        open = std::move(next);
+        runs.clear();
+    };
+    int32_t firstRow = int32_t(std::ceil(outer.Top)), endRow = int32_t(std::ceil(outer.Bottom));
+    for (int32_t y = firstRow; y < endRow; ++y) {
+        int32_t a = 0, b = 0;
+        if (outer.Span(y, a, b)) {
+            int32_t ia = 0, ib = 0;
+            if (inner != nullptr && y >= inner->Top && y < inner->Bottom && inner->Span(y, ia, ib)) {
+                if (ia > a) runs.emplace_back(a, y, std::min(ia, b) - a, 1);
+                if (ib < b) runs.emplace_back(std::max(ib, a), y, b - std::max(ib, a), 1);
+            } else {
+                runs.emplace_back(a, y, b - a, 1);
+            }
+        }
+        flush(y);
+    }
+    flush(endRow);
+    flush(endRow + 1);
+}
+
+void TQtCanvas::DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, double rx, double ry) {
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     if (right == left || bottom == top) return;
-    FillLogicalRect(left, top, right - 1, bottom - 1, FillBrush());
+    if (!HasTranslationOnly()) {
+        QPainterPath path;
+        QRectF box(left, top, right - 1 - left, bottom - 1 - top);
+        if (rx > 0 && ry > 0) path.addRoundedRect(box, rx, ry, Qt::AbsoluteSize);
+        else path.addRect(box);
+        FillDevicePath(ToDevicePath(path), FillBrush());
+        StrokeCurve(path);
+        return;
+    }
+    TPoint origin = ToDevice(left, top);
+    TBox box{double(origin.X), double(origin.Y), double(origin.X + right - 1 - left),
+             double(origin.Y + bottom - 1 - top), rx, ry};
+    FillBox(box, nullptr, FillBrush());
     if (!PenVisible()) return;
-    std::array<TPoint, 4> corners = {
-        TPoint{left, top}, TPoint{right - 1, top}, TPoint{right - 1, bottom - 1}, TPoint{left, bottom - 1}};
-    if (PenWidth() > 1) {
-        StrokeWidePolyline(corners, true);
+    if (Pen.Style != TPenStyle::psSolid && PenWidth() == 1) {
+        QPainterPath path;
+        QRectF device(box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top);
+        if (rx > 0 && ry > 0) {
+            path.addRoundedRect(device, rx, ry, Qt::AbsoluteSize);
+            TXForm saved = transform_;
+            transform_ = {};
+            StrokeCurve(path);
+            transform_ = saved;
+            return;
+        }
+        std::array<TPoint, 4> corners = {
+            TPoint{origin.X, origin.Y}, TPoint{origin.X + right - 1 - left, origin.Y},
+            TPoint{origin.X + right - 1 - left, origin.Y + bottom - 1 - top},
+            TPoint{origin.X, origin.Y + bottom - 1 - top}};
+        dashPhase_ = 0;
+        StrokeCosmeticPolyline(corners, true, false);
         return;
     }
-    if (HasTranslationOnly() && Pen.Style == TPenStyle::psSolid) {
-        QBrush pen(ToQColor(Pen.Color));
-        FillLogicalRect(left, top, right, top + 1, pen);
-        FillLogicalRect(left, bottom - 1, right, bottom, pen);
-        FillLogicalRect(left, top + 1, left + 1, bottom - 1, pen);
-        FillLogicalRect(right - 1, top + 1, right, bottom - 1, pen);
-        return;
-    }
-    std::array<TPoint, 4> device;
-    for (size_t i = 0; i < corners.size(); ++i) device[i] = ToDevice(corners[i].X, corners[i].Y);
-    dashPhase_ = 0;
-    if (device[0] == device[2]) StrokeCosmeticPolyline(std::span(device).first(1), false, true);
-    else StrokeCosmeticPolyline(device, true, false);
+    double half = PenWidth() / 2.0;
+    TBox inner = box.Grown(-half);
+    FillBox(box.Grown(half), inner.Right > inner.Left && inner.Bottom > inner.Top ? &inner : nullptr,
+            QBrush(ToQColor(Pen.Color)));
+}
+
+void TQtCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    DrawBox(left, top, right, bottom, 0, 0);
 }
 
 void TQtCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
-    if (right == left || bottom == top) return;
-    QPainterPath path;
-    path.addEllipse(QRectF(left, top, right - 1 - left, bottom - 1 - top));
-    FillDevicePath(ToDevicePath(path), FillBrush());
-    StrokeCurve(path);
+    DrawBox(left, top, right, bottom, (std::abs(right - left) - 1) / 2.0, (std::abs(bottom - top) - 1) / 2.0);
 }
 
+// The corners are quarters of what Ellipse would draw in a cornerWidth x cornerHeight
+// rectangle, so a round rectangle with the full size as corner is that ellipse.
 void TQtCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                           int32_t cornerWidth, int32_t cornerHeight) {
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
-    if (right == left || bottom == top) return;
-    QRectF box(left, top, right - 1 - left, bottom - 1 - top);
-    double rx = std::clamp((std::abs(cornerWidth) - 1) / 2.0, 0.0, box.width() / 2);
-    double ry = std::clamp((std::abs(cornerHeight) - 1) / 2.0, 0.0, box.height() / 2);
-    if (rx <= 0 || ry <= 0) {
-        Rectangle(left, top, right, bottom);
-        return;
-    }
-    QPainterPath path;
-    path.addRoundedRect(box, rx, ry, Qt::AbsoluteSize);
-    FillDevicePath(ToDevicePath(path), FillBrush());
-    StrokeCurve(path);
+    double maxRx = (std::abs(right - left) - 1) / 2.0, maxRy = (std::abs(bottom - top) - 1) / 2.0;
+    double rx = std::clamp((std::abs(cornerWidth) - 1) / 2.0, 0.0, std::max(maxRx, 0.0));
+    double ry = std::clamp((std::abs(cornerHeight) - 1) / 2.0, 0.0, std::max(maxRy, 0.0));
+    if (rx <= 0 || ry <= 0) rx = ry = 0;
+    DrawBox(left, top, right, bottom, rx, ry);
 }
 
 void TQtCanvas::Polygon(std::span<const TPoint> points) {

@@ -58,6 +58,14 @@ public:
     void EndPaint();
 
 private:
+    // A rectangle with elliptic corners of radii Rx, Ry (0: square; half the size: an
+    // ellipse), in device pixel-centre coordinates, its edges included.
+    struct TBox {
+        double Left, Top, Right, Bottom, Rx, Ry;
+        TBox Grown(double d) const;
+        bool Span(int32_t y, int32_t& a, int32_t& b) const;
+    };
+
     // The Qt font made for the last TFont drawn or measured with.
     struct FontState {
         TFont key;
@@ -83,6 +91,8 @@ private:
     void FillLogicalRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                          const QBrush& brush);
     void StrokeCurve(const QPainterPath& centreline);
+    void FillBox(const TBox& outer, const TBox* inner, const QBrush& brush);
+    void DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, double rx, double ry);
     void StrokeCosmeticPolyline(std::span<const TPoint> devicePoints, bool closed,
                                 bool includeLast);
     void StrokeWidePolyline(std::span<const TPoint> points, bool closed);

@@ -50,12 +50,17 @@ const TQtCanvas::FontState& TQtCanvas::CurrentFont() {
     font.setStrikeOut(Font.Style & fsStrikeOut);
     int32_t em = -Font.Height;
     if (Font.Height >= 0) {
-        // A cell height: find the em size whose ascent plus descent gives it.
+        // A cell height: the largest em size whose ascent plus descent fits in it.
         int32_t cell = Font.Height > 0 ? Font.Height : kDefaultCellHeight;
-        font.setPixelSize(cell);
-        QFontMetricsF probe(font, &device_);
-        double probeCell = probe.ascent() + probe.descent();
-        em = probeCell > 0 ? Round(cell * cell / probeCell) : cell;
+        auto cellOf = [&](int32_t size) {
+            font.setPixelSize(size);
+            QFontMetrics metrics(font, &device_);
+            return metrics.ascent() + metrics.descent();
+        };
+        int32_t probe = cellOf(cell);
+        em = probe > 0 ? std::max(Round(double(cell) * cell / probe), 1) : cell;
+        while (em > 1 && cellOf(em) > cell) --em;
+        while (cellOf(em + 1) <= cell) ++em;
     }
     font.setPixelSize(std::max(em, 1));
     QFontMetrics metrics(font, &device_);
