@@ -129,10 +129,18 @@ void TBaseConnectorObject::ResolveLinks() {
     }
 }
 
-void TBaseConnectorObject::ShiftLinkIndices(int32_t Count) {
+void TBaseConnectorObject::StoreSelectionLinkIndices() {
     for (int32_t end : Ends) {
         TConnectorEnd& glue = GlueOf(end);
-        if (glue.ObjectIndex >= 0) glue.ObjectIndex += Count;
+        if (glue.Object == nullptr) continue;
+        glue.ObjectIndex = Owner != nullptr ? Owner->SelectionIndex(glue.Object) : -1;
+    }
+}
+
+void TBaseConnectorObject::ShiftLinkIndices(int32_t Offset) {
+    for (int32_t end : Ends) {
+        TConnectorEnd& glue = GlueOf(end);
+        if (glue.ObjectIndex >= 0) glue.ObjectIndex += Offset;
     }
 }
 

@@ -64,10 +64,10 @@ public:
     void LinkedObjectDeleted(TBaseObject* Sender) override;
     void LinkPointDeleted(TBaseObject* Sender, int32_t Index) override;
     void StoreLinkIndices() override;
+    // Targets counted among the selected objects only; -1 for a target left out.
+    void StoreSelectionLinkIndices() override;
+    void ShiftLinkIndices(int32_t Offset) override;
     void ResolveLinks() override;
-    // Moves stored target indices past the Count objects a list already held when the
-    // connector's own record was appended to it.
-    void ShiftLinkIndices(int32_t Count);
 
     // The normalised rectangle of the two ends, widened by half the line.
     void GetExtent(TRect& Rect) const override;
