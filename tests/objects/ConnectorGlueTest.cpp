@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <algorithm>
 
 #include "LineTestSupport.h"
@@ -224,6 +225,8 @@ struct DirectionCase {
     TFloatPoint LinkPoint;
     bool Horizontal;
 };
+
+void PrintTo(const DirectionCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class AxisDirectionTest : public ::testing::TestWithParam<DirectionCase> {};
 

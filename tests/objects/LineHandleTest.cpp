@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <numbers>
 
 #include "LineTestSupport.h"
@@ -17,6 +18,8 @@ struct EndMoveCase {
     TRect After;
     TPoint Delta;
 };
+
+void PrintTo(const EndMoveCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 // A line from (1000, 1000) to (5000, 2000) on a grid of 100.
 class LineEndMoveTest : public ::testing::TestWithParam<EndMoveCase> {};

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "LineTestSupport.h"
 #include "ObjectTestSupport.h"
 #include "core/StreamUtils.h"
@@ -106,6 +108,8 @@ struct RoundTripCase {
     const char* ReadBackClass;
     int32_t LineEnd;
 };
+
+void PrintTo(const RoundTripCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class LineRoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
