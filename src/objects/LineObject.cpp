@@ -85,14 +85,12 @@ uint32_t TBaseConnectorObject::GetPropertyMask() const {
 }
 
 void TBaseConnectorObject::GetExtent(TRect& Rect) const {
-    Rect = TRect{std::min(Bounds.Left, Bounds.Right), std::min(Bounds.Top, Bounds.Bottom),
-                 std::max(Bounds.Left, Bounds.Right), std::max(Bounds.Top, Bounds.Bottom)};
-    if (LineColor == clNone) return;
-    const int32_t half = Div(LineWidth + 1, 2);
-    Rect.Left -= half;
-    Rect.Top -= half;
-    Rect.Right += half;
-    Rect.Bottom += half;
+    // The outline's share, grown onto the ends as stored; applied here to their
+    // normalised rectangle.
+    TBaseLineObject::GetExtent(Rect);
+    const int32_t grow = Bounds.Left - Rect.Left;
+    Rect = TRect{std::min(Bounds.Left, Bounds.Right) - grow, std::min(Bounds.Top, Bounds.Bottom) - grow,
+                 std::max(Bounds.Left, Bounds.Right) + grow, std::max(Bounds.Top, Bounds.Bottom) + grow};
 }
 
 void TBaseConnectorObject::MoveHandle(int32_t DX, int32_t DY, TPoint& Delta, uint8_t Shift, const TPoint& Grid,

@@ -225,5 +225,19 @@ TEST(LineExtent, SpansBothEndsWidenedByHalfTheLine) {
     EXPECT_EQ(extent, (TRect{-300, 50, 500, 100}));
 }
 
+TEST(LineStyles, EveryListedStyleButSolidHasItsDashes) {
+    EXPECT_STREQ(LineStyleLabels[0].Label, "Solid");
+    EXPECT_EQ(FindDashPattern(LineStyleLabels[0].Code), nullptr);
+    for (size_t i = 1; i < LineStyleLabels.size(); ++i)
+        EXPECT_NE(FindDashPattern(LineStyleLabels[i].Code), nullptr) << LineStyleLabels[i].Label;
+    const TDashPattern* dashDot = FindDashPattern(0x41);
+    ASSERT_NE(dashDot, nullptr);
+    EXPECT_EQ(dashDot->Dash1, 889);
+    EXPECT_EQ(dashDot->Gap, 1778);
+    EXPECT_EQ(dashDot->Dash2, 3556);
+    EXPECT_STREQ(LineEndLabels[3].Label, "Arrow 3");
+    EXPECT_EQ(MakeLineEnd(LineEndLabels[3].Code, DefaultLineEndSize), DefaultArrowEnd);
+}
+
 }  // namespace
 }  // namespace vellumix
