@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -24,7 +25,11 @@
 //   the right and bottom edge one pixel inside the given rectangle;
 // - a pen of width w covers the pixels whose centres lie within w / 2 of the outline, so
 //   wide pens straddle it;
+// - rectangles, ellipses and round rectangles are computed as pixel runs row by row
+//   (their outline as the ring between the figure grown and shrunk by half the pen);
 // - one-pixel lines are stepped pixel by pixel in device space, leaving out the end.
+// Under a rotating or scaling world transform figures become Qt paths and are filled
+// by the same centre rule.
 
 namespace vellumix {
 
@@ -53,10 +58,10 @@ std::span<const int32_t> DashPattern(TPenStyle style) {
 }
 
 // Whether pixel number `phase` of a dashed stroke is in an "on" run.
-bool DashOn(std::span<const int32_t> pattern, int32_t phase) {
+bool DashOn(std::span<const int32_t> pattern, int64_t phase) {
     int32_t period = 0;
     for (int32_t run : pattern) period += run;
-    int32_t pos = phase % period;
+    int64_t pos = phase % period;
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pos < pattern[i]) return i % 2 == 0;
         pos -= pattern[i];
@@ -85,42 +90,39 @@ public:
     void Paint(QPainter& painter, const QColor& color) const {
         for (const QRect& run : runs_) painter.fillRect(run, color);
     }
-    bool Empty() const { return runs_.empty(); }
 
 private:
     std::vector<QRect> runs_;
 };
 
-// Steps from a to b on the major axis, leaving out b; the minor axis moves when the
-// true line has passed the middle between two pixels.
+// Steps from a to b on the major axis, leaving out b; the minor axis moves once the true
+// line has passed the middle between two pixels. Only the steps whose major coordinate
+// lies inside `visible` are handed to plot(x, y, step), so that a line running far off
+// the device costs no more than its visible part. Returns the number of steps.
 template <typename Plot>
-void StepLine(TPoint a, TPoint b, Plot&& plot) {
-    int32_t dx = std::abs(b.X - a.X), dy = std::abs(b.Y - a.Y);
-    int32_t sx = b.X >= a.X ? 1 : -1, sy = b.Y >= a.Y ? 1 : -1;
-    int32_t x = a.X, y = a.Y;
-    if (dx >= dy) {
-        int64_t e = 0;
-        for (int32_t i = 0; i < dx; ++i) {
-            plot(x, y);
-            x += sx;
-            e += dy;
-            if (2 * e > dx) {
-                y += sy;
-                e -= dx;
-            }
-        }
-    } else {
-        int64_t e = 0;
-        for (int32_t i = 0; i < dy; ++i) {
-            plot(x, y);
-            y += sy;
-            e += dx;
-            if (2 * e > dy) {
-                x += sx;
-                e -= dy;
-            }
-        }
+int64_t StepLine(TPoint a, TPoint b, const QRect& visible, Plot&& plot) {
+    int64_t dx = std::abs(int64_t(b.X) - a.X), dy = std::abs(int64_t(b.Y) - a.Y);
+    bool xMajor = dx >= dy;
+    int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    if (major == 0) return 0;
+    int64_t majorStart = xMajor ? a.X : a.Y, minorStart = xMajor ? a.Y : a.X;
+    int64_t majorSign = (xMajor ? b.X >= a.X : b.Y >= a.Y) ? 1 : -1;
+    int64_t minorSign = (xMajor ? b.Y >= a.Y : b.X >= a.X) ? 1 : -1;
+    int64_t lo = xMajor ? visible.left() : visible.top();
+    int64_t hi = (xMajor ? visible.right() : visible.bottom()) + 1;
+    int64_t first = majorSign > 0 ? lo - majorStart : majorStart - hi + 1;
+    int64_t last = majorSign > 0 ? hi - majorStart : majorStart - lo + 1;
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, major);
+    for (int64_t k = first; k < last; ++k) {
+        // Minor steps taken before step k: how often the error passed half a pixel.
+        // 128 bits: both factors may come close to 2^32 on a line across the whole range.
+        __int128 excess = __int128(2) * k * minor - major;
+        int64_t m = excess <= 0 ? 0 : int64_t((excess + 2 * major - 1) / (2 * major));
+        int64_t p = majorStart + majorSign * k, q = minorStart + minorSign * m;
+        plot(int32_t(xMajor ? p : q), int32_t(xMajor ? q : p), k);
     }
+    return major;
 }
 
 QPainterPath StrokeOutline(const QPainterPath& centreline, double width,
@@ -157,7 +159,9 @@ bool TQtCanvas::TBox::Span(int32_t y, int32_t& a, int32_t& b) const {
     return a < b;
 }
 
-TQtCanvas::TQtCanvas(QPaintDevice& device) : device_(device) {}
+TQtCanvas::TQtCanvas(QPaintDevice& device)
+    : device_(device),
+      rasterDevice_(device.devType() == QInternal::Image || device.devType() == QInternal::Pixmap) {}
 
 TQtCanvas::~TQtCanvas() { EndPaint(); }
 
@@ -170,8 +174,8 @@ void TQtCanvas::EndPaint() {
 
 QPainter* TQtCanvas::Painter() {
     if (!painter_) {
-        // An empty device cannot be painted on; everything drawn there is dropped.
-        if (device_.width() <= 0 || device_.height() <= 0) return nullptr;
+        // An empty bitmap cannot be painted on; everything drawn there is dropped.
+        if (rasterDevice_ && (device_.width() <= 0 || device_.height() <= 0)) return nullptr;
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(&device_)) {
             painter_.reset();
@@ -247,17 +251,24 @@ void TQtCanvas::FillLogicalRect(int32_t left, int32_t top, int32_t right, int32_
 void TQtCanvas::StrokeCosmeticPolyline(std::span<const TPoint> devicePoints, bool closed,
                                        bool includeLast) {
     if (devicePoints.empty()) return;
+    if (!rasterDevice_) {
+        QPainterPath path(QPointF(devicePoints[0].X, devicePoints[0].Y));
+        for (const TPoint& p : devicePoints.subspan(1)) path.lineTo(p.X, p.Y);
+        if (closed) path.closeSubpath();
+        StrokeHairline(path);
+        return;
+    }
     std::span<const int32_t> dashes = DashPattern(Pen.Style);
     TRunCollector on, off;
-    auto plot = [&](int32_t x, int32_t y) {
-        if (dashes.empty() || DashOn(dashes, dashPhase_)) on.Add(x, y);
+    auto plot = [&](int32_t x, int32_t y, int64_t step) {
+        if (dashes.empty() || DashOn(dashes, dashPhase_ + step)) on.Add(x, y);
         else off.Add(x, y);
-        ++dashPhase_;
     };
+    QRect visible(0, 0, device_.width(), device_.height());
     size_t n = devicePoints.size();
-    for (size_t i = 0; i + 1 < n; ++i) StepLine(devicePoints[i], devicePoints[i + 1], plot);
-    if (closed && n > 1) StepLine(devicePoints[n - 1], devicePoints[0], plot);
-    if (!closed && includeLast) plot(devicePoints[n - 1].X, devicePoints[n - 1].Y);
+    for (size_t i = 0; i + 1 < n; ++i) dashPhase_ += StepLine(devicePoints[i], devicePoints[i + 1], visible, plot);
+    if (closed && n > 1) dashPhase_ += StepLine(devicePoints[n - 1], devicePoints[0], visible, plot);
+    if (!closed && includeLast) plot(devicePoints[n - 1].X, devicePoints[n - 1].Y, 0);
     QPainter* painter = Painter();
     if (painter == nullptr) return;
     painter->resetTransform();
@@ -282,10 +293,37 @@ void TQtCanvas::StrokeCurve(const QPainterPath& centreline) {
     }
     // One-pixel pens stay one device pixel wide whatever the transform.
     QPainterPath device = ToDevicePath(centreline);
+    if (!rasterDevice_) {
+        StrokeHairline(device);
+        return;
+    }
     std::span<const int32_t> dashes = DashPattern(Pen.Style);
     if (!dashes.empty() && OpaqueBackground())
         FillDevicePath(StrokeOutline(device, 1), QBrush(ToQColor(Brush.Color)));
     FillDevicePath(StrokeOutline(device, 1, dashes), QBrush(ToQColor(Pen.Color)));
+}
+
+// Vector devices (printer, PDF, SVG) get the thinnest line they can draw, dashed like
+// the screen's, rather than stair steps of pixel runs.
+void TQtCanvas::StrokeHairline(const QPainterPath& devicePath) {
+    QPainter* painter = Painter();
+    if (painter == nullptr) return;
+    QPen pen(ToQColor(Pen.Color), 0);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    std::span<const int32_t> dashes = DashPattern(Pen.Style);
+    if (!dashes.empty()) {
+        QList<qreal> pattern;
+        for (int32_t run : dashes) pattern.append(run);
+        pen.setDashPattern(pattern);
+    }
+    painter->resetTransform();
+    if (OpaqueBackground()) {
+        painter->setBackgroundMode(Qt::OpaqueMode);
+        painter->setBackground(QBrush(ToQColor(Brush.Color)));
+    }
+    painter->strokePath(devicePath.translated(kHalfPixel, kHalfPixel), pen);
+    painter->setBackgroundMode(Qt::TransparentMode);
 }
 
 // Row by row: the pixels of each row whose centres lie in outer but not in inner, as
@@ -312,10 +350,16 @@ void TQtCanvas::FillBox(const TBox& outer, const TBox* inner, const QBrush& brus
         open = std::move(next);
         runs.clear();
     };
-    int32_t firstRow = int32_t(std::ceil(outer.Top)), endRow = int32_t(std::ceil(outer.Bottom));
+    // Rows off the device are not computed at all (a zoomed-in figure may be huge).
+    double top = std::max(outer.Top, -1.0), bottom = std::min(outer.Bottom, double(device_.height()) + 1);
+    int32_t firstRow = int32_t(std::ceil(top)), endRow = int32_t(std::ceil(bottom));
+    // Runs are cut to the device (and a pixel beyond) for the same reason.
+    const int32_t minX = -1, maxX = device_.width() + 1;
     for (int32_t y = firstRow; y < endRow; ++y) {
         int32_t a = 0, b = 0;
-        if (outer.Span(y, a, b)) {
+        if (outer.Span(y, a, b) && b > minX && a < maxX) {
+            a = std::max(a, minX);
+            b = std::min(b, maxX);
             int32_t ia = 0, ib = 0;
             if (inner != nullptr && y >= inner->Top && y < inner->Bottom && inner->Span(y, ia, ib)) {
                 if (ia > a) runs.emplace_back(a, y, std::min(ia, b) - a, 1);
@@ -334,9 +378,11 @@ void TQtCanvas::DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     if (right == left || bottom == top) return;
-    if (!HasTranslationOnly()) {
+    // Sizes in doubles: a zoomed-in figure may span more than an int32 can subtract.
+    double width = double(right) - left - 1, height = double(bottom) - top - 1;
+    if (!HasTranslationOnly() || !rasterDevice_) {
         QPainterPath path;
-        QRectF box(left, top, right - 1 - left, bottom - 1 - top);
+        QRectF box(left, top, width, height);
         if (rx > 0 && ry > 0) path.addRoundedRect(box, rx, ry, Qt::AbsoluteSize);
         else path.addRect(box);
         FillDevicePath(ToDevicePath(path), FillBrush());
@@ -344,27 +390,26 @@ void TQtCanvas::DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom
         return;
     }
     TPoint origin = ToDevice(left, top);
-    TBox box{double(origin.X), double(origin.Y), double(origin.X + right - 1 - left),
-             double(origin.Y + bottom - 1 - top), rx, ry};
+    TBox box{double(origin.X), double(origin.Y), origin.X + width, origin.Y + height, rx, ry};
     FillBox(box, nullptr, FillBrush());
     if (!PenVisible()) return;
     if (Pen.Style != TPenStyle::psSolid && PenWidth() == 1) {
+        TXForm saved = transform_;
+        transform_ = {};
         QPainterPath path;
-        QRectF device(box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top);
+        QRectF device(box.Left, box.Top, width, height);
         if (rx > 0 && ry > 0) {
             path.addRoundedRect(device, rx, ry, Qt::AbsoluteSize);
-            TXForm saved = transform_;
-            transform_ = {};
             StrokeCurve(path);
-            transform_ = saved;
-            return;
+        } else {
+            auto clamp = [](double v) { return int32_t(std::clamp(v, double(INT32_MIN), double(INT32_MAX))); };
+            std::array<TPoint, 4> corners = {TPoint{origin.X, origin.Y}, TPoint{clamp(box.Right), origin.Y},
+                                             TPoint{clamp(box.Right), clamp(box.Bottom)},
+                                             TPoint{origin.X, clamp(box.Bottom)}};
+            dashPhase_ = 0;
+            StrokeCosmeticPolyline(corners, true, false);
         }
-        std::array<TPoint, 4> corners = {
-            TPoint{origin.X, origin.Y}, TPoint{origin.X + right - 1 - left, origin.Y},
-            TPoint{origin.X + right - 1 - left, origin.Y + bottom - 1 - top},
-            TPoint{origin.X, origin.Y + bottom - 1 - top}};
-        dashPhase_ = 0;
-        StrokeCosmeticPolyline(corners, true, false);
+        transform_ = saved;
         return;
     }
     double half = PenWidth() / 2.0;
@@ -378,14 +423,15 @@ void TQtCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bott
 }
 
 void TQtCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    DrawBox(left, top, right, bottom, (std::abs(right - left) - 1) / 2.0, (std::abs(bottom - top) - 1) / 2.0);
+    DrawBox(left, top, right, bottom, (std::abs(double(right) - left) - 1) / 2,
+            (std::abs(double(bottom) - top) - 1) / 2);
 }
 
 // The corners are quarters of what Ellipse would draw in a cornerWidth x cornerHeight
 // rectangle, so a round rectangle with the full size as corner is that ellipse.
 void TQtCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                           int32_t cornerWidth, int32_t cornerHeight) {
-    double maxRx = (std::abs(right - left) - 1) / 2.0, maxRy = (std::abs(bottom - top) - 1) / 2.0;
+    double maxRx = (std::abs(double(right) - left) - 1) / 2, maxRy = (std::abs(double(bottom) - top) - 1) / 2;
     double rx = std::clamp((std::abs(cornerWidth) - 1) / 2.0, 0.0, std::max(maxRx, 0.0));
     double ry = std::clamp((std::abs(cornerHeight) - 1) / 2.0, 0.0, std::max(maxRy, 0.0));
     if (rx <= 0 || ry <= 0) rx = ry = 0;
@@ -457,7 +503,8 @@ void TQtCanvas::FrameRect(const TRect& r) {
 }
 
 void TQtCanvas::DrawFocusRect(const TRect& r) {
-    if (r.IsEmpty()) return;
+    // Inverting pixels is a screen operation; printers and vector files have none.
+    if (r.IsEmpty() || !rasterDevice_) return;
     // Inverting every other pixel: white xor inverts, black xor keeps.
     static const QBrush checker = [] {
         QImage image(2, 2, QImage::Format_RGB32);

@@ -1,8 +1,10 @@
 #pragma once
-// The canvas on any Qt paint device: bitmaps, and later printer, PDF and SVG. Figures
-// are rasterised with exact pixel geometry (no smoothing); text and smooth stretching
-// use Qt's own drawing.
+// The canvas on any Qt paint device: bitmaps, and printer, PDF and SVG. On bitmaps
+// figures are rasterised with exact pixel geometry (no smoothing); on other devices
+// they are the same shapes as vector paths. Text and smooth stretching use Qt's own
+// drawing.
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <memory>
 #include <optional>
@@ -70,6 +72,7 @@ private:
     struct FontState {
         TFont key;
         QFont font;
+        QFontMetrics metrics;  // on this device: measuring and drawing agree
         bool symbol = false;
         TTextMetric metric;
     };
@@ -91,6 +94,7 @@ private:
     void FillLogicalRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                          const QBrush& brush);
     void StrokeCurve(const QPainterPath& centreline);
+    void StrokeHairline(const QPainterPath& devicePath);
     void FillBox(const TBox& outer, const TBox* inner, const QBrush& brush);
     void DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, double rx, double ry);
     void StrokeCosmeticPolyline(std::span<const TPoint> devicePoints, bool closed,
@@ -101,11 +105,13 @@ private:
     QString Decode(const std::string& text) const;
 
     QPaintDevice& device_;
+    // Bitmaps get exact pixel runs; other devices get Qt paths.
+    bool rasterDevice_;
     std::unique_ptr<QPainter> painter_;
     TPoint penPos_;
     uint32_t textAlign_ = TA_LEFT | TA_TOP;
     TXForm transform_;
-    int32_t dashPhase_ = 0;
+    int64_t dashPhase_ = 0;
     std::unique_ptr<FontState> font_;
 };
 

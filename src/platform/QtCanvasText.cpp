@@ -36,12 +36,14 @@ void RegisterSubstitutions() {
 }  // namespace
 
 const TQtCanvas::FontState& TQtCanvas::CurrentFont() {
-    if (font_ && font_->key == Font) return *font_;
+    // The colour is applied when drawing; changing it alone keeps the font.
+    if (font_ && font_->key.Name == Font.Name && font_->key.Height == Font.Height && font_->key.Style == Font.Style)
+        return *font_;
     RegisterSubstitutions();
-    auto state = std::make_unique<FontState>();
-    state->key = Font;
-    state->symbol = IsSymbolFontName(Font.Name);
-    QFont font(state->symbol ? QString::fromLatin1(kSymbolFamily) : DecodeWindows1252(Font.Name));
+    bool symbol = IsSymbolFontName(Font.Name);
+    QFont font(symbol ? QString::fromLatin1(kSymbolFamily) : DecodeWindows1252(Font.Name));
+    // Whole-pixel advances without pair kerning: a string is exactly as wide as its
+    // characters drawn one by one, which the formatted-text layout relies on.
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setBold(Font.Style & fsBold);
@@ -64,7 +66,7 @@ const TQtCanvas::FontState& TQtCanvas::CurrentFont() {
     }
     font.setPixelSize(std::max(em, 1));
     QFontMetrics metrics(font, &device_);
-    TTextMetric& m = state->metric;
+    TTextMetric m;
     m.Ascent = metrics.ascent();
     m.Descent = metrics.descent();
     m.Height = m.Ascent + m.Descent;
@@ -72,8 +74,7 @@ const TQtCanvas::FontState& TQtCanvas::CurrentFont() {
     m.ExternalLeading = std::max(metrics.leading(), 0);
     m.AveCharWidth = metrics.averageCharWidth();
     m.MaxCharWidth = metrics.maxWidth();
-    state->font = font;
-    font_ = std::move(state);
+    font_ = std::make_unique<FontState>(FontState{Font, font, metrics, symbol, m});
     return *font_;
 }
 
@@ -85,14 +86,13 @@ TTextMetric TQtCanvas::GetTextMetrics() { return CurrentFont().metric; }
 
 TSize TQtCanvas::TextExtent(const std::string& text) {
     const FontState& state = CurrentFont();
-    QFontMetrics metrics(state.font, &device_);
-    return {metrics.horizontalAdvance(Decode(text)), state.metric.Height};
+    return {state.metrics.horizontalAdvance(Decode(text)), state.metric.Height};
 }
 
 void TQtCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
     const FontState& state = CurrentFont();
     QString unicode = Decode(text);
-    int32_t width = QFontMetrics(state.font, &device_).horizontalAdvance(unicode);
+    int32_t width = state.metrics.horizontalAdvance(unicode);
     uint32_t horizontal = textAlign_ & TA_CENTER;
     if (horizontal == TA_CENTER) x -= width / 2;
     else if (horizontal == TA_RIGHT) x -= width;

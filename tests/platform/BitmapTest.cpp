@@ -83,6 +83,27 @@ TEST(BitmapTest, CopiesAreIndependent) {
     EXPECT_EQ(copy.Pixel(2, 2), clBlue);
 }
 
+TEST(BitmapTest, MovingHandsThePixelsOver) {
+    TBitmap32 source(4, 4);
+    source.Canvas().SetPixel(1, 1, clRed);
+    TBitmap32 moved(std::move(source));
+    EXPECT_EQ(moved.Pixel(1, 1), clRed);
+    EXPECT_TRUE(source.Empty());  // NOLINT(bugprone-use-after-move): the moved-from state is defined
+    moved.Canvas().SetPixel(2, 2, clBlue);
+    EXPECT_EQ(moved.Pixel(2, 2), clBlue);
+
+    TBitmap32 target(1, 1);
+    target.Canvas().SetPixel(0, 0, clLime);
+    target = std::move(moved);
+    EXPECT_EQ(target.Width(), 4);
+    EXPECT_EQ(target.Pixel(1, 1), clRed);
+    target.Canvas().SetPixel(3, 3, clRed);
+    EXPECT_EQ(target.Pixel(3, 3), clRed);
+    source.SetSize(2, 2);
+    source.Canvas().SetPixel(0, 0, clWhite);
+    EXPECT_EQ(source.Pixel(0, 0), clWhite);
+}
+
 TEST(BitmapTest, OutsideAndEmptyBitmapsAnswerInvalidAndIgnoreDrawing) {
     TBitmap32 bitmap(2, 2);
     EXPECT_EQ(bitmap.Pixel(2, 0), clInvalidPixel);

@@ -195,6 +195,49 @@ TEST_F(CanvasFigureTest, ConsecutiveLinesJoinWithoutGapsOrOverdraw) {
     EXPECT_EQ(bitmap.Pixel(15, 5), kPen);
 }
 
+TEST_F(CanvasFigureTest, LinesRunningFarOffTheDeviceKeepTheirPixelsAndDashes) {
+    // The same dashed segments drawn whole on a large bitmap and, shifted, through a
+    // small window on the small one.
+    TBitmap32 large(1400, 700);
+    large.Fill(clWhite);
+    TCanvas& whole = large.Canvas();
+    whole.Pen.Color = kPen;
+    whole.Pen.Style = TPenStyle::psDashDot;
+    whole.Brush.SetClear();
+    canvas.Pen.Style = TPenStyle::psDashDot;
+    canvas.Brush.SetClear();
+    const TPoint route[] = {{0, 0}, {1300, 390}, {1100, 690}};
+    const TPoint shift{-1270, -360};
+    whole.MoveTo(route[0].X, route[0].Y);
+    canvas.MoveTo(route[0].X + shift.X, route[0].Y + shift.Y);
+    for (size_t i = 1; i < std::size(route); ++i) {
+        whole.LineTo(route[i].X, route[i].Y);
+        canvas.LineTo(route[i].X + shift.X, route[i].Y + shift.Y);
+    }
+    int32_t inked = 0;
+    for (int32_t y = 0; y < 64; ++y)
+        for (int32_t x = 0; x < 64; ++x) {
+            ASSERT_EQ(bitmap.Pixel(x, y), large.Pixel(x - shift.X, y - shift.Y)) << x << "," << y;
+            inked += bitmap.Pixel(x, y) == kPen;
+        }
+    EXPECT_GT(inked, 20);
+
+    // Figures far larger than the device only cost their visible rows.
+    bitmap.Fill(clWhite);
+    canvas.Pen.Style = TPenStyle::psSolid;
+    canvas.Brush.SetSolid(kFill);
+    canvas.Ellipse(-2000000000, -2000000000, 2000000000, 2000000000);
+    canvas.MoveTo(-2000000000, 7);
+    canvas.LineTo(2000000000, 7);
+    EXPECT_EQ(CountOf(bitmap, kFill), 64 * 63);
+    EXPECT_EQ(CountOf(bitmap, kPen, {0, 7, 64, 8}), 64);
+    bitmap.Fill(clWhite);
+    canvas.MoveTo(-2000000000, -2000000000);
+    canvas.LineTo(2000000000, 2000000000);
+    EXPECT_EQ(CountOf(bitmap, kPen), 64);
+    for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(bitmap.Pixel(i, i), kPen);
+}
+
 TEST_F(CanvasFigureTest, WideLinesIncludeTheirEndsWithRoundCaps) {
     canvas.Pen.Width = 3;
     canvas.MoveTo(10, 10);

@@ -180,7 +180,12 @@ TEST_F(CanvasTextTest, GlyphsTakeTheFontColour) {
     canvas.Font.Height = -30;
     canvas.Font.Style = fsBold;
     canvas.TextOut(10, 5, "IHL");
-    EXPECT_GT(CountOf(bitmap, kInk), 40);
+    int32_t inked = CountOf(bitmap, kInk);
+    EXPECT_GT(inked, 40);
+    canvas.Font.Color = clRed;
+    canvas.TextOut(100, 5, "IHL");
+    EXPECT_EQ(CountOf(bitmap, clRed), inked);
+    EXPECT_EQ(CountOf(bitmap, kInk), inked);
 }
 
 TEST_F(CanvasTextTest, UnderlineAndStrikeOutAddStrokes) {

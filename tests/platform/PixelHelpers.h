@@ -8,12 +8,13 @@
 
 namespace vellumix {
 
-// The smallest rectangle (right and bottom exclusive) holding every pixel that
-// satisfies the predicate; all zero when none does.
-inline TRect InkBounds(const TBitmap32& bitmap, const std::function<bool(TColor)>& match) {
-    TRect r{bitmap.Width(), bitmap.Height(), 0, 0};
-    for (int32_t y = 0; y < bitmap.Height(); ++y)
-        for (int32_t x = 0; x < bitmap.Width(); ++x)
+// The smallest rectangle (right and bottom exclusive) holding every pixel of the area
+// (the whole bitmap when empty) that satisfies the predicate; all zero when none does.
+inline TRect InkBounds(const TBitmap32& bitmap, const std::function<bool(TColor)>& match, TRect area = {}) {
+    if (area.IsEmpty()) area = {0, 0, bitmap.Width(), bitmap.Height()};
+    TRect r{area.Right, area.Bottom, area.Left, area.Top};
+    for (int32_t y = area.Top; y < area.Bottom; ++y)
+        for (int32_t x = area.Left; x < area.Right; ++x)
             if (match(bitmap.Pixel(x, y))) {
                 r.Left = std::min(r.Left, x);
                 r.Top = std::min(r.Top, y);
