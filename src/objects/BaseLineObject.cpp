@@ -82,6 +82,16 @@ void TBaseLineObject::SetHitPen(TCanvas& HitCanvas, int32_t HitColor, int32_t Li
     HitCanvas.Pen = TPen{TPenStyle::psSolid, static_cast<TColor>(HitColor), width};
 }
 
+void TBaseLineObject::DrawTextStep(TCanvas& Canvas, const TDrawContext& Context, int32_t HitColor) {
+    if (!Text.empty()) {
+        TTextObject::Draw(Canvas, Context, HitColor);
+        return;
+    }
+    TDrawContext withoutHits = Context;
+    withoutHits.HitMap = nullptr;
+    TTextObject::Draw(Canvas, withoutHits, HitColor);
+}
+
 void TBaseLineObject::DrawLabelBox(TCanvas& Canvas, const TDrawContext& Context, int32_t HitColor) {
     if (Text.empty()) return;
     Canvas.Brush.SetSolid(clWhite);

@@ -70,6 +70,9 @@ protected:
     // Sets the hit map's pen: at least 3 pixels wide where there is an outline, so that
     // thin lines stay easy to pick; one pixel where there is none.
     void SetHitPen(TCanvas& HitCanvas, int32_t HitColor, int32_t LinePenWidth) const;
+    // The text drawing step of lines and shapes. Without a text nothing is entered into
+    // the hit map: such objects are picked on what they draw, not at their centre.
+    void DrawTextStep(TCanvas& Canvas, const TDrawContext& Context, int32_t HitColor);
     // A label drawn over a line: the text's rectangle blanked in white and the text
     // painted again on it. Follows a first text drawing step, which placed the text.
     void DrawLabelBox(TCanvas& Canvas, const TDrawContext& Context, int32_t HitColor);

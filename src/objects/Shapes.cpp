@@ -78,7 +78,7 @@ void TShapeObject::Draw(TCanvas& Canvas, const TDrawContext& Context, int32_t Hi
         else hits.Brush.SetSolid(static_cast<TColor>(HitColor));
         PaintHitFigure(hits, device);
     }
-    TBaseLineObject::Draw(Canvas, Context, HitColor);
+    DrawTextStep(Canvas, Context, HitColor);
 }
 
 void TShapeObject::PaintHitFigure(TCanvas& HitCanvas, const TRect& Device) const { HitCanvas.Rectangle(Device); }

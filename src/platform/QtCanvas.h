@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <memory>
-#include <optional>
 
 #include "platform/Canvas.h"
 

@@ -3,10 +3,10 @@
 // screen with its hit map to draw objects on.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <initializer_list>
 #include <string>
 
+#include "core/CoreTestSupport.h"
 #include "core/MemStream.h"
 #include "model/DiagramBase.h"
 #include "platform/Bitmap.h"
@@ -16,17 +16,6 @@ namespace vellumix::test {
 
 // The file version of current diagram files.
 constexpr int32_t CurrentVersion = 12;
-
-// The message of the exception of class E that Action raises, "(no error)" when none.
-template <typename E = Exception, typename F>
-std::string MessageOf(F&& Action) {
-    try {
-        Action();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return "(no error)";
-}
 
 inline std::string RecordOf(const TBaseObject& Object) {
     TMemStream stream;
