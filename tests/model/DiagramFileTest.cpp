@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <stdexcept>
 
 #include "DiagramFileTestSupport.h"
@@ -216,6 +218,8 @@ struct TRefusedHeader {
     std::string Header;
     const char* Message;
 };
+
+void PrintTo(const TRefusedHeader& c, std::ostream* os) { *os << c.Name; }
 
 class RefusedHeader : public DiagramFileTest, public ::testing::WithParamInterface<TRefusedHeader> {};
 

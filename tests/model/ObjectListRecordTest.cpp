@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "DiagramFileTestSupport.h"
@@ -76,6 +78,8 @@ struct TShiftCase {
     int32_t StartExpected;  // index in the list after reading, -1 unglued
     int32_t EndExpected;
 };
+
+void PrintTo(const TShiftCase& c, std::ostream* os) { *os << c.Name; }
 
 class ListBodyShift : public ListRecordTest, public ::testing::WithParamInterface<TShiftCase> {};
 
