@@ -81,7 +81,27 @@ public:
     virtual void LinkedObjectMoved(TBaseObject* Sender);
     virtual void LinkedObjectDeleted(TBaseObject* Sender);
     virtual void LinkPointDeleted(TBaseObject* Sender, int32_t Index);
+
+    // Glue in records. Records store a connector's targets as indices into the list that
+    // holds it; a connector keeps one stored index per end (-1 = unglued) beside its target
+    // objects. Connector classes override these four; every other class ignores them.
+    //
+    // StoreLinkIndices: for each glued end, stored index := the target's index in Owner.
     virtual void StoreLinkIndices() {}
+    // StoreSelectionLinkIndices: for each glued end, stored index := Owner->SelectionIndex
+    // of the target (-1 when the target is not selected, and the end is then written as
+    // unglued). The selection writer calls it before writing the connector and
+    // StoreLinkIndices afterwards, so the connector stays glued as it was.
+    virtual void StoreSelectionLinkIndices() {}
+    // ShiftLinkIndices: adds Offset to every stored index that is not negative. The list
+    // reader calls it on each object it has read, before appending it, with the number of
+    // objects the list held before the record, so that indices counted within the record
+    // meet their targets after those objects.
+    virtual void ShiftLinkIndices(int32_t /*Offset*/) {}
+    // ResolveLinks: for each end with a stored index >= 0, leaves the old target's Links
+    // and, when the index is below Owner's count, glues to the object there (joining its
+    // Links); otherwise the index becomes -1. Called by the list reader on every object
+    // after the record's last entry.
     virtual void ResolveLinks() {}
 
     // A new object of the same class, Assigned from this one (none for property bags).

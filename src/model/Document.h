@@ -21,6 +21,21 @@ public:
     // -1 for the layers pages and the editor create, 0 for a new document's stencil layer;
     // carried through files, otherwise unused.
     int32_t LayerTag = -1;
+
+    // The layer record: LayerTag, then the list body.
+    void SaveToStream(TBaseStream& Stream) const override;
+    using TBaseObjectList::LoadFromStream;
+    // Takes LayerTag from the record and appends its objects.
+    void LoadFromStream(TBaseStream& Stream, int32_t Version) override;
+
+    // A layer record of the selected objects only, in list order; a connector's glued end
+    // is written as its target's selection index, or unglued when the target is not
+    // selected. The layer itself is left as it was.
+    void SaveSelection(TBaseStream& Stream) const;
+    // Appends the objects of a layer record of the current version (its tag is skipped)
+    // and selects them, also those read before a failure; the objects already in the
+    // layer keep their selection.
+    void LoadAndSelect(TBaseStream& Stream);
 };
 
 // Owns its layers; layer 1 always exists once initialised.
@@ -40,6 +55,14 @@ public:
     // The stencil layer of the context's document, then every layer bottom up.
     void DrawPage(TCanvas& Canvas, const TDrawContext& Context);
     std::string GetPageTitle(int32_t Index) const;
+
+    // The page record: Width, Height, Title, the layer count and each layer record.
+    void SaveToStream(TBaseStream& Stream) const override;
+    // Replaces the page with a page record of the current version.
+    void LoadFromStream(TBaseStream& Stream) override;
+    // Replaces the page with a page record written in file version Version; each layer is
+    // appended before it is read, so a failure keeps the layers read so far.
+    virtual void LoadFromStream(TBaseStream& Stream, int32_t Version);
 };
 
 // Owns its pages and the stencil layer.
@@ -60,6 +83,13 @@ public:
 
     // One new empty page and an empty stencil layer; the font and Reserved stay.
     void NewDocument();
+
+    // The diagram file: the header, then the document record compressed. SaveToFile and
+    // LoadFromFile save and open diagram files through these.
+    void SaveToStream(TBaseStream& Stream) const override;
+    // Checks the header before anything changes, then replaces pages, stencil layer, font
+    // and Reserved with the file's. A failure after the header leaves what was read so far.
+    void LoadFromStream(TBaseStream& Stream) override;
 };
 
 }  // namespace vellumix

@@ -62,6 +62,24 @@ public:
     // with Force; groups pass it on to their members.
     void SetSelectionProperty(uint8_t Number, const TPropertyValue& Value, bool Force);
 
+    // The list body of layer, selection and group-member records: the count (16 bits),
+    // then for each object its type code (one byte) and its record.
+    void SaveToStream(TBaseStream& Stream) const override;
+    // Replaces the objects with a list body of the current version.
+    void LoadFromStream(TBaseStream& Stream) override;
+    // Appends the objects of a list body written in file version Version. Stored glue
+    // indices count within the record, so each object read is shifted by the objects the
+    // list held before; all links are resolved after the last entry, also when reading
+    // fails part way (the objects read until then stay). An unknown type code is
+    // "Invalid diagram".
+    virtual void LoadFromStream(TBaseStream& Stream, int32_t Version);
+
+    // How many list bodies are being read inside each other on this thread: 1 while a
+    // layer's objects are read, 2 inside a group's member list read as one of them, and
+    // so on; 0 outside reading. Readers of nested member lists test it to refuse hostile
+    // nesting before it exhausts the stack.
+    static int32_t ReadingDepth();
+
 private:
     template <class Measure>
     void UniteOver(TRect& Rect, bool SelectedOnly, Measure RectOf) const;

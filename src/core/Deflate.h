@@ -1,0 +1,106 @@
+#pragma once
+// The compression stream every persisted structure passes through: raw DEFLATE (no zlib or
+// gzip framing, no checksum) written or read through another stream.
+#include <cstdint>
+#include <memory>
+
+#include "core/Huffman.h"
+
+namespace vellumix {
+
+// A compressor or a decompressor for its whole life, over a Source it does not own.
+//
+// The compressor's output is complete only after Finish or destruction, which write the
+// final block and the last partial byte; Source is neither flushed nor freed. The
+// destructor cannot report a failing Source, so callers that must know call Finish first.
+class TDeflateStream : public THuffmanBitStream {
+public:
+    // Mode 1 compresses (when Source can write), 0 decompresses (when Source can read),
+    // -1 compresses when Source can write and decompresses otherwise.
+    explicit TDeflateStream(TBaseStream* Source, int32_t Mode = -1);
+    ~TDeflateStream() override;
+
+    const char* ClassName() const override { return "TDeflateStream"; }
+
+    int32_t Write(const void* Buffer, int32_t Count) override;
+    // Stops at the end of the final block; reading past it, or past the end of Source
+    // inside a block, is "Read less than expected" when Strict and a short count otherwise.
+    int32_t Read(void* Buffer, int32_t Count) override;
+    // Compressed bytes left in Source plus decoded bytes not yet handed out; 0 once the
+    // final block has been read.
+    int32_t Available() override;
+    // Compresses everything written so far into complete blocks in Source (the last byte
+    // may still be partial).
+    void Flush() override;
+    // Writes the final block and the last partial byte; afterwards Write fails with
+    // "Stream not open for write". Does nothing on a decompressor or a second call.
+    void Finish();
+
+    uint8_t Method = 0;  // block kind written: 0 = dynamic Huffman, the only one
+
+protected:
+    // Moves every absolute position back by Delta so that TotalPos never overflows on very
+    // long streams; positions too old to be reached again become empty. Delta must leave
+    // TotalPos above 32768.
+    void RebasePositions(int32_t Delta);
+    int32_t TotalPos = 0;  // bytes compressed so far
+
+private:
+    static constexpr int32_t WindowSize = 65536;
+    // Bytes of the window's start repeated after its end, so that match comparisons may
+    // run past the end without wrapping; also slack for the reader's word-wise copies.
+    static constexpr int32_t WindowTail = 512;
+    static constexpr int32_t RingSize = 64;
+
+    // The newest positions of one two-byte value, each the absolute position of the
+    // pair's second byte; the slot written next is Counter & 63.
+    struct TPairEntry {
+        int32_t Positions[RingSize];
+        uint8_t Counter;
+        uint8_t Filler[3];
+    };
+    // A recorded symbol: a literal/length symbol (Kind -1), a distance symbol (Kind -2) or
+    // extra bits (Kind = their count).
+    struct TSymbol {
+        int16_t Value;
+        int16_t Kind;
+    };
+
+    std::unique_ptr<uint8_t[]> Window;
+    uint16_t Pos = 0;
+    uint16_t Mark = 0;
+    int32_t Pending = 0;
+    bool Final = false;
+    bool Finishing = false;
+    bool BlockOpen = false;
+    THuffmanCodes LiteralCodes;
+    THuffmanCodes DistanceCodes;
+    std::unique_ptr<THuffmanTree> LiteralTree;
+    std::unique_ptr<THuffmanTree> DistanceTree;
+    const THuffmanTree* LiteralDecoder = nullptr;
+    const THuffmanTree* DistanceDecoder = nullptr;
+    uint8_t State = 0;
+    std::unique_ptr<TPairEntry[]> PairTable;
+    std::unique_ptr<TSymbol[]> Symbols;
+    int32_t SymbolCount = 0;
+    int64_t ReadTotal = 0;     // bytes decoded so far: a distance may not reach before them
+    bool InputEnded = false;   // Source ended inside the data; nothing more can be decoded
+
+    // Writer.
+    void CopyIn(const uint8_t* From, int32_t Count);
+    void Compress();
+    int32_t LongestMatch(int32_t& Distance) const;
+    void RecordLiteral(uint8_t Byte) { Symbols[SymbolCount++] = {Byte, -1}; }
+    void RecordMatch(int32_t Length, int32_t Distance);
+    void Advance(int32_t Count);
+    void EmitBlock();
+
+    // Reader.
+    bool ReadBlockHeader();
+    bool ReadStoredBlock();
+    int32_t CopyPending(uint8_t* To, int32_t Count);
+    bool Inflate(uint8_t* To, int32_t& Done, int32_t Count);
+    int32_t ShortRead(int32_t Done);
+};
+
+}  // namespace vellumix
