@@ -89,6 +89,7 @@ TDeflateStream::TDeflateStream(TBaseStream* Source, int32_t Mode) : THuffmanBitS
 }
 
 TDeflateStream::~TDeflateStream() {
+    if (!CanWrite) return;
     try {
         Finish();
     } catch (...) {
@@ -97,6 +98,20 @@ TDeflateStream::~TDeflateStream() {
 }
 
 void TDeflateStream::Finish() {
+    if (CanRead) {
+        // Only this stream's own check is relaxed: a strict Source still reports its end.
+        const bool strict = Strict;
+        Strict = false;
+        try {
+            uint8_t sink[4096];
+            while (Read(sink, sizeof sink) == sizeof sink) {
+            }
+        } catch (...) {
+            Strict = strict;
+            throw;
+        }
+        Strict = strict;
+    }
     if (!CanWrite) return;
     Final = true;
     Flush();
@@ -151,6 +166,8 @@ void TDeflateStream::Compress() {
     // Keeping a full match length pending unless finishing means a match is never cut
     // short by the end of what happens to be written so far.
     while (Pending > MaxMatch - 1 || (Finishing && Pending > 2)) {
+        // Most positions of literal-heavy data are followed by a search at the next one.
+        PrefetchRing(Pos + 1);
         int32_t distance = 0;
         const int32_t length = LongestMatch(distance);
         if (length < 3) {
@@ -215,6 +232,13 @@ int32_t TDeflateStream::LongestMatch(int32_t& Distance) const {
     return best;
 }
 
+void TDeflateStream::PrefetchRing(int32_t Position) const {
+    // The table is far larger than the caches: the search's ring is asked for early. The
+    // window tail makes bytes past the end readable; stale ones only cost a useless hint.
+    const auto* entry = reinterpret_cast<const char*>(&PairTable[Window[Position] << 8 | Window[Position + 1]]);
+    for (size_t offset = 0; offset < sizeof(TPairEntry); offset += 64) __builtin_prefetch(entry + offset);
+}
+
 void TDeflateStream::RecordMatch(int32_t Length, int32_t Distance) {
     const int32_t lengthIndex = LengthSymbols.Index[Length];
     Symbols[SymbolCount++] = {static_cast<int16_t>(257 + lengthIndex), LiteralKind};
@@ -230,6 +254,7 @@ void TDeflateStream::RecordMatch(int32_t Length, int32_t Distance) {
 
 void TDeflateStream::Advance(int32_t Count) {
     const uint8_t* window = Window.get();
+    PrefetchRing(Pos + Count);
     for (int32_t i = 0; i < Count; ++i) {
         // A position's pair enters the table only when the position is passed.
         if (TotalPos != 0) {

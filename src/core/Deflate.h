@@ -32,18 +32,21 @@ public:
     // Compresses everything written so far into complete blocks in Source (the last byte
     // may still be partial).
     void Flush() override;
-    // Writes the final block and the last partial byte; afterwards Write fails with
-    // "Stream not open for write". Does nothing on a decompressor or a second call.
+    // Compressor: writes the final block and the last partial byte; afterwards Write fails
+    // with "Stream not open for write"; a second call does nothing.
+    // Decompressor: decodes and drops the rest of the data up to the end of the final block,
+    // so that Source stands right after it (a PNG stream's checksum follows there). A
+    // lenient Source that ends first simply stops it; a strict one raises its own error.
     void Finish();
 
     uint8_t Method = 0;  // block kind written: 0 = dynamic Huffman, the only one
 
 protected:
     // Moves every absolute position back by Delta so that TotalPos never overflows on very
-    // long streams; positions too old to be reached again become empty. Delta must leave
-    // TotalPos above 32768.
+    // long streams; positions dropped below 0 become empty. Delta <= TotalPos - 32768 keeps
+    // every position a match could still reach, so the output does not change.
     void RebasePositions(int32_t Delta);
-    int32_t TotalPos = 0;  // bytes compressed so far
+    int32_t TotalPos = 0;  // absolute position of the next byte to compress
 
 private:
     static constexpr int32_t WindowSize = 65536;
@@ -90,6 +93,7 @@ private:
     void CopyIn(const uint8_t* From, int32_t Count);
     void Compress();
     int32_t LongestMatch(int32_t& Distance) const;
+    void PrefetchRing(int32_t Position) const;
     void RecordLiteral(uint8_t Byte) { Symbols[SymbolCount++] = {Byte, -1}; }
     void RecordMatch(int32_t Length, int32_t Distance);
     void Advance(int32_t Count);

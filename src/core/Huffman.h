@@ -30,6 +30,7 @@ struct THuffmanTree {
     uint16_t Sorted[LiteralSymbols];     // symbols in canonical order
 };
 
+// Raises "Error in compressed data".
 [[noreturn]] void RaiseDataError();
 
 class THuffmanBitStream : public TBitStream {

@@ -117,6 +117,19 @@ TEST(CurveLineObject, InsertPointCopiesANeighbour) {
     EXPECT_EQ(curve.Points.back(), (TPoint{30, 30}));
 }
 
+TEST(CurveLineObject, InsertPointAtTheFrontOrIntoAnEmptyCurve) {
+    TCurveLineObject curve;
+    curve.Bounds = TRect{5, 6, 70, 80};
+    // Nothing to copy yet: the new point starts at the top-left corner.
+    EXPECT_EQ(curve.InsertPoint(1), 1);
+    EXPECT_EQ(curve.Points, (std::vector<TPoint>{{5, 6}}));
+    curve.Points = {{1, 1}, {2, 2}};
+    EXPECT_EQ(curve.InsertPoint(0), 1);
+    EXPECT_EQ(curve.InsertPoint(-7), 1);
+    EXPECT_EQ(curve.Points, (std::vector<TPoint>{{1, 1}, {1, 1}, {1, 1}, {2, 2}}));
+    EXPECT_EQ(curve.Bounds, (TRect{5, 6, 70, 80}));
+}
+
 TEST(CurveLineObject, The253rdPointIsTheLast) {
     TCurveLineObject curve;
     SetPoints(curve, {{0, 0}, {5, 5}});
