@@ -12,10 +12,7 @@ using namespace test;
 std::string Saved(const TDiagramContainer& Document) {
     TMemStream stream;
     Document.SaveToStream(stream);
-    std::string bytes(static_cast<size_t>(stream.Size()), '\0');
-    stream.Seek(0);
-    stream.Read(bytes.data(), stream.Size());
-    return bytes;
+    return StreamBytes(stream);
 }
 
 void Load(TDiagramContainer& Document, const std::string& Bytes) {
@@ -143,14 +140,7 @@ TEST_F(DiagramRoundTrip, GlueSurvivesGroupingAndUngroupingTheWholeLayer) {
     // The same objects glued the same way.
     TMemStream after;
     layer.SaveToStream(after);
-    EXPECT_EQ(after.Size(), before.Size());
-    std::string beforeBytes(static_cast<size_t>(before.Size()), '\0');
-    std::string afterBytes(static_cast<size_t>(after.Size()), '\0');
-    before.Seek(0);
-    before.Read(beforeBytes.data(), before.Size());
-    after.Seek(0);
-    after.Read(afterBytes.data(), after.Size());
-    EXPECT_EQ(afterBytes, beforeBytes);
+    EXPECT_EQ(StreamBytes(after), StreamBytes(before));
     const auto& connector = static_cast<const TAxisLineObject&>(*layer[7]);
     EXPECT_EQ(connector.End.Object, layer[9]);
     EXPECT_EQ(static_cast<const TStraightLineObject&>(*layer[11]).End.Object, layer[10]);

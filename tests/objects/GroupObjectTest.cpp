@@ -160,18 +160,12 @@ TEST_F(GroupObjectTest, TheRecordIsTheBaseRecordTheMemberListAndTheLinkPoints) {
     group.LinkPoints = {TFloatPoint{0.5, 1}};
     TMemStream members;
     group.Children.SaveToStream(members);
-    std::string expected = UInt16Bytes(1) + "G" +
-                           Int32sBytes({group.Bounds.Left, group.Bounds.Top, group.Bounds.Right, group.Bounds.Bottom});
-    expected += std::string(static_cast<size_t>(members.Size()), '\0');
-    members.Seek(0);
-    members.Read(expected.data() + expected.size() - static_cast<size_t>(members.Size()), members.Size());
     TMemStream points;
     WriteDouble(points, 0.5);
     WriteDouble(points, 1);
-    std::string pointBytes(16, '\0');
-    points.Seek(0);
-    points.Read(pointBytes.data(), 16);
-    expected += UInt16Bytes(1) + pointBytes;
+    const std::string expected = UInt16Bytes(1) + "G" +
+                                 Int32sBytes({group.Bounds.Left, group.Bounds.Top, group.Bounds.Right, group.Bounds.Bottom}) +
+                                 StreamBytes(members) + UInt16Bytes(1) + StreamBytes(points);
     EXPECT_EQ(Record(), expected);
 }
 

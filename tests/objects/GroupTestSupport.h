@@ -2,7 +2,9 @@
 // Helpers of the group and polygon tests: every object class known to the reader, and
 // layers filled in one call.
 #include <memory>
+#include <string>
 
+#include "core/MemStream.h"
 #include "model/Document.h"
 #include "objects/CurveLineObject.h"
 #include "objects/FlowchartObject.h"
@@ -18,6 +20,14 @@ inline void RegisterAllObjectClasses() {
     RegisterLineObjectClasses();
     RegisterCurveLineClass();
     RegisterGroupObjectClasses();
+}
+
+// Everything written to Stream.
+inline std::string StreamBytes(TMemStream& Stream) {
+    std::string bytes(static_cast<size_t>(Stream.Size()), '\0');
+    Stream.Seek(0);
+    Stream.Read(bytes.data(), Stream.Size());
+    return bytes;
 }
 
 // A new object of class T made as the editor makes it, placed at Bounds and appended.
