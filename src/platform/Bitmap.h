@@ -1,0 +1,54 @@
+#pragma once
+// A 32-bit off-screen bitmap: the hit map, double buffers, and the meeting point of the
+// raster code and the drawing layer. Pixels read back as the Windows colour value that
+// was drawn; scan lines hold four bytes per pixel, blue, green, red and a fourth byte
+// that is always 0xFF (the raster code ignores it and must write 0xFF).
+#include <QImage>
+#include <memory>
+
+#include "platform/Canvas.h"
+
+namespace vellumix {
+
+class TQtCanvas;
+
+class TBitmap32 {
+public:
+    TBitmap32();
+    TBitmap32(int32_t width, int32_t height);
+    TBitmap32(const TBitmap32& other);
+    TBitmap32& operator=(const TBitmap32& other);
+    ~TBitmap32();
+
+    int32_t Width() const;
+    int32_t Height() const;
+    bool Empty() const { return Width() == 0 || Height() == 0; }
+    // Keeps the pixels that still fit; new pixels are black. The canvas stays valid.
+    void SetSize(int32_t width, int32_t height);
+    void Fill(TColor color);
+
+    // Outside the bitmap: clInvalidPixel, and writes are ignored.
+    TColor Pixel(int32_t x, int32_t y) const;
+    void SetPixel(int32_t x, int32_t y, TColor color);
+
+    uint8_t* ScanLine(int32_t y);
+    const uint8_t* ScanLine(int32_t y) const;
+
+    // Created on first use, lives as long as the bitmap, keeps its tools across SetSize.
+    TCanvas& Canvas();
+
+    // For the platform layer and image conversion.
+    const QImage& Image() const { return image_; }
+
+private:
+    void FinishPainting() const;
+
+    QImage image_;
+    std::unique_ptr<TQtCanvas> canvas_;
+};
+
+// The 2 x 2 checker of selection handles: (0, 0) and (1, 1) black, the others white.
+// Made once per module, shared read-only.
+const std::shared_ptr<const TBitmap32>& HatchBrush();
+
+}  // namespace vellumix

@@ -1,0 +1,87 @@
+#pragma once
+// The drawing surface every part of the program draws through. Coordinates are integer
+// pixels of the device (after the world transform), and figures follow the screen's
+// classic conventions so that positions computed by the drawing code land exactly:
+// - a one-pixel pen draws Rectangle(0, 0, 10, 10) on columns and rows 0 to 9: the
+//   outline of every figure runs one pixel inside its right and bottom edge, and with a
+//   clear pen the fill stops there too;
+// - LineTo leaves out its end pixel (one-pixel pens), and Polyline its last point;
+// - pens wider than one pixel straddle the outline;
+// - figures are never smoothed, so a colour drawn is the colour read back; text may be.
+// The pen, brush and font are plain values the caller sets before drawing.
+#include <span>
+#include <string>
+
+#include "core/Geometry.h"
+#include "platform/Graphics.h"
+
+namespace vellumix {
+
+class TBitmap32;
+
+class TCanvas {
+public:
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+
+    TCanvas() = default;
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+    virtual ~TCanvas() = default;
+
+    // Figures: outlined with Pen, filled with Brush.
+    virtual void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+    virtual void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+    // Corners are quarters of an ellipse of the given width and height.
+    virtual void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                           int32_t cornerWidth, int32_t cornerHeight) = 0;
+    // Closed and filled (alternate rule); the points are pixel positions.
+    virtual void Polygon(std::span<const TPoint> points) = 0;
+    // Open; leaves the pen position alone.
+    virtual void Polyline(std::span<const TPoint> points) = 0;
+    virtual void MoveTo(int32_t x, int32_t y) = 0;
+    virtual void LineTo(int32_t x, int32_t y) = 0;
+    virtual TPoint PenPos() const = 0;
+
+    // Brush only, right and bottom exclusive.
+    virtual void FillRect(const TRect& rect) = 0;
+    // A one-pixel frame just inside the rectangle, painted with Brush.
+    virtual void FrameRect(const TRect& rect) = 0;
+    // The system focus frame: every other pixel of a one-pixel frame just inside the
+    // rectangle inverted, so drawing it twice restores the surface.
+    virtual void DrawFocusRect(const TRect& rect) = 0;
+
+    // clInvalidPixel outside the surface or where the device cannot be read.
+    virtual TColor Pixel(int32_t x, int32_t y) const = 0;
+    virtual void SetPixel(int32_t x, int32_t y, TColor color) = 0;
+
+    // Text bytes are Windows-1252; with the font "Symbol" they are Symbol-encoded.
+    // Drawn with Font at the reference point chosen by SetTextAlign; the cell is
+    // filled with Brush.Color first when Brush is solid (clear brush: transparent).
+    virtual void TextOut(int32_t x, int32_t y, const std::string& text) = 0;
+    virtual TSize TextExtent(const std::string& text) = 0;
+    int32_t TextWidth(const std::string& text) { return TextExtent(text).cx; }
+    int32_t TextHeight(const std::string& text) { return TextExtent(text).cy; }
+    virtual TTextMetric GetTextMetrics() = 0;
+    virtual void SetTextAlign(uint32_t align) = 0;
+    virtual uint32_t GetTextAlign() const = 0;
+
+    // Stretches the whole bitmap into dest (right and bottom exclusive). A dest with
+    // Right < Left or Bottom < Top mirrors the picture. Halftone averages the source
+    // pixels smoothly; otherwise every device pixel takes one source pixel.
+    virtual void StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool halftone) = 0;
+
+    // Logical to device mapping for everything drawn afterwards. Callers save the
+    // current one with GetWorldTransform and put it back when done.
+    virtual void SetWorldTransform(const TXForm& transform) = 0;
+    virtual TXForm GetWorldTransform() const = 0;
+
+    // The drawable area in device pixels.
+    virtual TRect ClipRect() const = 0;
+
+    void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
+    void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+};
+
+}  // namespace vellumix

@@ -1,0 +1,102 @@
+#pragma once
+// The canvas on any Qt paint device: bitmaps, and later printer, PDF and SVG. Figures
+// are rasterised with exact pixel geometry (no smoothing); text and smooth stretching
+// use Qt's own drawing.
+#include <QFont>
+#include <QPainter>
+#include <memory>
+#include <optional>
+
+#include "platform/Canvas.h"
+
+class QPaintDevice;
+class QPainterPath;
+
+namespace vellumix {
+
+class TQtCanvas : public TCanvas {
+public:
+    // The device must outlive the canvas (or the next EndPaint).
+    explicit TQtCanvas(QPaintDevice& device);
+    ~TQtCanvas() override;
+
+    using TCanvas::Ellipse;
+    using TCanvas::Rectangle;
+
+    void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
+    void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                   int32_t cornerWidth, int32_t cornerHeight) override;
+    void Polygon(std::span<const TPoint> points) override;
+    void Polyline(std::span<const TPoint> points) override;
+    void MoveTo(int32_t x, int32_t y) override;
+    void LineTo(int32_t x, int32_t y) override;
+    TPoint PenPos() const override { return penPos_; }
+
+    void FillRect(const TRect& rect) override;
+    void FrameRect(const TRect& rect) override;
+    void DrawFocusRect(const TRect& rect) override;
+
+    TColor Pixel(int32_t x, int32_t y) const override;
+    void SetPixel(int32_t x, int32_t y, TColor color) override;
+
+    void TextOut(int32_t x, int32_t y, const std::string& text) override;
+    TSize TextExtent(const std::string& text) override;
+    TTextMetric GetTextMetrics() override;
+    void SetTextAlign(uint32_t align) override { textAlign_ = align; }
+    uint32_t GetTextAlign() const override { return textAlign_; }
+
+    void StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool halftone) override;
+
+    void SetWorldTransform(const TXForm& transform) override { transform_ = transform; }
+    TXForm GetWorldTransform() const override { return transform_; }
+
+    TRect ClipRect() const override;
+
+    // Ends painting so that the device may be resized or handed on; the next drawing
+    // call begins again with the same tools.
+    void EndPaint();
+
+private:
+    // The Qt font made for the last TFont drawn or measured with.
+    struct FontState {
+        TFont key;
+        QFont font;
+        bool symbol = false;
+        TTextMetric metric;
+    };
+
+    QPainter* Painter();
+    QImage* RasterImage() const;
+    bool HasTranslationOnly() const;
+    TPoint ToDevice(int32_t x, int32_t y) const;
+    QPainterPath ToDevicePath(const QPainterPath& logical) const;
+
+    bool PenVisible() const;
+    int32_t PenWidth() const;
+    QBrush FillBrush() const;
+    bool OpaqueBackground() const { return Brush.Style == TBrushStyle::bsSolid; }
+
+    void FillDevicePath(const QPainterPath& path, const QBrush& brush);
+    void FillDeviceRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        const QBrush& brush);
+    void FillLogicalRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
+                         const QBrush& brush);
+    void StrokeCurve(const QPainterPath& centreline);
+    void StrokeCosmeticPolyline(std::span<const TPoint> devicePoints, bool closed,
+                                bool includeLast);
+    void StrokeWidePolyline(std::span<const TPoint> points, bool closed);
+
+    const FontState& CurrentFont();
+    QString Decode(const std::string& text) const;
+
+    QPaintDevice& device_;
+    std::unique_ptr<QPainter> painter_;
+    TPoint penPos_;
+    uint32_t textAlign_ = TA_LEFT | TA_TOP;
+    TXForm transform_;
+    int32_t dashPhase_ = 0;
+    std::unique_ptr<FontState> font_;
+};
+
+}  // namespace vellumix

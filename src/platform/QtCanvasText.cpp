@@ -1,0 +1,110 @@
+// Text output and measurement of the Qt canvas: fonts by their Windows names, heights
+// by the system's convention, Windows-1252 and Symbol bytes.
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <mutex>
+
+#include "core/MathUtils.h"
+#include "platform/QtCanvas.h"
+#include "platform/QtConvert.h"
+#include "platform/TextEncoding.h"
+
+namespace vellumix {
+
+namespace {
+
+// Drawn in place of the Symbol font: it has the Greek, mathematical and card-suit glyphs
+// the Symbol encoding names.
+constexpr const char* kSymbolFamily = "DejaVu Sans";
+// What a height of 0 asks for: the system's default cell height.
+constexpr int32_t kDefaultCellHeight = 16;
+
+// The Windows core fonts are found under their metric-compatible stand-ins.
+void RegisterSubstitutions() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("Helvetica"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+        QFont::insertSubstitution(QStringLiteral("Courier"), QStringLiteral("Liberation Mono"));
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+        QFont::insertSubstitution(QStringLiteral("Times"), QStringLiteral("Liberation Serif"));
+    });
+}
+
+}  // namespace
+
+const TQtCanvas::FontState& TQtCanvas::CurrentFont() {
+    if (font_ && font_->key == Font) return *font_;
+    RegisterSubstitutions();
+    auto state = std::make_unique<FontState>();
+    state->key = Font;
+    state->symbol = IsSymbolFontName(Font.Name);
+    QFont font(state->symbol ? QString::fromLatin1(kSymbolFamily) : DecodeWindows1252(Font.Name));
+    font.setKerning(false);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setBold(Font.Style & fsBold);
+    font.setItalic(Font.Style & fsItalic);
+    font.setUnderline(Font.Style & fsUnderline);
+    font.setStrikeOut(Font.Style & fsStrikeOut);
+    int32_t em = -Font.Height;
+    if (Font.Height >= 0) {
+        // A cell height: find the em size whose ascent plus descent gives it.
+        int32_t cell = Font.Height > 0 ? Font.Height : kDefaultCellHeight;
+        font.setPixelSize(cell);
+        QFontMetricsF probe(font, &device_);
+        double probeCell = probe.ascent() + probe.descent();
+        em = probeCell > 0 ? Round(cell * cell / probeCell) : cell;
+    }
+    font.setPixelSize(std::max(em, 1));
+    QFontMetrics metrics(font, &device_);
+    TTextMetric& m = state->metric;
+    m.Ascent = metrics.ascent();
+    m.Descent = metrics.descent();
+    m.Height = m.Ascent + m.Descent;
+    m.InternalLeading = std::max(m.Height - font.pixelSize(), 0);
+    m.ExternalLeading = std::max(metrics.leading(), 0);
+    m.AveCharWidth = metrics.averageCharWidth();
+    m.MaxCharWidth = metrics.maxWidth();
+    state->font = font;
+    font_ = std::move(state);
+    return *font_;
+}
+
+QString TQtCanvas::Decode(const std::string& text) const {
+    return font_ && font_->symbol ? DecodeSymbol(text) : DecodeWindows1252(text);
+}
+
+TTextMetric TQtCanvas::GetTextMetrics() { return CurrentFont().metric; }
+
+TSize TQtCanvas::TextExtent(const std::string& text) {
+    const FontState& state = CurrentFont();
+    QFontMetrics metrics(state.font, &device_);
+    return {metrics.horizontalAdvance(Decode(text)), state.metric.Height};
+}
+
+void TQtCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
+    const FontState& state = CurrentFont();
+    QString unicode = Decode(text);
+    int32_t width = QFontMetrics(state.font, &device_).horizontalAdvance(unicode);
+    uint32_t horizontal = textAlign_ & TA_CENTER;
+    if (horizontal == TA_CENTER) x -= width / 2;
+    else if (horizontal == TA_RIGHT) x -= width;
+    int32_t baseline = y + state.metric.Ascent;
+    if ((textAlign_ & TA_BASELINE) == TA_BASELINE) baseline = y;
+    else if (textAlign_ & TA_BOTTOM) baseline = y - state.metric.Descent;
+    if (OpaqueBackground())
+        FillLogicalRect(x, baseline - state.metric.Ascent, x + width, baseline + state.metric.Descent,
+                        QBrush(ToQColor(Brush.Color)));
+    QPainter* painter = Painter();
+    if (painter == nullptr || unicode.isEmpty()) return;
+    painter->setTransform(ToQTransform(transform_));
+    painter->setFont(state.font);
+    painter->setPen(ToQColor(Font.Color));
+    painter->drawText(QPointF(x, baseline), unicode);
+    painter->setPen(Qt::NoPen);
+    painter->resetTransform();
+}
+
+}  // namespace vellumix
