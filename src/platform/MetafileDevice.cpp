@@ -1,6 +1,7 @@
 #include "platform/MetafileDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -248,8 +249,13 @@ TPlaybackDevice::TSpace TPlaybackDevice::Space() const {
     }
     space.Scale = LinearScale(space.ToDrawing);
     space.PointsToDrawing = space.ToDrawing;
-    if (space.ToDrawing.eM11 < 0) space.PointsToDrawing.eDx -= 1;
-    if (space.ToDrawing.eM22 < 0) space.PointsToDrawing.eDy -= 1;
+    // Only the picture's own mirroring: within the picture, mappings that point up keep
+    // the screen's rules.
+    bool axes = m.eM12 == 0 && m.eM21 == 0;
+    space.MirrorX = axes && picture_.eM11 < 0;
+    space.MirrorY = axes && picture_.eM22 < 0;
+    if (space.MirrorX) space.PointsToDrawing.eDx -= 1;
+    if (space.MirrorY) space.PointsToDrawing.eDy -= 1;
     return space;
 }
 
@@ -330,18 +336,54 @@ void TPlaybackDevice::StrokeFigure(const TSpace& space, std::vector<TPointF> poi
     drawing.reserve(points.size());
     for (TPointF p : points) drawing.push_back(Apply(space.PointsToDrawing, p));
     std::vector<std::vector<TPointF>> runs;
-    if (PenDashedByDevice(space)) {
+    bool dashed = PenDashedByDevice(space);
+    if (dashed) {
         std::vector<double> pattern = GeometricDashes();
         for (double& length : pattern) length *= space.Scale;
         runs = DashPolyline(drawing, pattern);
     } else {
         runs.push_back(std::move(drawing));
     }
+    uint32_t cap = state_.Pen.Style & gdi::PS_ENDCAP_MASK;
+    double width = state_.Pen.Width * space.Scale;
     for (const auto& run : runs) {
+        if (cap != gdi::PS_ENDCAP_ROUND && width > 1.5 && (dashed || !closed)) {
+            StrokeSquareEnds(run, width, cap == gdi::PS_ENDCAP_SQUARE);
+            continue;
+        }
         std::vector<TPoint> ints;
         for (TPointF p : run) ints.push_back({ClampRound(p.X), ClampRound(p.Y)});
         canvas_.Polyline(ints);
     }
+}
+
+// The canvas ends wide lines round; flat and square ends are built from one quadrilateral
+// per segment, with round joins between them.
+void TPlaybackDevice::StrokeSquareEnds(const std::vector<TPointF>& run, double width, bool extend) {
+    TPen pen = canvas_.Pen;
+    TBrush brush = canvas_.Brush;
+    canvas_.Pen.Style = TPenStyle::psClear;
+    canvas_.Brush.SetSolid(pen.Color);
+    double half = width / 2;
+    for (size_t i = 0; i + 1 < run.size(); ++i) {
+        TPointF a = run[i], b = run[i + 1];
+        double length = std::hypot(b.X - a.X, b.Y - a.Y);
+        if (!(length > 0)) continue;
+        double ux = (b.X - a.X) / length, uy = (b.Y - a.Y) / length;
+        if (extend && i == 0) a = {a.X - ux * half, a.Y - uy * half};
+        if (extend && i + 2 == run.size()) b = {b.X + ux * half, b.Y + uy * half};
+        double nx = -uy * half, ny = ux * half;
+        std::array<TPoint, 4> quad = {TPoint{ClampRound(a.X + nx), ClampRound(a.Y + ny)},
+                                      TPoint{ClampRound(b.X + nx), ClampRound(b.Y + ny)},
+                                      TPoint{ClampRound(b.X - nx), ClampRound(b.Y - ny)},
+                                      TPoint{ClampRound(a.X - nx), ClampRound(a.Y - ny)}};
+        canvas_.Polygon(quad);
+        if (i + 2 < run.size())
+            canvas_.Ellipse(ClampRound(b.X - half), ClampRound(b.Y - half), ClampRound(b.X + half) + 1,
+                            ClampRound(b.Y + half) + 1);
+    }
+    canvas_.Pen = pen;
+    canvas_.Brush = brush;
 }
 
 void TPlaybackDevice::FillPolygons(const TSpace& space, const std::vector<std::vector<TPointF>>& polygons) {
@@ -401,7 +443,8 @@ void TPlaybackDevice::LineTo(TPointF p) {
         return;
     }
     TSpace space = Space();
-    if (PenDashedByDevice(space)) {
+    bool roundEnds = (state_.Pen.Style & gdi::PS_ENDCAP_MASK) == gdi::PS_ENDCAP_ROUND;
+    if (PenDashedByDevice(space) || (!roundEnds && state_.Pen.Width * space.Scale > 1.5)) {
         StrokeFigure(space, {from, p}, false);
         return;
     }
@@ -422,8 +465,8 @@ void TPlaybackDevice::Rectangle(TPointF a, TPointF b) {
     // Without outline the fill ends a pixel before the right and bottom edge; mirrored,
     // that pixel belongs on the other side.
     if ((state_.Pen.Style & gdi::PS_STYLE_MASK) == gdi::PS_NULL) {
-        if (space.ToDrawing.eM11 < 0) ++p.X, ++q.X;
-        if (space.ToDrawing.eM22 < 0) ++p.Y, ++q.Y;
+        if (space.MirrorX) ++p.X, ++q.X;
+        if (space.MirrorY) ++p.Y, ++q.Y;
     }
     if (PenDashedByDevice(space)) {
         PrepareCanvas(space, false, true);

@@ -28,6 +28,10 @@ enum PenStyle : uint32_t {
     PS_USERSTYLE = 7,
     PS_ALTERNATE = 8,
     PS_STYLE_MASK = 0xF,
+    PS_ENDCAP_ROUND = 0,
+    PS_ENDCAP_SQUARE = 0x100,
+    PS_ENDCAP_FLAT = 0x200,
+    PS_ENDCAP_MASK = 0xF00,
     PS_GEOMETRIC = 0x10000,
 };
 enum BrushStyle : uint32_t { BS_SOLID = 0, BS_NULL = 1, BS_HATCHED = 2, BS_PATTERN = 3, BS_DIBPATTERN = 5, BS_DIBPATTERNPT = 6 };
@@ -193,6 +197,8 @@ private:
         // Figures given by their edges (boxes) and by pixel positions (points) differ by
         // a pixel where the mapping mirrors: the mirror of pixel x is width - 1 - x.
         TXForm PointsToDrawing;
+        bool MirrorX = false;
+        bool MirrorY = false;
         TXForm CanvasTransform;
         double Scale = 1;
     };
@@ -209,6 +215,7 @@ private:
     bool PenDashedByDevice(const TSpace& space) const;
     std::vector<double> GeometricDashes() const;
     void StrokeFigure(const TSpace& space, std::vector<TPointF> points, bool closed);
+    void StrokeSquareEnds(const std::vector<TPointF>& run, double width, bool extend);
     void FillPolygons(const TSpace& space, const std::vector<std::vector<TPointF>>& polygons);
     void DrawPolygons(const std::vector<std::vector<TPointF>>& polygons, bool fill, bool stroke);
     std::vector<TPointF> ArcPoints(TPointF a, TPointF b, TPointF start, TPointF end, TPointF& centre) const;
