@@ -93,7 +93,7 @@ TEmfHeader ReadEmfHeader(std::span<const uint8_t> bytes) {
     r.U32();  // signature
     r.U32();  // version
     h.Bytes = r.U32();
-    uint32_t records = r.U32();
+    r.U32();  // record count
     h.Handles = r.U16();
     r.U16();
     r.Skip(12);  // description and palette
@@ -111,9 +111,8 @@ TEmfHeader ReadEmfHeader(std::span<const uint8_t> bytes) {
     if (h.Bytes > bytes.size()) Damaged("the file is cut short");
     if (h.Bytes < h.HeaderSize) Damaged("the header is cut short");
     // Every record must fit, and the last one ends the file.
-    uint32_t count = 0;
     uint32_t lastType = 0;
-    for (uint32_t pos = 0; pos < h.Bytes; ++count) {
+    for (uint32_t pos = 0; pos < h.Bytes;) {
         if (h.Bytes - pos < 8) Damaged("a record is cut short");
         TByteReader record(bytes.subspan(pos, 8));
         lastType = record.U32();
@@ -121,8 +120,8 @@ TEmfHeader ReadEmfHeader(std::span<const uint8_t> bytes) {
         if (size < 8 || size % 4 != 0 || size > h.Bytes - pos) Damaged("a record is cut short");
         pos += size;
     }
+    // The header's record count is not checked: some programs write it wrong.
     if (lastType != emf::EMR_EOF) Damaged("the end record is missing");
-    if (count != records) Damaged("the record count does not match");
     return h;
 }
 
