@@ -15,6 +15,8 @@ namespace {
 constexpr size_t kMaxSavedStates = 4096;
 constexpr uint32_t kTextAlignMask = TA_CENTER | TA_BASELINE;
 constexpr double kMaxCoordinate = 1e9;
+// Glyphs larger than this many pixels are drawn at this size.
+constexpr double kMaxTextHeight = 4096;
 
 int32_t ClampRound(double v) {
     if (!std::isfinite(v)) return 0;
@@ -238,7 +240,7 @@ TXForm TPlaybackDevice::LogicalToTarget() const {
     return Compose(Compose(state_.World, PageTransform()), picture_);
 }
 
-TPlaybackDevice::TSpace TPlaybackDevice::Space() const {
+TPlaybackDevice::TSpace TPlaybackDevice::Space() {
     TXForm m = LogicalToTarget();
     TSpace space;
     if (m.eM12 == 0 && m.eM21 == 0) {
@@ -256,7 +258,19 @@ TPlaybackDevice::TSpace TPlaybackDevice::Space() const {
     space.MirrorY = axes && picture_.eM22 < 0;
     if (space.MirrorX) space.PointsToDrawing.eDx -= 1;
     if (space.MirrorY) space.PointsToDrawing.eDy -= 1;
+    // Figures reaching far beyond the drawable area are cut to a margin around it, so
+    // that no coordinate of a file makes the canvas walk or fill far outside.
+    canvas_.SetWorldTransform(space.CanvasTransform);
+    TRect clip = canvas_.ClipRect();
+    double margin = std::max(clip.Width(), clip.Height()) / 2.0 + 64 + std::min(state_.Pen.Width * space.Scale, 1e6);
+    space.Safe = {clip.Left - margin, clip.Top - margin, clip.Right + margin, clip.Bottom + margin};
     return space;
+}
+
+bool TPlaybackDevice::Fits(const TSpace& space, std::initializer_list<TPointF> logical) const {
+    for (TPointF p : logical)
+        if (!space.Safe.Contains(Apply(space.ToDrawing, p))) return false;
+    return true;
 }
 
 TPoint TPlaybackDevice::ToCanvas(const TSpace& space, TPointF p) const {
@@ -334,15 +348,24 @@ void TPlaybackDevice::StrokeFigure(const TSpace& space, std::vector<TPointF> poi
     PrepareCanvas(space, true, false);
     std::vector<TPointF> drawing;
     drawing.reserve(points.size());
-    for (TPointF p : points) drawing.push_back(Apply(space.PointsToDrawing, p));
+    bool inside = true;
+    for (TPointF p : points) {
+        drawing.push_back(Apply(space.PointsToDrawing, p));
+        inside = inside && space.Safe.Contains(drawing.back());
+    }
+    std::vector<std::vector<TPointF>> pieces;
+    if (inside) pieces.push_back(std::move(drawing));
+    else pieces = ClipPolyline(drawing, space.Safe);
     std::vector<std::vector<TPointF>> runs;
     bool dashed = PenDashedByDevice(space);
-    if (dashed) {
-        std::vector<double> pattern = GeometricDashes();
-        for (double& length : pattern) length *= space.Scale;
-        runs = DashPolyline(drawing, pattern);
-    } else {
-        runs.push_back(std::move(drawing));
+    for (auto& piece : pieces) {
+        if (dashed) {
+            std::vector<double> pattern = GeometricDashes();
+            for (double& length : pattern) length *= space.Scale;
+            for (auto& run : DashPolyline(piece, pattern)) runs.push_back(std::move(run));
+        } else {
+            runs.push_back(std::move(piece));
+        }
     }
     uint32_t cap = state_.Pen.Style & gdi::PS_ENDCAP_MASK;
     double width = state_.Pen.Width * space.Scale;
@@ -394,8 +417,16 @@ void TPlaybackDevice::FillPolygons(const TSpace& space, const std::vector<std::v
     TPoint anchor;
     bool first = true;
     for (const auto& polygon : polygons) {
-        if (polygon.size() < 2) continue;
-        std::vector<TPoint> ints = ToCanvas(space, polygon);
+        std::vector<TPointF> drawing;
+        bool inside = true;
+        for (TPointF p : polygon) {
+            drawing.push_back(Apply(space.PointsToDrawing, p));
+            inside = inside && space.Safe.Contains(drawing.back());
+        }
+        if (!inside) drawing = ClipPolygon(drawing, space.Safe);
+        if (drawing.size() < 2) continue;
+        std::vector<TPoint> ints;
+        for (TPointF p : drawing) ints.push_back({ClampRound(p.X), ClampRound(p.Y)});
         if (first) anchor = ints.front();
         else joined.push_back(anchor);
         joined.insert(joined.end(), ints.begin(), ints.end());
@@ -409,7 +440,9 @@ void TPlaybackDevice::FillPolygons(const TSpace& space, const std::vector<std::v
 
 void TPlaybackDevice::DrawPolygons(const std::vector<std::vector<TPointF>>& polygons, bool fill, bool stroke) {
     TSpace space = Space();
-    if (polygons.size() == 1 && fill && stroke && !PenDashedByDevice(space)) {
+    bool inside = polygons.size() == 1;
+    for (size_t i = 0; inside && i < polygons[0].size(); ++i) inside = Fits(space, {polygons[0][i]});
+    if (inside && fill && stroke && !PenDashedByDevice(space)) {
         if (polygons[0].size() < 2) return;
         PrepareCanvas(space, true, true);
         canvas_.Polygon(ToCanvas(space, polygons[0]));
@@ -444,7 +477,7 @@ void TPlaybackDevice::LineTo(TPointF p) {
     }
     TSpace space = Space();
     bool roundEnds = (state_.Pen.Style & gdi::PS_ENDCAP_MASK) == gdi::PS_ENDCAP_ROUND;
-    if (PenDashedByDevice(space) || (!roundEnds && state_.Pen.Width * space.Scale > 1.5)) {
+    if (PenDashedByDevice(space) || (!roundEnds && state_.Pen.Width * space.Scale > 1.5) || !Fits(space, {from, p})) {
         StrokeFigure(space, {from, p}, false);
         return;
     }
@@ -461,6 +494,10 @@ void TPlaybackDevice::Rectangle(TPointF a, TPointF b) {
         return;
     }
     TSpace space = Space();
+    if (!Fits(space, {a, b})) {
+        DrawPolygons({{a, {b.X, a.Y}, b, {a.X, b.Y}}}, true, true);
+        return;
+    }
     TPoint p = EdgeToCanvas(space, a), q = EdgeToCanvas(space, b);
     // Without outline the fill ends a pixel before the right and bottom edge; mirrored,
     // that pixel belongs on the other side.
@@ -494,6 +531,10 @@ void TPlaybackDevice::Ellipse(TPointF a, TPointF b) {
         AppendToPath(EllipsePoints(a, b), true, true);
         return;
     }
+    if (!Fits(space, {a, b})) {
+        DrawPolygons({EllipsePoints(a, b)}, true, true);
+        return;
+    }
     TPoint p = EdgeToCanvas(space, a), q = EdgeToCanvas(space, b);
     if (PenDashedByDevice(space)) {
         PrepareCanvas(space, false, true);
@@ -507,7 +548,7 @@ void TPlaybackDevice::Ellipse(TPointF a, TPointF b) {
 
 void TPlaybackDevice::RoundRect(TPointF a, TPointF b, double cornerWidth, double cornerHeight) {
     TSpace space = Space();
-    if (inPath_ || PenDashedByDevice(space)) {
+    if (inPath_ || PenDashedByDevice(space) || !Fits(space, {a, b})) {
         // Four quarter ellipses joined by the straight sides.
         double l = std::min(a.X, b.X), r = std::max(a.X, b.X), t = std::min(a.Y, b.Y), btm = std::max(a.Y, b.Y);
         double rx = std::min(std::abs(cornerWidth) / 2, (r - l) / 2), ry = std::min(std::abs(cornerHeight) / 2, (btm - t) / 2);
@@ -521,8 +562,7 @@ void TPlaybackDevice::RoundRect(TPointF a, TPointF b, double cornerWidth, double
         if (inPath_) {
             AppendToPath(points, true, true);
         } else {
-            FillPolygons(space, {points});
-            StrokeFigure(space, points, true);
+            DrawPolygons({points}, true, true);
         }
         return;
     }
@@ -685,7 +725,7 @@ void TPlaybackDevice::TextOut(TPointF p, const std::string& text, uint32_t optio
     TFont font;
     font.Name = lf.Face;
     double heightScale = std::hypot(space.ToDrawing.eM21, space.ToDrawing.eM22);
-    font.Height = ClampRound(std::clamp(lf.Height * heightScale, -1e5, 1e5));
+    font.Height = ClampRound(std::clamp(lf.Height * heightScale, -kMaxTextHeight, kMaxTextHeight));
     if (font.Height == 0 && lf.Height != 0) font.Height = lf.Height < 0 ? -1 : 1;
     font.Style = uint8_t((lf.Weight >= 600 ? fsBold : 0) | (lf.Italic ? fsItalic : 0) |
                          (lf.Underline ? fsUnderline : 0) | (lf.StrikeOut ? fsStrikeOut : 0));
@@ -697,6 +737,10 @@ void TPlaybackDevice::TextOut(TPointF p, const std::string& text, uint32_t optio
     canvas_.SetTextAlign(state_.TextAlign & kTextAlignMask);
     TPointF at = (state_.TextAlign & gdi::TA_UPDATECP) ? state_.Position : p;
     TPointF drawing = Apply(space.PointsToDrawing, at);
+    double reach = std::abs(double(font.Height)) * (double(text.size()) + 2);
+    if (!TRectF{space.Safe.Left - reach, space.Safe.Top - reach, space.Safe.Right + reach, space.Safe.Bottom + reach}
+             .Contains(drawing))
+        return;
     double angle = lf.Escapement / 10.0 * std::numbers::pi / 180;
     bool mirrored = Determinant(space.CanvasTransform) * Determinant(space.ToDrawing) < 0;
     if (angle == 0 && space.CanvasTransform == savedTransform_ && !mirrored) {
@@ -715,18 +759,41 @@ void TPlaybackDevice::TextOut(TPointF p, const std::string& text, uint32_t optio
     }
 }
 
+namespace {
+
+// Narrows one axis of a stretched bitmap to what lies between lo and hi: the source
+// span shrinks to whole pixels and the destination follows it. False when nothing shows.
+bool ClipStretchAxis(double& d0, double& d1, int32_t& s0, int32_t& s1, double lo, double hi) {
+    double low = std::min(d0, d1), high = std::max(d0, d1);
+    if (high <= lo || low >= hi || d0 == d1) return false;
+    if (low >= lo && high <= hi) return true;
+    double f0 = (std::max(low, lo) - d0) / (d1 - d0), f1 = (std::min(high, hi) - d0) / (d1 - d0);
+    if (f0 > f1) std::swap(f0, f1);
+    int32_t span = s1 - s0;
+    int32_t n0 = s0 + int32_t(std::floor(std::clamp(f0, 0.0, 1.0) * span));
+    int32_t n1 = s0 + int32_t(std::ceil(std::clamp(f1, 0.0, 1.0) * span));
+    double e0 = d0 + (d1 - d0) * (n0 - s0) / span, e1 = d0 + (d1 - d0) * (n1 - s0) / span;
+    d0 = e0, d1 = e1, s0 = n0, s1 = n1;
+    return n1 > n0;
+}
+
+}  // namespace
+
 void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap32* bitmap, const TRect& src,
                                     uint32_t rasterOperation) {
     TSpace space = Space();
-    TPoint a = EdgeToCanvas(space, destA), b = EdgeToCanvas(space, destB);
+    TPointF a = Apply(space.ToDrawing, destA), b = Apply(space.ToDrawing, destB);
     canvas_.SetWorldTransform(space.CanvasTransform);
+    const TRectF& safe = space.Safe;
     if (bitmap == nullptr) {
-        TRect rect{std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
         if (rasterOperation == gdi::BLACKNESS) canvas_.Brush.SetSolid(clBlack);
         else if (rasterOperation == gdi::WHITENESS) canvas_.Brush.SetSolid(clWhite);
         else if (rasterOperation == gdi::PATCOPY) PrepareCanvas(space, false, true);
         else return;
-        canvas_.FillRect(rect);
+        canvas_.FillRect({ClampRound(std::max(std::min(a.X, b.X), safe.Left)),
+                          ClampRound(std::max(std::min(a.Y, b.Y), safe.Top)),
+                          ClampRound(std::min(std::max(a.X, b.X), safe.Right)),
+                          ClampRound(std::min(std::max(a.Y, b.Y), safe.Bottom))});
         return;
     }
     if (rasterOperation != gdi::SRCCOPY) return;
@@ -734,14 +801,19 @@ void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap3
     TRect part{std::max(src.Left, 0), std::max(src.Top, 0), std::min(src.Right, whole.Right),
                std::min(src.Bottom, whole.Bottom)};
     if (part.IsEmpty()) return;
+    if (!ClipStretchAxis(a.X, b.X, part.Left, part.Right, safe.Left, safe.Right) ||
+        !ClipStretchAxis(a.Y, b.Y, part.Top, part.Bottom, safe.Top, safe.Bottom))
+        return;
+    TRect dest{ClampRound(a.X), ClampRound(a.Y), ClampRound(b.X), ClampRound(b.Y)};
+    bool halftone = state_.StretchMode == gdi::HALFTONE;
     if (part == whole) {
-        canvas_.StretchDraw({a.X, a.Y, b.X, b.Y}, *bitmap, state_.StretchMode == gdi::HALFTONE);
+        canvas_.StretchDraw(dest, *bitmap, halftone);
         return;
     }
     TBitmap32 cropped(part.Width(), part.Height());
     for (int32_t y = 0; y < part.Height(); ++y)
         std::copy_n(bitmap->ScanLine(part.Top + y) + part.Left * 4, part.Width() * 4, cropped.ScanLine(y));
-    canvas_.StretchDraw({a.X, a.Y, b.X, b.Y}, cropped, state_.StretchMode == gdi::HALFTONE);
+    canvas_.StretchDraw(dest, cropped, halftone);
 }
 
 // ---- paths ----

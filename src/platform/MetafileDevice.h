@@ -3,6 +3,7 @@
 // object table, the selected pen, brush and font, colours and modes, the mapping from
 // logical units to the target, the saved states and the path being built. Both record
 // players drive it; it draws on any canvas through the canvas's own operations.
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -199,13 +200,15 @@ private:
         TXForm PointsToDrawing;
         bool MirrorX = false;
         bool MirrorY = false;
+        TRectF Safe;  // in drawing coordinates
         TXForm CanvasTransform;
         double Scale = 1;
     };
 
     TXForm PageTransform() const;
     TXForm LogicalToTarget() const;
-    TSpace Space() const;
+    TSpace Space();
+    bool Fits(const TSpace& space, std::initializer_list<TPointF> logical) const;
     TPoint ToCanvas(const TSpace& space, TPointF p) const;
     TPoint EdgeToCanvas(const TSpace& space, TPointF p) const;
     std::vector<TPoint> ToCanvas(const TSpace& space, const std::vector<TPointF>& points) const;

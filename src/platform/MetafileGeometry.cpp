@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace vellumix {
 
@@ -54,6 +55,71 @@ void AppendBezier(std::vector<TPointF>& out, TPointF p0, TPointF p1, TPointF p2,
         double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
         out.push_back({a * p0.X + b * p1.X + c * p2.X + d * p3.X, a * p0.Y + b * p1.Y + c * p2.Y + d * p3.Y});
     }
+}
+
+std::vector<TPointF> ClipPolygon(const std::vector<TPointF>& polygon, const TRectF& box) {
+    std::vector<TPointF> points = polygon;
+    // One pass per edge of the box: keep what lies inside, cut where the polygon crosses.
+    for (int edge = 0; edge < 4 && !points.empty(); ++edge) {
+        auto inside = [&](TPointF p) {
+            switch (edge) {
+            case 0: return p.X >= box.Left;
+            case 1: return p.X <= box.Right;
+            case 2: return p.Y >= box.Top;
+            default: return p.Y <= box.Bottom;
+            }
+        };
+        auto cut = [&](TPointF a, TPointF b) {
+            double t;
+            switch (edge) {
+            case 0: t = (box.Left - a.X) / (b.X - a.X); break;
+            case 1: t = (box.Right - a.X) / (b.X - a.X); break;
+            case 2: t = (box.Top - a.Y) / (b.Y - a.Y); break;
+            default: t = (box.Bottom - a.Y) / (b.Y - a.Y); break;
+            }
+            return TPointF{a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t};
+        };
+        std::vector<TPointF> kept;
+        for (size_t i = 0; i < points.size(); ++i) {
+            TPointF a = points[i], b = points[(i + 1) % points.size()];
+            if (inside(a)) {
+                kept.push_back(a);
+                if (!inside(b)) kept.push_back(cut(a, b));
+            } else if (inside(b)) {
+                kept.push_back(cut(a, b));
+            }
+        }
+        points = std::move(kept);
+    }
+    return points;
+}
+
+std::vector<std::vector<TPointF>> ClipPolyline(const std::vector<TPointF>& points, const TRectF& box) {
+    std::vector<std::vector<TPointF>> pieces;
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        // Liang-Barsky: the part of the segment between t0 and t1 lies in the box.
+        TPointF a = points[i], b = points[i + 1];
+        double dx = b.X - a.X, dy = b.Y - a.Y, t0 = 0, t1 = 1;
+        bool visible = true;
+        for (auto [p, q] : {std::pair{-dx, a.X - box.Left}, std::pair{dx, box.Right - a.X},
+                            std::pair{-dy, a.Y - box.Top}, std::pair{dy, box.Bottom - a.Y}}) {
+            if (p == 0) {
+                if (q < 0) visible = false;
+                continue;
+            }
+            double t = q / p;
+            if (p < 0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+        }
+        if (!visible || t0 > t1) continue;
+        TPointF from{a.X + dx * t0, a.Y + dy * t0}, to{a.X + dx * t1, a.Y + dy * t1};
+        // A piece that goes on from where the last one ended continues it.
+        if (t0 == 0 && !pieces.empty() && pieces.back().back().X == a.X && pieces.back().back().Y == a.Y)
+            pieces.back().push_back(to);
+        else
+            pieces.push_back({from, to});
+    }
+    return pieces;
 }
 
 std::vector<std::vector<TPointF>> DashPolyline(const std::vector<TPointF>& points,

@@ -37,6 +37,20 @@ double EllipseAngle(TPointF centre, double rx, double ry, TPointF p);
 void AppendBezier(std::vector<TPointF>& out, TPointF p0, TPointF p1, TPointF p2, TPointF p3,
                   int32_t segments);
 
+struct TRectF {
+    double Left = 0;
+    double Top = 0;
+    double Right = 0;
+    double Bottom = 0;
+
+    bool Contains(TPointF p) const { return p.X >= Left && p.X <= Right && p.Y >= Top && p.Y <= Bottom; }
+};
+
+// The parts of a polygon inside the box (Sutherland-Hodgman): exact for filling.
+std::vector<TPointF> ClipPolygon(const std::vector<TPointF>& polygon, const TRectF& box);
+// The pieces of a polyline inside the box, each a polyline of its own.
+std::vector<std::vector<TPointF>> ClipPolyline(const std::vector<TPointF>& points, const TRectF& box);
+
 // Splits a polyline into the dashes of a pattern of on and off lengths (starting on).
 std::vector<std::vector<TPointF>> DashPolyline(const std::vector<TPointF>& points,
                                                const std::vector<double>& pattern);
