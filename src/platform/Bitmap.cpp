@@ -36,6 +36,21 @@ TBitmap32& TBitmap32::operator=(const TBitmap32& other) {
     return *this;
 }
 
+TBitmap32::TBitmap32(TBitmap32&& other) noexcept {
+    other.FinishPainting();
+    image_.swap(other.image_);
+}
+
+TBitmap32& TBitmap32::operator=(TBitmap32&& other) noexcept {
+    if (this != &other) {
+        FinishPainting();
+        other.FinishPainting();
+        image_ = std::move(other.image_);
+        other.image_ = QImage();
+    }
+    return *this;
+}
+
 TBitmap32::~TBitmap32() { FinishPainting(); }
 
 int32_t TBitmap32::Width() const { return image_.width(); }

@@ -18,6 +18,9 @@ public:
     TBitmap32(int32_t width, int32_t height);
     TBitmap32(const TBitmap32& other);
     TBitmap32& operator=(const TBitmap32& other);
+    // Takes the pixels over and leaves other empty; the canvas is not carried along.
+    TBitmap32(TBitmap32&& other) noexcept;
+    TBitmap32& operator=(TBitmap32&& other) noexcept;
     ~TBitmap32();
 
     int32_t Width() const;
@@ -37,7 +40,8 @@ public:
     // Created on first use, lives as long as the bitmap, keeps its tools across SetSize.
     TCanvas& Canvas();
 
-    // For the platform layer and image conversion.
+    // For the platform layer and image conversion. Read it at once or take a copy():
+    // drawing goes on in the same buffer.
     const QImage& Image() const { return image_; }
 
 private:

@@ -6,6 +6,8 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -16,19 +18,29 @@
 // Geometry model. Figures are built in "pixel-centre" coordinates, where the integer
 // point (x, y) is the centre of pixel (x, y); Qt's aliased rasteriser fills a pixel when
 // its centre lies inside a path given in edge coordinates, so device paths are shifted by
-// half a pixel just before filling. In this model:
+// half a pixel just before filling. A centre exactly on an edge belongs to the figure
+// when the edge is a left or top one. In this model:
 // - a figure's outline runs through the pixel centres from (left, top) to
 //   (right - 1, bottom - 1), and its fill is what lies inside that outline, which puts
 //   the right and bottom edge one pixel inside the given rectangle;
 // - a pen of width w covers the pixels whose centres lie within w / 2 of the outline, so
 //   wide pens straddle it;
+// - rectangles, ellipses and round rectangles are computed as pixel runs row by row
+//   (their outline as the ring between the figure grown and shrunk by half the pen);
 // - one-pixel lines are stepped pixel by pixel in device space, leaving out the end.
+// Under a rotating or scaling world transform figures become Qt paths and are filled
+// by the same centre rule.
 
 namespace vellumix {
 
 namespace {
 
 constexpr double kHalfPixel = 0.5;
+// Qt resolves a pixel centre lying exactly on an edge towards the right and bottom; the
+// convention here is the other way round (a left or top edge includes the pixel, a right
+// or bottom edge excludes it), so paths are nudged up and left by the finest step of
+// Qt's aliased rasteriser (1/64 pixel), which moves nothing but exact ties.
+constexpr double kTieNudge = 1.0 / 64;
 
 // On and off runs in pixels; empty for a solid pen.
 std::span<const int32_t> DashPattern(TPenStyle style) {
@@ -46,10 +58,10 @@ std::span<const int32_t> DashPattern(TPenStyle style) {
 }
 
 // Whether pixel number `phase` of a dashed stroke is in an "on" run.
-bool DashOn(std::span<const int32_t> pattern, int32_t phase) {
+bool DashOn(std::span<const int32_t> pattern, int64_t phase) {
     int32_t period = 0;
     for (int32_t run : pattern) period += run;
-    int32_t pos = phase % period;
+    int64_t pos = phase % period;
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pos < pattern[i]) return i % 2 == 0;
         pos -= pattern[i];
@@ -78,42 +90,39 @@ public:
     void Paint(QPainter& painter, const QColor& color) const {
         for (const QRect& run : runs_) painter.fillRect(run, color);
     }
-    bool Empty() const { return runs_.empty(); }
 
 private:
     std::vector<QRect> runs_;
 };
 
-// Steps from a to b on the major axis, leaving out b; the minor axis moves when the
-// true line has passed the middle between two pixels.
+// Steps from a to b on the major axis, leaving out b; the minor axis moves once the true
+// line has passed the middle between two pixels. Only the steps whose major coordinate
+// lies inside `visible` are handed to plot(x, y, step), so that a line running far off
+// the device costs no more than its visible part. Returns the number of steps.
 template <typename Plot>
-void StepLine(TPoint a, TPoint b, Plot&& plot) {
-    int32_t dx = std::abs(b.X - a.X), dy = std::abs(b.Y - a.Y);
-    int32_t sx = b.X >= a.X ? 1 : -1, sy = b.Y >= a.Y ? 1 : -1;
-    int32_t x = a.X, y = a.Y;
-    if (dx >= dy) {
-        int64_t e = 0;
-        for (int32_t i = 0; i < dx; ++i) {
-            plot(x, y);
-            x += sx;
-            e += dy;
-            if (2 * e > dx) {
-                y += sy;
-                e -= dx;
-            }
-        }
-    } else {
-        int64_t e = 0;
-        for (int32_t i = 0; i < dy; ++i) {
-            plot(x, y);
-            y += sy;
-            e += dx;
-            if (2 * e > dy) {
-                x += sx;
-                e -= dy;
-            }
-        }
+int64_t StepLine(TPoint a, TPoint b, const QRect& visible, Plot&& plot) {
+    int64_t dx = std::abs(int64_t(b.X) - a.X), dy = std::abs(int64_t(b.Y) - a.Y);
+    bool xMajor = dx >= dy;
+    int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    if (major == 0) return 0;
+    int64_t majorStart = xMajor ? a.X : a.Y, minorStart = xMajor ? a.Y : a.X;
+    int64_t majorSign = (xMajor ? b.X >= a.X : b.Y >= a.Y) ? 1 : -1;
+    int64_t minorSign = (xMajor ? b.Y >= a.Y : b.X >= a.X) ? 1 : -1;
+    int64_t lo = xMajor ? visible.left() : visible.top();
+    int64_t hi = (xMajor ? visible.right() : visible.bottom()) + 1;
+    int64_t first = majorSign > 0 ? lo - majorStart : majorStart - hi + 1;
+    int64_t last = majorSign > 0 ? hi - majorStart : majorStart - lo + 1;
+    first = std::max<int64_t>(first, 0);
+    last = std::min(last, major);
+    for (int64_t k = first; k < last; ++k) {
+        // Minor steps taken before step k: how often the error passed half a pixel.
+        // 128 bits: both factors may come close to 2^32 on a line across the whole range.
+        __int128 excess = __int128(2) * k * minor - major;
+        int64_t m = excess <= 0 ? 0 : int64_t((excess + 2 * major - 1) / (2 * major));
+        int64_t p = majorStart + majorSign * k, q = minorStart + minorSign * m;
+        plot(int32_t(xMajor ? p : q), int32_t(xMajor ? q : p), k);
     }
+    return major;
 }
 
 QPainterPath StrokeOutline(const QPainterPath& centreline, double width,
@@ -133,7 +142,26 @@ QPainterPath StrokeOutline(const QPainterPath& centreline, double width,
 
 }  // namespace
 
-TQtCanvas::TQtCanvas(QPaintDevice& device) : device_(device) {}
+TQtCanvas::TBox TQtCanvas::TBox::Grown(double d) const {
+    return {Left - d, Top - d, Right + d, Bottom + d, std::max(Rx + d, 0.0), std::max(Ry + d, 0.0)};
+}
+
+// Pixels a..b-1 of row y: centres from the left boundary on, up to but not including the
+// right one.
+bool TQtCanvas::TBox::Span(int32_t y, int32_t& a, int32_t& b) const {
+    double t = 0;
+    if (Ry > 0 && y < Top + Ry) t = (Top + Ry - y) / Ry;
+    else if (Ry > 0 && y > Bottom - Ry) t = (y - (Bottom - Ry)) / Ry;
+    if (t > 1) return false;
+    double inset = Rx * (1 - std::sqrt(std::max(0.0, 1 - t * t)));
+    a = int32_t(std::ceil(Left + inset));
+    b = int32_t(std::ceil(Right - inset));
+    return a < b;
+}
+
+TQtCanvas::TQtCanvas(QPaintDevice& device)
+    : device_(device),
+      rasterDevice_(device.devType() == QInternal::Image || device.devType() == QInternal::Pixmap) {}
 
 TQtCanvas::~TQtCanvas() { EndPaint(); }
 
@@ -146,8 +174,8 @@ void TQtCanvas::EndPaint() {
 
 QPainter* TQtCanvas::Painter() {
     if (!painter_) {
-        // An empty device cannot be painted on; everything drawn there is dropped.
-        if (device_.width() <= 0 || device_.height() <= 0) return nullptr;
+        // An empty bitmap cannot be painted on; everything drawn there is dropped.
+        if (rasterDevice_ && (device_.width() <= 0 || device_.height() <= 0)) return nullptr;
         painter_ = std::make_unique<QPainter>();
         if (!painter_->begin(&device_)) {
             painter_.reset();
@@ -195,7 +223,7 @@ void TQtCanvas::FillDevicePath(const QPainterPath& path, const QBrush& brush) {
     QPainter* painter = Painter();
     if (painter == nullptr || brush.style() == Qt::NoBrush) return;
     painter->resetTransform();
-    painter->fillPath(path.translated(kHalfPixel, kHalfPixel), brush);
+    painter->fillPath(path.translated(kHalfPixel - kTieNudge, kHalfPixel - kTieNudge), brush);
 }
 
 void TQtCanvas::FillDeviceRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
@@ -223,17 +251,24 @@ void TQtCanvas::FillLogicalRect(int32_t left, int32_t top, int32_t right, int32_
 void TQtCanvas::StrokeCosmeticPolyline(std::span<const TPoint> devicePoints, bool closed,
                                        bool includeLast) {
     if (devicePoints.empty()) return;
+    if (!rasterDevice_) {
+        QPainterPath path(QPointF(devicePoints[0].X, devicePoints[0].Y));
+        for (const TPoint& p : devicePoints.subspan(1)) path.lineTo(p.X, p.Y);
+        if (closed) path.closeSubpath();
+        StrokeHairline(path);
+        return;
+    }
     std::span<const int32_t> dashes = DashPattern(Pen.Style);
     TRunCollector on, off;
-    auto plot = [&](int32_t x, int32_t y) {
-        if (dashes.empty() || DashOn(dashes, dashPhase_)) on.Add(x, y);
+    auto plot = [&](int32_t x, int32_t y, int64_t step) {
+        if (dashes.empty() || DashOn(dashes, dashPhase_ + step)) on.Add(x, y);
         else off.Add(x, y);
-        ++dashPhase_;
     };
+    QRect visible(0, 0, device_.width(), device_.height());
     size_t n = devicePoints.size();
-    for (size_t i = 0; i + 1 < n; ++i) StepLine(devicePoints[i], devicePoints[i + 1], plot);
-    if (closed && n > 1) StepLine(devicePoints[n - 1], devicePoints[0], plot);
-    if (!closed && includeLast) plot(devicePoints[n - 1].X, devicePoints[n - 1].Y);
+    for (size_t i = 0; i + 1 < n; ++i) dashPhase_ += StepLine(devicePoints[i], devicePoints[i + 1], visible, plot);
+    if (closed && n > 1) dashPhase_ += StepLine(devicePoints[n - 1], devicePoints[0], visible, plot);
+    if (!closed && includeLast) plot(devicePoints[n - 1].X, devicePoints[n - 1].Y, 0);
     QPainter* painter = Painter();
     if (painter == nullptr) return;
     painter->resetTransform();
@@ -258,65 +293,149 @@ void TQtCanvas::StrokeCurve(const QPainterPath& centreline) {
     }
     // One-pixel pens stay one device pixel wide whatever the transform.
     QPainterPath device = ToDevicePath(centreline);
+    if (!rasterDevice_) {
+        StrokeHairline(device);
+        return;
+    }
     std::span<const int32_t> dashes = DashPattern(Pen.Style);
     if (!dashes.empty() && OpaqueBackground())
         FillDevicePath(StrokeOutline(device, 1), QBrush(ToQColor(Brush.Color)));
     FillDevicePath(StrokeOutline(device, 1, dashes), QBrush(ToQColor(Pen.Color)));
 }
 
-void TQtCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+// Vector devices (printer, PDF, SVG) get the thinnest line they can draw, dashed like
+// the screen's, rather than stair steps of pixel runs.
+void TQtCanvas::StrokeHairline(const QPainterPath& devicePath) {
+    QPainter* painter = Painter();
+    if (painter == nullptr) return;
+    QPen pen(ToQColor(Pen.Color), 0);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    std::span<const int32_t> dashes = DashPattern(Pen.Style);
+    if (!dashes.empty()) {
+        QList<qreal> pattern;
+        for (int32_t run : dashes) pattern.append(run);
+        pen.setDashPattern(pattern);
+    }
+    painter->resetTransform();
+    if (OpaqueBackground()) {
+        painter->setBackgroundMode(Qt::OpaqueMode);
+        painter->setBackground(QBrush(ToQColor(Brush.Color)));
+    }
+    painter->strokePath(devicePath.translated(kHalfPixel, kHalfPixel), pen);
+    painter->setBackgroundMode(Qt::TransparentMode);
+}
+
+// Row by row: the pixels of each row whose centres lie in outer but not in inner, as
+// rectangles that grow downwards while consecutive rows repeat the same runs.
+void TQtCanvas::FillBox(const TBox& outer, const TBox* inner, const QBrush& brush) {
+    if (brush.style() == Qt::NoBrush) return;
+    std::vector<QRect> open, runs;
+    auto flush = [&](int32_t y) {
+        std::vector<QRect> next;
+        for (QRect& run : runs) {
+            auto same = std::find_if(open.begin(), open.end(), [&](const QRect& r) {
+                return r.left() == run.left() && r.right() == run.right() && r.bottom() == y - 1;
+            });
+            if (same != open.end()) {
+                same->setBottom(y);
+                next.push_back(*same);
+                same->setWidth(0);
+            } else {
+                next.push_back(run);
+            }
+        }
+        for (const QRect& r : open)
+            if (r.width() > 0) FillDeviceRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1, brush);
+        open = std::move(next);
+        runs.clear();
+    };
+    // Rows off the device are not computed at all (a zoomed-in figure may be huge).
+    double top = std::max(outer.Top, -1.0), bottom = std::min(outer.Bottom, double(device_.height()) + 1);
+    int32_t firstRow = int32_t(std::ceil(top)), endRow = int32_t(std::ceil(bottom));
+    // Runs are cut to the device (and a pixel beyond) for the same reason.
+    const int32_t minX = -1, maxX = device_.width() + 1;
+    for (int32_t y = firstRow; y < endRow; ++y) {
+        int32_t a = 0, b = 0;
+        if (outer.Span(y, a, b) && b > minX && a < maxX) {
+            a = std::max(a, minX);
+            b = std::min(b, maxX);
+            int32_t ia = 0, ib = 0;
+            if (inner != nullptr && y >= inner->Top && y < inner->Bottom && inner->Span(y, ia, ib)) {
+                if (ia > a) runs.emplace_back(a, y, std::min(ia, b) - a, 1);
+                if (ib < b) runs.emplace_back(std::max(ib, a), y, b - std::max(ib, a), 1);
+            } else {
+                runs.emplace_back(a, y, b - a, 1);
+            }
+        }
+        flush(y);
+    }
+    flush(endRow);
+    flush(endRow + 1);
+}
+
+void TQtCanvas::DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, double rx, double ry) {
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     if (right == left || bottom == top) return;
-    FillLogicalRect(left, top, right - 1, bottom - 1, FillBrush());
+    // Sizes in doubles: a zoomed-in figure may span more than an int32 can subtract.
+    double width = double(right) - left - 1, height = double(bottom) - top - 1;
+    if (!HasTranslationOnly() || !rasterDevice_) {
+        QPainterPath path;
+        QRectF box(left, top, width, height);
+        if (rx > 0 && ry > 0) path.addRoundedRect(box, rx, ry, Qt::AbsoluteSize);
+        else path.addRect(box);
+        FillDevicePath(ToDevicePath(path), FillBrush());
+        StrokeCurve(path);
+        return;
+    }
+    TPoint origin = ToDevice(left, top);
+    TBox box{double(origin.X), double(origin.Y), origin.X + width, origin.Y + height, rx, ry};
+    FillBox(box, nullptr, FillBrush());
     if (!PenVisible()) return;
-    std::array<TPoint, 4> corners = {
-        TPoint{left, top}, TPoint{right - 1, top}, TPoint{right - 1, bottom - 1}, TPoint{left, bottom - 1}};
-    if (PenWidth() > 1) {
-        StrokeWidePolyline(corners, true);
+    if (Pen.Style != TPenStyle::psSolid && PenWidth() == 1) {
+        TXForm saved = transform_;
+        transform_ = {};
+        QPainterPath path;
+        QRectF device(box.Left, box.Top, width, height);
+        if (rx > 0 && ry > 0) {
+            path.addRoundedRect(device, rx, ry, Qt::AbsoluteSize);
+            StrokeCurve(path);
+        } else {
+            auto clamp = [](double v) { return int32_t(std::clamp(v, double(INT32_MIN), double(INT32_MAX))); };
+            std::array<TPoint, 4> corners = {TPoint{origin.X, origin.Y}, TPoint{clamp(box.Right), origin.Y},
+                                             TPoint{clamp(box.Right), clamp(box.Bottom)},
+                                             TPoint{origin.X, clamp(box.Bottom)}};
+            dashPhase_ = 0;
+            StrokeCosmeticPolyline(corners, true, false);
+        }
+        transform_ = saved;
         return;
     }
-    if (HasTranslationOnly() && Pen.Style == TPenStyle::psSolid) {
-        QBrush pen(ToQColor(Pen.Color));
-        FillLogicalRect(left, top, right, top + 1, pen);
-        FillLogicalRect(left, bottom - 1, right, bottom, pen);
-        FillLogicalRect(left, top + 1, left + 1, bottom - 1, pen);
-        FillLogicalRect(right - 1, top + 1, right, bottom - 1, pen);
-        return;
-    }
-    std::array<TPoint, 4> device;
-    for (size_t i = 0; i < corners.size(); ++i) device[i] = ToDevice(corners[i].X, corners[i].Y);
-    dashPhase_ = 0;
-    if (device[0] == device[2]) StrokeCosmeticPolyline(std::span(device).first(1), false, true);
-    else StrokeCosmeticPolyline(device, true, false);
+    double half = PenWidth() / 2.0;
+    TBox inner = box.Grown(-half);
+    FillBox(box.Grown(half), inner.Right > inner.Left && inner.Bottom > inner.Top ? &inner : nullptr,
+            QBrush(ToQColor(Pen.Color)));
+}
+
+void TQtCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    DrawBox(left, top, right, bottom, 0, 0);
 }
 
 void TQtCanvas::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
-    if (right == left || bottom == top) return;
-    QPainterPath path;
-    path.addEllipse(QRectF(left, top, right - 1 - left, bottom - 1 - top));
-    FillDevicePath(ToDevicePath(path), FillBrush());
-    StrokeCurve(path);
+    DrawBox(left, top, right, bottom, (std::abs(double(right) - left) - 1) / 2,
+            (std::abs(double(bottom) - top) - 1) / 2);
 }
 
+// The corners are quarters of what Ellipse would draw in a cornerWidth x cornerHeight
+// rectangle, so a round rectangle with the full size as corner is that ellipse.
 void TQtCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                           int32_t cornerWidth, int32_t cornerHeight) {
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
-    if (right == left || bottom == top) return;
-    QRectF box(left, top, right - 1 - left, bottom - 1 - top);
-    double rx = std::clamp((std::abs(cornerWidth) - 1) / 2.0, 0.0, box.width() / 2);
-    double ry = std::clamp((std::abs(cornerHeight) - 1) / 2.0, 0.0, box.height() / 2);
-    if (rx <= 0 || ry <= 0) {
-        Rectangle(left, top, right, bottom);
-        return;
-    }
-    QPainterPath path;
-    path.addRoundedRect(box, rx, ry, Qt::AbsoluteSize);
-    FillDevicePath(ToDevicePath(path), FillBrush());
-    StrokeCurve(path);
+    double maxRx = (std::abs(double(right) - left) - 1) / 2, maxRy = (std::abs(double(bottom) - top) - 1) / 2;
+    double rx = std::clamp((std::abs(cornerWidth) - 1) / 2.0, 0.0, std::max(maxRx, 0.0));
+    double ry = std::clamp((std::abs(cornerHeight) - 1) / 2.0, 0.0, std::max(maxRy, 0.0));
+    if (rx <= 0 || ry <= 0) rx = ry = 0;
+    DrawBox(left, top, right, bottom, rx, ry);
 }
 
 void TQtCanvas::Polygon(std::span<const TPoint> points) {
@@ -384,7 +503,8 @@ void TQtCanvas::FrameRect(const TRect& r) {
 }
 
 void TQtCanvas::DrawFocusRect(const TRect& r) {
-    if (r.IsEmpty()) return;
+    // Inverting pixels is a screen operation; printers and vector files have none.
+    if (r.IsEmpty() || !rasterDevice_) return;
     // Inverting every other pixel: white xor inverts, black xor keeps.
     static const QBrush checker = [] {
         QImage image(2, 2, QImage::Format_RGB32);

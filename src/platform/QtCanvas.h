@@ -1,11 +1,12 @@
 #pragma once
-// The canvas on any Qt paint device: bitmaps, and later printer, PDF and SVG. Figures
-// are rasterised with exact pixel geometry (no smoothing); text and smooth stretching
-// use Qt's own drawing.
+// The canvas on any Qt paint device: bitmaps, and printer, PDF and SVG. On bitmaps
+// figures are rasterised with exact pixel geometry (no smoothing); on other devices
+// they are the same shapes as vector paths. Text and smooth stretching use Qt's own
+// drawing.
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 #include <memory>
-#include <optional>
 
 #include "platform/Canvas.h"
 
@@ -58,10 +59,19 @@ public:
     void EndPaint();
 
 private:
+    // A rectangle with elliptic corners of radii Rx, Ry (0: square; half the size: an
+    // ellipse), in device pixel-centre coordinates, its edges included.
+    struct TBox {
+        double Left, Top, Right, Bottom, Rx, Ry;
+        TBox Grown(double d) const;
+        bool Span(int32_t y, int32_t& a, int32_t& b) const;
+    };
+
     // The Qt font made for the last TFont drawn or measured with.
     struct FontState {
         TFont key;
         QFont font;
+        QFontMetrics metrics;  // on this device: measuring and drawing agree
         bool symbol = false;
         TTextMetric metric;
     };
@@ -83,6 +93,9 @@ private:
     void FillLogicalRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                          const QBrush& brush);
     void StrokeCurve(const QPainterPath& centreline);
+    void StrokeHairline(const QPainterPath& devicePath);
+    void FillBox(const TBox& outer, const TBox* inner, const QBrush& brush);
+    void DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, double rx, double ry);
     void StrokeCosmeticPolyline(std::span<const TPoint> devicePoints, bool closed,
                                 bool includeLast);
     void StrokeWidePolyline(std::span<const TPoint> points, bool closed);
@@ -91,11 +104,13 @@ private:
     QString Decode(const std::string& text) const;
 
     QPaintDevice& device_;
+    // Bitmaps get exact pixel runs; other devices get Qt paths.
+    bool rasterDevice_;
     std::unique_ptr<QPainter> painter_;
     TPoint penPos_;
     uint32_t textAlign_ = TA_LEFT | TA_TOP;
     TXForm transform_;
-    int32_t dashPhase_ = 0;
+    int64_t dashPhase_ = 0;
     std::unique_ptr<FontState> font_;
 };
 

@@ -36,12 +36,14 @@ void RegisterSubstitutions() {
 }  // namespace
 
 const TQtCanvas::FontState& TQtCanvas::CurrentFont() {
-    if (font_ && font_->key == Font) return *font_;
+    // The colour is applied when drawing; changing it alone keeps the font.
+    if (font_ && font_->key.Name == Font.Name && font_->key.Height == Font.Height && font_->key.Style == Font.Style)
+        return *font_;
     RegisterSubstitutions();
-    auto state = std::make_unique<FontState>();
-    state->key = Font;
-    state->symbol = IsSymbolFontName(Font.Name);
-    QFont font(state->symbol ? QString::fromLatin1(kSymbolFamily) : DecodeWindows1252(Font.Name));
+    bool symbol = IsSymbolFontName(Font.Name);
+    QFont font(symbol ? QString::fromLatin1(kSymbolFamily) : DecodeWindows1252(Font.Name));
+    // Whole-pixel advances without pair kerning: a string is exactly as wide as its
+    // characters drawn one by one, which the formatted-text layout relies on.
     font.setKerning(false);
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setBold(Font.Style & fsBold);
@@ -50,16 +52,21 @@ const TQtCanvas::FontState& TQtCanvas::CurrentFont() {
     font.setStrikeOut(Font.Style & fsStrikeOut);
     int32_t em = -Font.Height;
     if (Font.Height >= 0) {
-        // A cell height: find the em size whose ascent plus descent gives it.
+        // A cell height: the largest em size whose ascent plus descent fits in it.
         int32_t cell = Font.Height > 0 ? Font.Height : kDefaultCellHeight;
-        font.setPixelSize(cell);
-        QFontMetricsF probe(font, &device_);
-        double probeCell = probe.ascent() + probe.descent();
-        em = probeCell > 0 ? Round(cell * cell / probeCell) : cell;
+        auto cellOf = [&](int32_t size) {
+            font.setPixelSize(size);
+            QFontMetrics metrics(font, &device_);
+            return metrics.ascent() + metrics.descent();
+        };
+        int32_t probe = cellOf(cell);
+        em = probe > 0 ? std::max(Round(double(cell) * cell / probe), 1) : cell;
+        while (em > 1 && cellOf(em) > cell) --em;
+        while (cellOf(em + 1) <= cell) ++em;
     }
     font.setPixelSize(std::max(em, 1));
     QFontMetrics metrics(font, &device_);
-    TTextMetric& m = state->metric;
+    TTextMetric m;
     m.Ascent = metrics.ascent();
     m.Descent = metrics.descent();
     m.Height = m.Ascent + m.Descent;
@@ -67,8 +74,7 @@ const TQtCanvas::FontState& TQtCanvas::CurrentFont() {
     m.ExternalLeading = std::max(metrics.leading(), 0);
     m.AveCharWidth = metrics.averageCharWidth();
     m.MaxCharWidth = metrics.maxWidth();
-    state->font = font;
-    font_ = std::move(state);
+    font_ = std::make_unique<FontState>(FontState{Font, font, metrics, symbol, m});
     return *font_;
 }
 
@@ -80,14 +86,13 @@ TTextMetric TQtCanvas::GetTextMetrics() { return CurrentFont().metric; }
 
 TSize TQtCanvas::TextExtent(const std::string& text) {
     const FontState& state = CurrentFont();
-    QFontMetrics metrics(state.font, &device_);
-    return {metrics.horizontalAdvance(Decode(text)), state.metric.Height};
+    return {state.metrics.horizontalAdvance(Decode(text)), state.metric.Height};
 }
 
 void TQtCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
     const FontState& state = CurrentFont();
     QString unicode = Decode(text);
-    int32_t width = QFontMetrics(state.font, &device_).horizontalAdvance(unicode);
+    int32_t width = state.metrics.horizontalAdvance(unicode);
     uint32_t horizontal = textAlign_ & TA_CENTER;
     if (horizontal == TA_CENTER) x -= width / 2;
     else if (horizontal == TA_RIGHT) x -= width;
