@@ -17,6 +17,7 @@ using namespace emf;
 namespace {
 
 constexpr size_t kMaxStyleEntries = 16;
+constexpr uint32_t kEtoPdy = 0x2000;
 
 TPointF Point32(TByteReader& r) {
     double x = r.I32();
@@ -378,9 +379,20 @@ void TEmfPlayer::Text(TByteReader& r, bool wide) {
     rect.Top = r.I32();
     rect.Right = r.I32();
     rect.Bottom = r.I32();
+    uint32_t offDx = r.U32();
     std::span<const uint8_t> raw = r.Range(offString, uint64_t(chars) * (wide ? 2 : 1));
     std::string text = wide ? TextBytes(raw, dev_.SymbolFontSelected()) : std::string(raw.begin(), raw.end());
-    dev_.TextOut(reference, text, options, rect);
+    // Advances, in pairs of x and y with ETO_PDY.
+    std::vector<double> advances;
+    if (offDx != 0) {
+        size_t step = options & kEtoPdy ? 8 : 4;
+        TByteReader dx(r.Range(offDx, uint64_t(chars) * step));
+        for (uint32_t i = 0; i < chars; ++i) {
+            advances.push_back(dx.I32());
+            if (step == 8) dx.I32();
+        }
+    }
+    dev_.TextOut(reference, text, options, rect, advances);
 }
 
 void TEmfPlayer::Blit(uint32_t type, TByteReader& r) {

@@ -711,7 +711,7 @@ bool TPlaybackDevice::SymbolFontSelected() const {
 }
 
 void TPlaybackDevice::TextOut(TPointF p, const std::string& text, uint32_t options,
-                              const std::optional<TRect>& opaqueRect) {
+                              const std::optional<TRect>& opaqueRect, const std::vector<double>& advances) {
     TSpace space = Space();
     if (opaqueRect && (options & gdi::ETO_OPAQUE)) {
         canvas_.SetWorldTransform(space.CanvasTransform);
@@ -741,17 +741,35 @@ void TPlaybackDevice::TextOut(TPointF p, const std::string& text, uint32_t optio
     if (!TRectF{space.Safe.Left - reach, space.Safe.Top - reach, space.Safe.Right + reach, space.Safe.Bottom + reach}
              .Contains(drawing))
         return;
+    // With the writer's advances each character goes where the writer put it, whatever
+    // the widths of the font that draws it here.
+    std::vector<std::pair<double, std::string>> pieces;
+    double scaleX = std::hypot(space.ToDrawing.eM11, space.ToDrawing.eM12);
+    if (advances.size() == text.size() && text.size() > 1) {
+        double total = 0;
+        for (double a : advances) total += a * scaleX;
+        uint32_t horizontal = state_.TextAlign & TA_CENTER;
+        double start = horizontal == TA_CENTER ? -total / 2 : horizontal == TA_RIGHT ? -total : 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            pieces.push_back({start, text.substr(i, 1)});
+            start += advances[i] * scaleX;
+        }
+        canvas_.SetTextAlign(state_.TextAlign & TA_BASELINE);
+    } else {
+        pieces.push_back({0, text});
+    }
     double angle = lf.Escapement / 10.0 * std::numbers::pi / 180;
     bool mirrored = Determinant(space.CanvasTransform) * Determinant(space.ToDrawing) < 0;
     if (angle == 0 && space.CanvasTransform == savedTransform_ && !mirrored) {
         canvas_.SetWorldTransform(space.CanvasTransform);
-        canvas_.TextOut(ClampRound(drawing.X), ClampRound(drawing.Y), text);
+        for (const auto& [offset, piece] : pieces)
+            canvas_.TextOut(ClampRound(drawing.X + offset), ClampRound(drawing.Y), piece);
     } else {
         // Turned about the reference point; glyphs stay upright even where the mapping mirrors.
         TXForm turn{std::cos(angle), -std::sin(angle), std::sin(angle), std::cos(angle), 0, 0};
         if (mirrored) turn = Compose(Scaling(1, -1), turn);
         canvas_.SetWorldTransform(Compose(Compose(turn, Translation(drawing.X, drawing.Y)), space.CanvasTransform));
-        canvas_.TextOut(0, 0, text);
+        for (const auto& [offset, piece] : pieces) canvas_.TextOut(ClampRound(offset), 0, piece);
     }
     if (state_.TextAlign & gdi::TA_UPDATECP) {
         double advance = canvas_.TextWidth(text) / std::max(std::abs(space.ToDrawing.eM11), 1e-9);

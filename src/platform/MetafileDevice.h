@@ -152,8 +152,10 @@ public:
     void PolyBezier(const std::vector<TPointF>& points);
     void PolyBezierTo(const std::vector<TPointF>& points);
     void SetPixel(TPointF p, TColor color);
-    // Text already in the canvas's byte encoding for the selected font.
-    void TextOut(TPointF p, const std::string& text, uint32_t options, const std::optional<TRect>& opaqueRect);
+    // Text already in the canvas's byte encoding for the selected font; advances, when
+    // there is one per character, place the characters (logical units).
+    void TextOut(TPointF p, const std::string& text, uint32_t options, const std::optional<TRect>& opaqueRect,
+                 const std::vector<double>& advances = {});
     bool SymbolFontSelected() const;
     // src in bitmap pixels from the top-left; a null bitmap fills by the raster operation.
     void StretchBitmap(TPointF destA, TPointF destB, const TBitmap32* bitmap, const TRect& src,

@@ -253,7 +253,11 @@ void TWmfPlayer::Text(TByteReader& r, bool extended) {
         rect = box;
     }
     std::span<const uint8_t> text = r.Bytes(length);
-    dev_.TextOut(p, std::string(text.begin(), text.end()), options, rect);
+    r.Skip(std::min<size_t>(length % 2, r.Left()));
+    std::vector<double> advances;
+    if (r.Left() >= size_t(length) * 2)
+        for (uint16_t i = 0; i < length; ++i) advances.push_back(r.I16());
+    dev_.TextOut(p, std::string(text.begin(), text.end()), options, rect, advances);
 }
 
 void TWmfPlayer::Bitmap(uint16_t function, uint32_t size, TByteReader& r) {

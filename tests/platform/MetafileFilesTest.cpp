@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/MathUtils.h"
+
 #include "MetafileTestSupport.h"
 
 namespace vellumix {
@@ -59,8 +61,9 @@ const TRegion kRegions[] = {
     {"sans text", RGB(0, 0, 128), {195, 145, 395, 190}, 4},
     {"mono text", RGB(128, 0, 0), {195, 195, 395, 230}, 4},
     {"rotated text", RGB(0, 128, 0), {15, 225, 150, 300}, 5},
-    {"image, green quarter", RGB(0, 160, 0), {290, 222, 395, 300}, 2},
-    {"image, blue quarter", RGB(0, 0, 255), {290, 222, 395, 300}, 2},
+    // Both programs smooth the enlarged image: its inner edges blur over a few pixels.
+    {"image, green quarter", RGB(0, 160, 0), {290, 222, 395, 300}, 3},
+    {"image, blue quarter", RGB(0, 0, 255), {290, 222, 395, 300}, 3},
 };
 
 class LibreOfficeMetafile : public ::testing::TestWithParam<const char*> {
@@ -71,10 +74,16 @@ protected:
         ASSERT_FALSE(reference_.Empty());
         played_ = Render(metafile_, metafile_.Width(), metafile_.Height());
         // The metafile holds the drawing's bounding box, the PNG the whole page: the
-        // blue rectangle's corner gives the offset between them.
-        TRect ours = ColourBox(played_, RGB(0, 0, 255), 40);
-        TRect theirs = BoxIn(reference_, RGB(0, 0, 255), kRegions[0].PageWindow);
-        offset_ = {ours.Left - theirs.Left, ours.Top - theirs.Top};
+        // centres of the rectangle and the ellipse give the offset between them, whatever
+        // either renderer does with the pixels on their edges.
+        int32_t dx = 0, dy = 0;
+        for (int region : {0, 1}) {
+            TRect theirs = BoxIn(reference_, kRegions[region].Colour, kRegions[region].PageWindow);
+            TRect ours = BoxIn(played_, kRegions[region].Colour, {0, 0, played_.Width(), 120});
+            dx += ours.Left + ours.Right - theirs.Left - theirs.Right;
+            dy += ours.Top + ours.Bottom - theirs.Top - theirs.Bottom;
+        }
+        offset_ = {Round(dx / 4.0), Round(dy / 4.0)};
     }
 
     TMetafile metafile_;
@@ -91,8 +100,9 @@ TEST_P(LibreOfficeMetafile, HasTheSizeOfTheDrawing) {
 }
 
 TEST_P(LibreOfficeMetafile, DrawsEveryPartWhereTheProgramDrawsIt) {
-    EXPECT_NEAR(offset_.X, -13, 2);
-    EXPECT_NEAR(offset_.Y, -12, 2);
+    // The drawing's box begins about 15 pixels into the page.
+    EXPECT_NEAR(offset_.X, -15, 2);
+    EXPECT_NEAR(offset_.Y, -15, 2);
     for (const TRegion& region : kRegions) {
         SCOPED_TRACE(region.Name);
         TRect theirs = BoxIn(reference_, region.Colour, region.PageWindow);

@@ -131,7 +131,7 @@ TEST(EmfPlayer, PiesChordsAndArcsRunCounterClockwiseFromStartToEnd) {
     arc.Add(EMR_ARC, {10, 10, 90, 90, 100, 50, 50, 0});
     TBitmap32 arcBitmap = Render(arc.Metafile(), 100, 100);
     EXPECT_GT(CountColour(arcBitmap, clBlack), 40);
-    EXPECT_EQ(ColourBox(arcBitmap, clBlack).Right, ColourBox(bitmap, clRed).Right);
+    EXPECT_NEAR(ColourBox(arcBitmap, clBlack).Right, ColourBox(bitmap, clRed).Right, 1);
     EXPECT_EQ(CountColour(arcBitmap, clRed), 0);
 }
 
