@@ -21,18 +21,6 @@ constexpr uint32_t SYMBOL_CHARSET = 2;
 constexpr uint32_t COLORONCOLOR = 3;
 constexpr uint32_t GM_COMPATIBLE = 1;
 
-uint32_t LogPenStyle(TPenStyle style) {
-    switch (style) {
-    case TPenStyle::psSolid: return gdi::PS_SOLID;
-    case TPenStyle::psDash: return gdi::PS_DASH;
-    case TPenStyle::psDot: return gdi::PS_DOT;
-    case TPenStyle::psDashDot: return gdi::PS_DASHDOT;
-    case TPenStyle::psDashDotDot: return gdi::PS_DASHDOTDOT;
-    case TPenStyle::psClear: break;
-    }
-    return gdi::PS_NULL;
-}
-
 }  // namespace
 
 TMetafileCanvas::TMetafileCanvas(int32_t width, int32_t height) : TRecordingCanvas(width, height) {

@@ -5,9 +5,22 @@
 
 #include "core/MathUtils.h"
 #include "platform/Bitmap.h"
+#include "platform/MetafileDevice.h"
 #include "platform/MetafileGeometry.h"
 
 namespace vellumix {
+
+uint32_t LogPenStyle(TPenStyle style) {
+    switch (style) {
+    case TPenStyle::psSolid: return gdi::PS_SOLID;
+    case TPenStyle::psDash: return gdi::PS_DASH;
+    case TPenStyle::psDot: return gdi::PS_DOT;
+    case TPenStyle::psDashDot: return gdi::PS_DASHDOT;
+    case TPenStyle::psDashDotDot: return gdi::PS_DASHDOTDOT;
+    case TPenStyle::psClear: break;
+    }
+    return gdi::PS_NULL;
+}
 
 TRecordingCanvas::TRecordingCanvas(int32_t width, int32_t height)
     : width_(std::max(width, 1)), height_(std::max(height, 1)), measure_(std::make_unique<TBitmap32>(1, 1)) {}

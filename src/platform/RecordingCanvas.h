@@ -10,6 +10,9 @@ namespace vellumix {
 
 class TBitmap32;
 
+// The metafile pen style of a canvas pen style.
+uint32_t LogPenStyle(TPenStyle style);
+
 class TRecordingCanvas : public TCanvas {
 public:
     // Sizes below one pixel are taken as one.

@@ -20,18 +20,6 @@ namespace {
 
 constexpr int32_t kMaxUnitsPerPixel = 16;
 
-uint16_t LogPenStyle(TPenStyle style) {
-    switch (style) {
-    case TPenStyle::psSolid: return gdi::PS_SOLID;
-    case TPenStyle::psDash: return gdi::PS_DASH;
-    case TPenStyle::psDot: return gdi::PS_DOT;
-    case TPenStyle::psDashDot: return gdi::PS_DASHDOT;
-    case TPenStyle::psDashDotDot: return gdi::PS_DASHDOTDOT;
-    case TPenStyle::psClear: break;
-    }
-    return gdi::PS_NULL;
-}
-
 }  // namespace
 
 std::vector<uint8_t> PlaceableHeader(const TRect& box, uint16_t unitsPerInch) {
@@ -141,7 +129,7 @@ void TWmfCanvas::UsePen(const TPen& pen) {
     if (pen_ == pen && penTransform_ == transform_) return;
     int32_t width = pen.Width > 1 ? Round(pen.Width * LinearScale(transform_) * scale_) : 0;
     Begin(META_CREATEPENINDIRECT);
-    out_.U16(LogPenStyle(pen.Style));
+    out_.U16(uint16_t(LogPenStyle(pen.Style)));
     Word(width);
     out_.I16(0);
     out_.U32(pen.Color);
@@ -261,37 +249,36 @@ void TWmfCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_t bot
     End();
 }
 
-void TWmfCanvas::Polygon(std::span<const TPoint> points) {
-    UseTools(true, true);
+std::vector<TPointF> TWmfCanvas::Map(std::span<const TPoint> points) const {
     std::vector<TPointF> mapped;
     for (const TPoint& p : points) mapped.push_back(Map(p.X, p.Y));
-    PointsRecord(META_POLYGON, mapped);
+    return mapped;
+}
+
+void TWmfCanvas::Polygon(std::span<const TPoint> points) {
+    UseTools(true, true);
+    PointsRecord(META_POLYGON, Map(points));
 }
 
 void TWmfCanvas::Polyline(std::span<const TPoint> points) {
     UseTools(true, false);
-    std::vector<TPointF> mapped;
-    for (const TPoint& p : points) mapped.push_back(Map(p.X, p.Y));
-    PointsRecord(META_POLYLINE, mapped);
+    PointsRecord(META_POLYLINE, Map(points));
 }
 
-void TWmfCanvas::MoveTo(int32_t x, int32_t y) {
+void TWmfCanvas::PointRecord(uint16_t function, int32_t x, int32_t y) {
     TPointF p = Map(x, y);
-    Begin(META_MOVETO);
+    Begin(function);
     out_.I16(Unit(p.Y));
     out_.I16(Unit(p.X));
     End();
     penPos_ = {x, y};
 }
+
+void TWmfCanvas::MoveTo(int32_t x, int32_t y) { PointRecord(META_MOVETO, x, y); }
 
 void TWmfCanvas::LineTo(int32_t x, int32_t y) {
     UseTools(true, false);
-    TPointF p = Map(x, y);
-    Begin(META_LINETO);
-    out_.I16(Unit(p.Y));
-    out_.I16(Unit(p.X));
-    End();
-    penPos_ = {x, y};
+    PointRecord(META_LINETO, x, y);
 }
 
 void TWmfCanvas::FillRect(const TRect& rect) {

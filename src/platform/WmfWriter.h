@@ -48,6 +48,8 @@ private:
     void Word(int32_t value);
     bool Turned() const { return transform_.eM12 != 0 || transform_.eM21 != 0; }
     TPointF Map(double x, double y) const;
+    std::vector<TPointF> Map(std::span<const TPoint> points) const;
+    void PointRecord(uint16_t function, int32_t x, int32_t y);
     int16_t Unit(double v) const;
     void BoxRecord(uint16_t function, TPointF a, TPointF b);
     void PointsRecord(uint16_t function, std::span<const TPointF> points);
