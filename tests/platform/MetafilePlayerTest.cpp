@@ -255,6 +255,47 @@ TEST(EmfPlayer, StretchedBitmapsKeepTheirRowsTheRightWayUp) {
     EXPECT_EQ(bitmap.Pixel(35, 35), clLime);
 }
 
+// The 2 x 2 bitmap of StretchDibRecord as a 40-byte header and its rows.
+void AppendDib(TByteWriter& w) {
+    for (uint32_t v : {40u, 2u, 2u}) w.U32(v);
+    w.U16(1);
+    w.U16(24);
+    w.Zeros(24);
+    for (uint8_t v : {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}) w.U8(v);
+}
+
+TEST(EmfPlayer, BlitsCopyBitmapsOrFillWithTheBrush) {
+    TByteWriter blit;
+    blit.Zeros(16);
+    for (int32_t v : {10, 10, 2, 2}) blit.I32(v);
+    blit.U32(0x00CC0020);
+    blit.Zeros(8 + 24 + 4 + 4);
+    for (uint32_t v : {100u, 40u, 140u, 16u}) blit.U32(v);
+    AppendDib(blit);
+    TByteWriter fill;
+    fill.Zeros(16);
+    for (int32_t v : {20, 0, 5, 4}) fill.I32(v);
+    fill.U32(0x00F00021);  // the brush
+    fill.Zeros(8 + 24 + 4 + 4 + 16);
+    TByteWriter toDevice;
+    toDevice.Zeros(16);
+    for (int32_t v : {0, 20, 0, 0, 2, 2}) toDevice.I32(v);
+    for (uint32_t v : {76u, 40u, 116u, 16u, 0u, 0u, 2u}) toDevice.U32(v);
+    AppendDib(toDevice);
+    TEmfBuilder b(30, 30);
+    b.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, clFuchsia, 0})
+        .Add(EMR_SELECTOBJECT, {1})
+        .Raw(EMR_BITBLT, blit.Data)
+        .Raw(EMR_BITBLT, fill.Data)
+        .Raw(EMR_SETDIBITSTODEVICE, toDevice.Data);
+    TBitmap32 bitmap = Render(b.Metafile(), 30, 30);
+    EXPECT_EQ(bitmap.Pixel(10, 10), clBlue);
+    EXPECT_EQ(bitmap.Pixel(11, 11), clLime);
+    EXPECT_EQ(ColourBox(bitmap, clFuchsia), (TRect{20, 0, 25, 4}));
+    EXPECT_EQ(bitmap.Pixel(0, 20), clBlue);
+    EXPECT_EQ(bitmap.Pixel(0, 21), clRed);
+}
+
 TEST(EmfPlayer, CommentsAndUnknownRecordsArePassedOver) {
     TEmfBuilder b(20, 20);
     RedFill(b)

@@ -126,6 +126,14 @@ const std::vector<TDrawing>& Drawings() {
              c.TextOut(60, 60, "abc");
          },
          Close},
+        {"symbol text",
+         [](TCanvas& c) {
+             c.Font.Name = "Symbol";
+             c.Font.Height = -18;
+             c.Brush.SetClear();
+             c.TextOut(4, 10, "abg\xA5");
+         },
+         Close},
         {"turned text",
          [](TCanvas& c) {
              double a = std::numbers::pi / 6;
@@ -234,6 +242,23 @@ TEST(MetafileRecorder, StretchedPlaybackScalesFiguresAndPens) {
     TBitmap32 mirrored = WhiteBitmap(50, 40);
     metafile.Draw(mirrored.Canvas(), {50, 0, 0, 40});
     EXPECT_EQ(ColourBox(mirrored, clRed), (TRect{20, 10, 40, 20}));
+}
+
+TEST(MetafileRecorder, PlaysThroughATurningCanvasTransform) {
+    TMetafileCanvas recorder(40, 20);
+    recorder.Brush.SetSolid(clRed);
+    recorder.Pen.Style = TPenStyle::psClear;
+    recorder.Rectangle(0, 0, 41, 21);
+    TMetafile metafile = recorder.EndRecording();
+    // A quarter turn about (50, 50), as a turned picture object draws itself.
+    TBitmap32 target = WhiteBitmap(100, 100);
+    target.Canvas().SetWorldTransform({0, 1, -1, 0, 50, 50});
+    metafile.Draw(target.Canvas(), {-20, -10, 20, 10});
+    TRect box = ColourBox(target, clRed);
+    EXPECT_NEAR(box.Width(), 20, 1);
+    EXPECT_NEAR(box.Height(), 40, 1);
+    EXPECT_NEAR(box.Left, 40, 1);
+    EXPECT_NEAR(box.Top, 30, 1);
 }
 
 TEST(MetafileRecorder, PlaybackLeavesTheCanvasToolsAsTheyWere) {
