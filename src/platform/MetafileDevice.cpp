@@ -264,7 +264,44 @@ TPlaybackDevice::TSpace TPlaybackDevice::Space() {
     TRect clip = canvas_.ClipRect();
     double margin = std::max(clip.Width(), clip.Height()) / 2.0 + 64 + std::min(state_.Pen.Width * space.Scale, 1e6);
     space.Safe = {clip.Left - margin, clip.Top - margin, clip.Right + margin, clip.Bottom + margin};
+    space.FillSafe = space.Safe;
+    // A clipping rectangle narrows it to the pixels inside (a turned mapping ignores it).
+    if (state_.Clip && axes) {
+        const TRectF& c = *state_.Clip;
+        space.FillSafe = {std::max(space.Safe.Left, c.Left), std::max(space.Safe.Top, c.Top),
+                          std::min(space.Safe.Right, c.Right), std::min(space.Safe.Bottom, c.Bottom)};
+        space.Safe = {space.FillSafe.Left, space.FillSafe.Top, space.FillSafe.Right - 1, space.FillSafe.Bottom - 1};
+    }
     return space;
+}
+
+namespace {
+
+TRectF Normalised(TPointF a, TPointF b) {
+    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+}
+
+std::optional<TRectF> Intersection(const std::optional<TRectF>& current, const TRectF& r) {
+    if (!current) return r;
+    return TRectF{std::max(current->Left, r.Left), std::max(current->Top, r.Top), std::min(current->Right, r.Right),
+                  std::min(current->Bottom, r.Bottom)};
+}
+
+}  // namespace
+
+void TPlaybackDevice::IntersectClipRect(TPointF a, TPointF b) {
+    TXForm m = LogicalToTarget();
+    state_.Clip = Intersection(state_.Clip, Normalised(Apply(m, a), Apply(m, b)));
+}
+
+void TPlaybackDevice::SetDeviceClipRect(const std::optional<TRect>& rect, bool intersect) {
+    if (!rect) {
+        if (!intersect) state_.Clip.reset();
+        return;
+    }
+    TRectF target = Normalised(Apply(picture_, {double(rect->Left), double(rect->Top)}),
+                               Apply(picture_, {double(rect->Right), double(rect->Bottom)}));
+    state_.Clip = intersect ? Intersection(state_.Clip, target) : target;
 }
 
 bool TPlaybackDevice::Fits(const TSpace& space, std::initializer_list<TPointF> logical) const {
@@ -423,7 +460,7 @@ void TPlaybackDevice::FillPolygons(const TSpace& space, const std::vector<std::v
             drawing.push_back(Apply(space.PointsToDrawing, p));
             inside = inside && space.Safe.Contains(drawing.back());
         }
-        if (!inside) drawing = ClipPolygon(drawing, space.Safe);
+        if (!inside) drawing = ClipPolygon(drawing, space.FillSafe);
         if (drawing.size() < 2) continue;
         std::vector<TPoint> ints;
         for (TPointF p : drawing) ints.push_back({ClampRound(p.X), ClampRound(p.Y)});
@@ -701,7 +738,7 @@ void TPlaybackDevice::SetPixel(TPointF p, TColor color) {
     TSpace space = Space();
     canvas_.SetWorldTransform(space.CanvasTransform);
     TPoint q = ToCanvas(space, p);
-    canvas_.SetPixel(q.X, q.Y, color & 0xFFFFFF);
+    if (space.Safe.Contains({double(q.X), double(q.Y)})) canvas_.SetPixel(q.X, q.Y, color & 0xFFFFFF);
 }
 
 bool TPlaybackDevice::SymbolFontSelected() const {
@@ -802,7 +839,7 @@ void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap3
     TSpace space = Space();
     TPointF a = Apply(space.ToDrawing, destA), b = Apply(space.ToDrawing, destB);
     canvas_.SetWorldTransform(space.CanvasTransform);
-    const TRectF& safe = space.Safe;
+    const TRectF& safe = space.FillSafe;
     if (bitmap == nullptr) {
         if (rasterOperation == gdi::BLACKNESS) canvas_.Brush.SetSolid(clBlack);
         else if (rasterOperation == gdi::WHITENESS) canvas_.Brush.SetSolid(clWhite);
@@ -818,7 +855,7 @@ void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap3
     TRect whole{0, 0, bitmap->Width(), bitmap->Height()};
     TRect part{std::max(src.Left, 0), std::max(src.Top, 0), std::min(src.Right, whole.Right),
                std::min(src.Bottom, whole.Bottom)};
-    if (part.IsEmpty()) return;
+    if (part.IsEmpty() || safe.Left > safe.Right || safe.Top > safe.Bottom) return;
     if (!ClipStretchAxis(a.X, b.X, part.Left, part.Right, safe.Left, safe.Right) ||
         !ClipStretchAxis(a.Y, b.Y, part.Top, part.Bottom, safe.Top, safe.Bottom))
         return;
