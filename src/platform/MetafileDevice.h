@@ -212,6 +212,7 @@ private:
         bool MirrorY = false;
         TRectF Safe;      // pixel positions that may be drawn, in drawing coordinates
         TRectF FillSafe;  // the same as edges of filled areas
+        TRectF Visible;   // the drawable area itself, as edges
         TXForm CanvasTransform;
         double Scale = 1;
     };

@@ -264,6 +264,18 @@ void AppendDib(TByteWriter& w) {
     for (uint8_t v : {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}) w.U8(v);
 }
 
+TEST(EmfPlayer, BitmapsMagnifiedFarBeyondThePictureShowTheirVisiblePart) {
+    TEmfBuilder b(40, 40);
+    b.Raw(EMR_STRETCHDIBITS, StretchDibRecord(-100000000, 0, 200000000, 200000000));
+    TBitmap32 bitmap = Render(b.Metafile(), 40, 40);
+    // The top row's left pixel (blue) ends at x = 0; its right one (white) covers the picture.
+    EXPECT_EQ(CountColour(bitmap, clWhite), 40 * 40);
+    // Ten pixels further right, the blue pixel shows along the left edge.
+    TEmfBuilder right(40, 40);
+    right.Raw(EMR_STRETCHDIBITS, StretchDibRecord(-99999990, 0, 200000000, 200000000));
+    EXPECT_EQ(ColourBox(Render(right.Metafile(), 40, 40), clBlue), (TRect{0, 0, 10, 40}));
+}
+
 TEST(EmfPlayer, BlitsCopyBitmapsOrFillWithTheBrush) {
     TByteWriter blit;
     blit.Zeros(16);
