@@ -1,6 +1,7 @@
 // Writes the generated seeds of the fuzz corpora: small diagram files and selection records
 // holding one object of every registered class, compressed streams of assorted data, and
-// texts using every formatting code. Usage: fuzz_make_seeds <corpus folder>.
+// texts using every formatting code; palettes, pictures and metafiles where this build has
+// their writers. Usage: fuzz_make_seeds <corpus folder>.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,16 @@
 #include "core/Deflate.h"
 #include "model/Document.h"
 #include "model/ObjectClasses.h"
+#if __has_include("model/TemplateObjects.h")
+#include "model/TemplateObjects.h"
+#endif
+#if __has_include("imaging/PNGLoader.h")
+#include "imaging/LinarBitmap.h"
+#include "imaging/PNGLoader.h"
+#endif
+#if __has_include("platform/MetafileRecorder.h")
+#include "platform/MetafileRecorder.h"
+#endif
 
 using namespace vellumix;
 
@@ -94,7 +105,8 @@ std::string Saved(const TDiagramContainer& Document) {
 void DiagramSeeds() {
     TDiagramContainer document;
     document.NewDocument();
-    WriteSeed("diagram", "new-document", Saved(document));
+    const std::string newDocument = Saved(document);
+    WriteSeed("diagram", "new-document", newDocument);
     AddEveryClass(*document[0]->Items(0));
     WriteSeed("diagram", "every-class", Saved(document));
     document.FontName = "Courier New";
@@ -109,6 +121,9 @@ void DiagramSeeds() {
     AddEveryClass(*document.StencilLayer);
     const std::string file = Saved(document);
     WriteSeed("diagram", "two-pages-and-stencil", file);
+    // Glyphport opens the same files.
+    WriteSeed("glyphport", "two-pages-and-stencil", file);
+    WriteSeed("glyphport", "new-document", newDocument);
     // Older versions take other paths through the text and connector readers.
     for (int version : {0, 4, 7, 8, 10}) {
         std::string old = file;
@@ -150,6 +165,61 @@ void TextSeeds() {
     for (const auto& [name, bytes] : texts) WriteSeed("text", name, bytes);
 }
 
+void PaletteSeeds() {
+#if __has_include("model/TemplateObjects.h")
+    TTemplateSheet sheet;
+    TMemStream empty;
+    sheet.SaveToStream(empty);
+    WriteSeed("palette", "empty", Contents(empty));
+    sheet.LoadDefaults();
+    TMemStream defaults;
+    sheet.SaveToStream(defaults);
+    WriteSeed("palette", "defaults", Contents(defaults));
+    sheet.Clear();
+    AddEveryClass(sheet);
+    TMemStream every;
+    sheet.SaveToStream(every);
+    WriteSeed("palette", "every-class", Contents(every));
+#endif
+}
+
+void PictureSeeds() {
+#if __has_include("imaging/PNGLoader.h")
+    // Every pixel format the writer takes, small, as PNG and as MNG.
+    for (TLinearPixelFormat format : {lpfIndexed8, lpfGray16, lpfBGR24, lpfBGRX32}) {
+        TLinearBitmap bitmap(5, 3, format);
+        for (int64_t i = 0; i < bitmap.Size; ++i) bitmap.Map[i] = static_cast<uint8_t>(i * 37);
+        for (const char* ext : {"png", "mng"}) {
+            TMemStream out;
+            PNGLoader().SaveToStream(out, ext, bitmap);
+            WriteSeed("png", "format-" + std::to_string(format) + "." + ext, Contents(out));
+        }
+    }
+#endif
+}
+
+void MetafileSeeds() {
+#if __has_include("platform/MetafileRecorder.h")
+    TMetafileCanvas canvas(40, 30);
+    canvas.Rectangle(1, 1, 20, 15);
+    canvas.Ellipse(10, 5, 38, 28);
+    const TPoint corners[] = {{0, 0}, {39, 5}, {20, 29}};
+    canvas.Polygon(corners);
+    canvas.Polyline(corners);
+    canvas.MoveTo(0, 29);
+    canvas.LineTo(39, 0);
+    canvas.TextOut(2, 20, "Text");
+    TMetafile picture = canvas.EndRecording();
+    const std::vector<uint8_t>& emf = picture.Data();
+    WriteSeed("emf", "figures", std::string(emf.begin(), emf.end()));
+    picture.Enhanced = false;
+    const std::vector<uint8_t> wmf = picture.SaveToBytes();
+    WriteSeed("wmf", "figures-placeable", std::string(wmf.begin(), wmf.end()));
+    // The same records without the 22-byte placeable header.
+    WriteSeed("wmf", "figures-plain", std::string(wmf.begin() + 22, wmf.end()));
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,5 +232,8 @@ int main(int argc, char** argv) {
     InflateSeeds();
     DiagramSeeds();
     TextSeeds();
+    PaletteSeeds();
+    PictureSeeds();
+    MetafileSeeds();
     return 0;
 }
