@@ -1,5 +1,6 @@
 // Opening a diagram file of arbitrary bytes with every object class registered, then
-// writing the records of what was read, as the editor may do with a partly read document.
+// measuring and writing what was read, as the editor does with a partly read document
+// (scroll range, undo snapshot).
 // The records are written uncompressed: the compressor's tables would cost more than the
 // whole read and add nothing about the input.
 #include <cstddef>
@@ -20,6 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
     fuzz::Fill(file, Data, Size);
     TDiagramContainer document;
     fuzz::AnswersWithItsErrors([&] { document.LoadFromStream(file); });
+    fuzz::AnswersWithItsErrors([&] {
+        TRect extent;
+        for (const TDiagramPage* page : document)
+            for (const TDiagramLayer* layer : *page) {
+                layer->GetListExtent(extent);
+                layer->GetBoundsUnion(extent);
+            }
+        document.StencilLayer->GetListExtent(extent);
+    });
     fuzz::AnswersWithItsErrors([&] {
         TMemStream records;
         for (const TDiagramPage* page : document) page->SaveToStream(records);

@@ -185,8 +185,8 @@ void PaletteSeeds() {
 
 void PictureSeeds() {
 #if __has_include("imaging/PNGLoader.h")
-    // Every pixel format the writer takes, small, as PNG and as MNG.
-    for (TLinearPixelFormat format : {lpfIndexed8, lpfGray16, lpfBGR24, lpfBGRX32}) {
+    // Each pixel format the writer takes, small, as PNG and as MNG.
+    for (TLinearPixelFormat format : {lpfIndexed8, lpfGray16, lpfBGR24}) {
         TLinearBitmap bitmap(5, 3, format);
         for (int64_t i = 0; i < bitmap.Size; ++i) bitmap.Map[i] = static_cast<uint8_t>(i * 37);
         for (const char* ext : {"png", "mng"}) {
@@ -229,6 +229,8 @@ int main(int argc, char** argv) {
     }
     Root = argv[1];
     fuzz::RegisterObjectClasses();
+    // The metafile recorder measures its text.
+    fuzz::StartOffscreenApplication();
     InflateSeeds();
     DiagramSeeds();
     TextSeeds();
