@@ -12,6 +12,17 @@ if(VELLUMIX_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzz build instruments every library for libFuzzer; only the fuzz targets link the
+# fuzzer itself.
+if(VELLUMIX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VELLUMIX_FUZZ needs clang (CMAKE_CXX_COMPILER=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # vellumix_library(<folder> [DEPS targets...]): library target vellumix_<folder> from
 # every .cpp of src/<folder>, headers reachable as "<folder>/Name.h".
 function(vellumix_library folder)

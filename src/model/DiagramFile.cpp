@@ -12,6 +12,23 @@ namespace vellumix {
 const char* const SInvalidDiagram = "Invalid diagram";
 const char* const SLaterFileVersion = "File from later program version";
 
+namespace {
+
+thread_local int32_t BudgetDepth = 0;
+thread_local int32_t RecordsTaken = 0;
+
+}  // namespace
+
+TRecordBudget::TRecordBudget() {
+    if (BudgetDepth++ == 0) RecordsTaken = 0;
+}
+
+TRecordBudget::~TRecordBudget() { --BudgetDepth; }
+
+void TRecordBudget::Take() {
+    if (++RecordsTaken > MaxRecordsPerRead) throw EDiagramFile(SInvalidDiagram);
+}
+
 int32_t ReadDiagramHeader(TBaseStream& Stream) {
     uint8_t header[DiagramHeaderSize] = {};
     const int32_t got = Stream.Read(header, DiagramHeaderSize);
@@ -48,8 +65,10 @@ void TDiagramPage::LoadFromStream(TBaseStream& Stream, int32_t Version) {
     Width = ReadInt32(Stream);
     Height = ReadInt32(Stream);
     ReadShortStr(Title, Stream);
+    const TRecordBudget budget;
     const int32_t count = ReadUInt16(Stream);
     for (int32_t i = 0; i < count; ++i) {
+        TRecordBudget::Take();
         auto* layer = new TDiagramLayer;
         Add(layer);
         layer->LoadFromStream(Stream, Version);
@@ -73,12 +92,14 @@ void TDiagramContainer::LoadFromStream(TBaseStream& Stream) {
     const int32_t version = ReadDiagramHeader(Stream);
     Clear();
     StencilLayer->Clear();
+    const TRecordBudget budget;
     TDeflateStream body(&Stream, 0);
     ReadShortStr(FontName, body);
     FontSize = ReadInt32(body);
     Reserved = ReadUInt32(body);
     const int32_t count = ReadUInt16(body);
     for (int32_t i = 0; i < count; ++i) {
+        TRecordBudget::Take();
         auto* page = new TDiagramPage;
         Add(page);
         page->LoadFromStream(body, version);

@@ -29,6 +29,26 @@ public:
     using Exception::Exception;
 };
 
+// The most pages, layers and objects, all together, that one reading of a file or record
+// creates. A compressed file of a few megabytes can announce billions of empty records;
+// this bound lies far beyond any real drawing and refuses such a file as "Invalid diagram"
+// while its records still fit in memory.
+constexpr int32_t MaxRecordsPerRead = 1 << 22;
+
+// Counts the records created while it is alive, together with every budget opened inside
+// it on the same thread: the outermost reader of a file or record opens one, and the
+// readers of pages, layers and lists it calls share that count.
+class TRecordBudget {
+public:
+    TRecordBudget();
+    ~TRecordBudget();
+    TRecordBudget(const TRecordBudget&) = delete;
+    TRecordBudget& operator=(const TRecordBudget&) = delete;
+
+    // One more record; "Invalid diagram" when it exceeds MaxRecordsPerRead.
+    static void Take();
+};
+
 extern const char* const SInvalidDiagram;
 extern const char* const SLaterFileVersion;
 

@@ -70,11 +70,13 @@ void TBaseObjectList::LoadFromStream(TBaseStream& Stream) {
 
 void TBaseObjectList::LoadFromStream(TBaseStream& Stream, int32_t Version) {
     const TReadingScope scope;
+    const TRecordBudget budget;
     const int32_t before = Count();
     // Objects are created as their bytes arrive: a damaged count costs nothing up front.
     const int32_t count = ReadUInt16(Stream);
     try {
         for (int32_t i = 0; i < count; ++i) {
+            TRecordBudget::Take();
             std::unique_ptr<TBaseObject> object = TObjectRegistry::CreateBlank(ReadByte(Stream));
             if (object == nullptr) throw EDiagramFile(SInvalidDiagram);
             object->LoadFromStream(Stream, Version);

@@ -8,6 +8,7 @@
 #include "core/Deflate.h"
 #include "core/MemStream.h"
 #include "core/StreamUtils.h"
+#include "model/Document.h"
 #include "model/ObjectClasses.h"
 
 namespace vellumix::test {
@@ -154,6 +155,58 @@ inline TBytes& TBytes::Connector(const TRect& Bounds, int32_t StartTarget, int16
     I32(EndTarget);
     if (EndTarget != -1) U16(static_cast<uint16_t>(EndPoint));
     return *this;
+}
+
+inline std::string Saved(const TDiagramContainer& Document) {
+    TMemStream stream;
+    Document.SaveToStream(stream);
+    return Contents(stream);
+}
+
+inline void Load(TDiagramContainer& Document, const std::string& File) {
+    TMemStream stream;
+    Fill(stream, File);
+    Document.LoadFromStream(stream);
+}
+
+// The record of a page of the default size with one empty layer.
+inline TBytes& EmptyPage(TBytes& Bytes) {
+    return Bytes.I32(DefaultPageWidth).I32(DefaultPageHeight).Str("").U16(1).I32(-1).U16(0);
+}
+
+// Two pages (the second with a title and three layers), font, Reserved, boxes, glue, a
+// group and a stencil object.
+inline void BuildRichDocument(TDiagramContainer& Document) {
+    Document.NewDocument();
+    Document.FontName = "Courier New";
+    Document.FontSize = 12;
+    Document.Reserved = 0xDEADBEEF;
+    TDiagramLayer& first = *Document[0]->Items(0);
+    auto* box = new TTestBox(TRect{100, 200, 300, 400});
+    box->Name = "box";
+    box->LinkPoints = {{0.5, 0}, {0.5, 1}};
+    first.Add(box);
+    auto* connector = new TRecordConnector;
+    first.Add(connector);
+    connector->LinkTo(1, box, 0);
+    auto* group = new TRecordGroup;
+    group->Members.Add(new TTestBox(TRect{1, 2, 3, 4}));
+    first.Add(group);
+
+    auto* second = new TDiagramPage;
+    Document.Add(second);
+    second->InitPage(nullptr);
+    second->Title = "Second";
+    second->Width = 1000;
+    second->Height = 2000;
+    for (int32_t tag : {5, 6}) {
+        auto* layer = new TDiagramLayer;
+        layer->LayerTag = tag;
+        second->Add(layer);
+    }
+    second->Items(2)->Add(new TTestBox(TRect{7, 8, 9, 10}));
+    Document.StencilLayer->LayerTag = 9;
+    Document.StencilLayer->Add(new TTestBox(TRect{-5, -5, 5, 5}));
 }
 
 // The test classes the records above name, under test-only type codes.
