@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRatios.h"
 #include "core/BufStream.h"
 #include "core/Deflate.h"
 #include "core/MemStream.h"
@@ -111,27 +112,6 @@ void BM_ZlibInflate(benchmark::State& State, const std::string& Name) {
     SetCounters(State, data, compressed.size());
 }
 
-// Keeps every run's CPU time (steadier than wall time on a shared machine) and size for
-// the closing ratio table.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    struct TResult {
-        double Time = 0;
-        double Ratio = 0;
-    };
-    std::map<std::string, TResult> Results;
-
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& run : Runs) {
-            TResult& result = Results[run.benchmark_name()];
-            result.Time = run.GetAdjustedCPUTime();
-            const auto ratio = run.counters.find("ratio%");
-            if (ratio != run.counters.end()) result.Ratio = ratio->second;
-        }
-        ConsoleReporter::ReportRuns(Runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,27 +127,20 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("ZlibInflate/" + name).c_str(), BM_ZlibInflate, name)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    bench::TRatioReporter reporter("ratio%");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto& r = reporter.Results;
     std::printf("\nRatios, ours / zlib (speed: > 1 is faster; size: < 1 is smaller)\n");
+    double speed = 0, size = 0;
     for (const std::string name : {"text", "binary"}) {
-        const auto& ours = r["OurDeflate/" + name];
-        for (const int level : {1, 6, 9}) {
-            const auto& zlib = r["ZlibDeflate/" + name + "/" + std::to_string(level)];
-            if (ours.Time > 0 && zlib.Time > 0)
-                std::printf("%-7s deflate vs level %d: speed %.2f, size %.3f\n", name.c_str(), level,
-                            zlib.Time / ours.Time, ours.Ratio / zlib.Ratio);
-        }
-        const auto& zlibInflate = r["ZlibInflate/" + name];
-        for (const std::string variant : {"OurInflate", "OurInflateBuffered"}) {
-            const auto& ourInflate = r[variant + "/" + name];
-            if (ourInflate.Time > 0 && zlibInflate.Time > 0)
+        for (const int level : {1, 6, 9})
+            if (reporter.Compare("OurDeflate/" + name, "ZlibDeflate/" + name + "/" + std::to_string(level), speed, size))
+                std::printf("%-7s deflate vs level %d: speed %.2f, size %.3f\n", name.c_str(), level, speed, size);
+        for (const std::string variant : {"OurInflate", "OurInflateBuffered"})
+            if (reporter.Compare(variant + "/" + name, "ZlibInflate/" + name, speed, size))
                 std::printf("%-7s inflate%s: speed %.2f\n", name.c_str(),
-                            variant == "OurInflate" ? "" : " (buffered source)", zlibInflate.Time / ourInflate.Time);
-        }
+                            variant == "OurInflate" ? "" : " (buffered source)", speed);
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRatios.h"
 #include "PNGOracle.h"
 #include "core/MemStream.h"
 #include "imaging/PNGLoader.h"
@@ -174,28 +175,6 @@ void BM_LibpngEncode(benchmark::State& State, const std::string& Name) {
     SetCounters(State, size);
 }
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    struct TResult {
-        double Time = 0;
-        double Size = 0;
-    };
-    std::map<std::string, TResult> Results;
-
-    void ReportRuns(const std::vector<Run>& Runs) override {
-        for (const Run& run : Runs) {
-            // With repetitions only the means count.
-            if (!run.aggregate_name.empty() && run.aggregate_name != "mean") continue;
-            TResult& result = Results[run.run_name.str()];
-            // Processor time: the machine is shared, and waiting for it is no work of ours.
-            result.Time = run.GetAdjustedCPUTime();
-            const auto size = run.counters.find("file_KiB");
-            if (size != run.counters.end()) result.Size = size->second;
-        }
-        ConsoleReporter::ReportRuns(Runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,20 +187,17 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
+    bench::TRatioReporter reporter("file_KiB");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto& r = reporter.Results;
     std::printf("\nRatios, ours / libpng (speed: > 1 is faster; size: < 1 is smaller)\n");
+    double speed = 0, size = 0;
     for (const std::string name : {"diagram", "photo"}) {
-        const auto &ourDecode = r["OurDecode/" + name], &libpngDecode = r["LibpngDecode/" + name];
-        const auto &ourEncode = r["OurEncode/" + name], &libpngEncode = r["LibpngEncode/" + name];
-        if (ourDecode.Time > 0 && libpngDecode.Time > 0)
-            std::printf("%-8s decode: speed %.2f\n", name.c_str(), libpngDecode.Time / ourDecode.Time);
-        if (ourEncode.Time > 0 && libpngEncode.Time > 0)
-            std::printf("%-8s encode: speed %.2f, size %.3f\n", name.c_str(), libpngEncode.Time / ourEncode.Time,
-                        ourEncode.Size / libpngEncode.Size);
+        if (reporter.Compare("OurDecode/" + name, "LibpngDecode/" + name, speed, size))
+            std::printf("%-8s decode: speed %.2f\n", name.c_str(), speed);
+        if (reporter.Compare("OurEncode/" + name, "LibpngEncode/" + name, speed, size))
+            std::printf("%-8s encode: speed %.2f, size %.3f\n", name.c_str(), speed, size);
     }
     return 0;
 }

@@ -25,6 +25,16 @@ constexpr auto EmptyPosition = static_cast<int32_t>(0x80808080u);
 // Positions are rebased long before int32 arithmetic on them could overflow.
 constexpr int32_t RebaseAt = 1 << 30;
 constexpr int32_t RebaseBy = 1 << 29;
+// Matches up to this length are kept only when their estimated bits are fewer than those of
+// the literals they replace. On noisy data (filtered photographs) short matches far back
+// cost more than the bytes themselves, and taking them also makes the remaining literals
+// rarer and so their codes longer; beyond this length a match always pays.
+constexpr int32_t WeighedMatch = 5;
+// After this many literals in a row only the newest candidates are visited: on data where
+// matches are rare, walking whole rings costs most of the time and finds almost nothing.
+constexpr int32_t LiteralRunLimit = 16;
+constexpr int32_t LiteralRunCandidates = 4;
+constexpr int32_t CostSymbols = 286 + 30;
 
 constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                      31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
@@ -159,6 +169,7 @@ void TDeflateStream::CopyIn(const uint8_t* From, int32_t Count) {
 }
 
 void TDeflateStream::Compress() {
+    if (!CostsEstimated) EstimateFirstCosts();
     if (!BlockOpen) {
         SymbolCount = 0;
         BlockOpen = true;
@@ -169,7 +180,8 @@ void TDeflateStream::Compress() {
         // Most positions of literal-heavy data are followed by a search at the next one.
         PrefetchRing(Pos + 1);
         int32_t distance = 0;
-        const int32_t length = LongestMatch(distance);
+        int32_t length = LongestMatch(distance);
+        if (length >= 3 && length <= WeighedMatch && !CheaperThanLiterals(length, distance)) length = 0;
         if (length < 3) {
             RecordLiteral(Window[Pos]);
             Advance(1);
@@ -202,7 +214,8 @@ int32_t TDeflateStream::LongestMatch(int32_t& Distance) const {
     const int32_t limit = std::min(Pending, MaxMatch);
     const uint8_t* here = window + Pos;
     int32_t best = 2;
-    for (int32_t k = 1; k <= RingSize; ++k) {
+    const int32_t candidates = LiteralRun > LiteralRunLimit ? LiteralRunCandidates : RingSize;
+    for (int32_t k = 1; k <= candidates; ++k) {
         const int32_t position = entry.Positions[(entry.Counter - k) & (RingSize - 1)];
         // Unsigned, so that empty slots and anything not behind us land far out of range.
         const uint32_t d = static_cast<uint32_t>(TotalPos) - static_cast<uint32_t>(position) + 1;
@@ -239,7 +252,45 @@ void TDeflateStream::PrefetchRing(int32_t Position) const {
     for (size_t offset = 0; offset < sizeof(TPairEntry); offset += 64) __builtin_prefetch(entry + offset);
 }
 
+void TDeflateStream::EstimateFirstCosts() {
+    // Before any block exists, a literal is priced by how often its byte occurs in what is
+    // waiting: pricing by fixed codes would take the first block's noisy short matches, and
+    // the following blocks, priced by their predecessor, would keep doing so.
+    uint32_t frequencies[256] = {};
+    for (int32_t i = 0; i < Pending; ++i) ++frequencies[Window[static_cast<uint16_t>(Pos + i)]];
+    uint8_t lengths[256];
+    BuildLengths(frequencies, 256, MaxCodeBits, lengths);
+    // Length and distance symbols start at their fixed-code lengths.
+    uint8_t symbolLengths[CostSymbols] = {};
+    std::copy(lengths, lengths + 256, symbolLengths);
+    std::fill(symbolLengths + 256, symbolLengths + 280, 7);
+    std::fill(symbolLengths + 280, symbolLengths + 286, 8);
+    std::fill(symbolLengths + 286, symbolLengths + CostSymbols, 5);
+    EstimateCosts(symbolLengths, symbolLengths + 286);
+    CostsEstimated = true;
+}
+
+void TDeflateStream::EstimateCosts(const uint8_t* LiteralLengths, const uint8_t* DistanceLengths) {
+    // A symbol without a code would cost at least one bit more than the longest one.
+    auto estimate = [](const uint8_t* Lengths, int32_t Count, int32_t Floor, uint8_t* Costs) {
+        const int32_t unused = std::max<int32_t>(*std::max_element(Lengths, Lengths + Count), Floor) + 1;
+        for (int32_t i = 0; i < Count; ++i) Costs[i] = static_cast<uint8_t>(Lengths[i] != 0 ? Lengths[i] : unused);
+    };
+    estimate(LiteralLengths, 286, 8, SymbolCosts);
+    estimate(DistanceLengths, 30, 5, SymbolCosts + 286);
+}
+
+bool TDeflateStream::CheaperThanLiterals(int32_t Length, int32_t Distance) const {
+    const int32_t lengthIndex = LengthSymbols.Index[Length];
+    const int32_t distanceSymbol = DistanceSymbol(Distance);
+    int32_t bits = SymbolCosts[257 + lengthIndex] + LengthBits[lengthIndex] + SymbolCosts[286 + distanceSymbol] +
+                   DistanceBits[distanceSymbol];
+    for (int32_t i = 0; i < Length; ++i) bits -= SymbolCosts[Window[Pos + i]];
+    return bits < 0;
+}
+
 void TDeflateStream::RecordMatch(int32_t Length, int32_t Distance) {
+    LiteralRun = 0;
     const int32_t lengthIndex = LengthSymbols.Index[Length];
     Symbols[SymbolCount++] = {static_cast<int16_t>(257 + lengthIndex), LiteralKind};
     if (LengthBits[lengthIndex] != 0)
@@ -296,6 +347,8 @@ void TDeflateStream::EmitBlock() {
     int32_t hdist = 29;
     while (hdist > 1 && distanceLengths[hdist] == 0) --hdist;
     if (hdist == 1 && distanceLengths[1] == 0) hdist = 0;
+    // The next block is likely to look like this one.
+    EstimateCosts(literalLengths, distanceLengths);
     BuildCodes(literalLengths, hlit + 1, MaxCodeBits, LiteralCodes);
     BuildCodes(distanceLengths, hdist + 1, MaxCodeBits, DistanceCodes);
 

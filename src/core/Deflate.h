@@ -86,6 +86,11 @@ private:
     std::unique_ptr<TPairEntry[]> PairTable;
     std::unique_ptr<TSymbol[]> Symbols;
     int32_t SymbolCount = 0;
+    // Estimated bits of every literal/length symbol (0..285) and distance symbol (286..315),
+    // by which short matches are weighed against literals; set before the first search.
+    uint8_t SymbolCosts[286 + 30] = {};
+    bool CostsEstimated = false;
+    int32_t LiteralRun = 0;  // literals recorded since the last match
     int64_t ReadTotal = 0;     // bytes decoded so far: a distance may not reach before them
     bool InputEnded = false;   // Source ended inside the data; nothing more can be decoded
 
@@ -94,8 +99,14 @@ private:
     void Compress();
     int32_t LongestMatch(int32_t& Distance) const;
     void PrefetchRing(int32_t Position) const;
-    void RecordLiteral(uint8_t Byte) { Symbols[SymbolCount++] = {Byte, -1}; }
+    void RecordLiteral(uint8_t Byte) {
+        Symbols[SymbolCount++] = {Byte, -1};
+        ++LiteralRun;
+    }
     void RecordMatch(int32_t Length, int32_t Distance);
+    void EstimateFirstCosts();
+    void EstimateCosts(const uint8_t* LiteralLengths, const uint8_t* DistanceLengths);
+    bool CheaperThanLiterals(int32_t Length, int32_t Distance) const;
     void Advance(int32_t Count);
     void EmitBlock();
 

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,33 @@ TEST(DeflateWriter, EqualBytesGiveTwoLiteralsThenMatchesAtDistanceTwo) {
     EXPECT_TRUE(trace.Final);
     // 258 is symbol 285; 224 is symbol 283 (195 + 29); distance 2 is distance symbol 1.
     EXPECT_THAT(trace.Symbols, ElementsAre("97", "97", "285", "d1", "285", "d1", "285", "d1", "283+29", "d1", "256"));
+    EXPECT_EQ(oracle::ZlibInflate(compressed), data);
+}
+
+TEST(DeflateWriter, ThreeByteMatchesCostingMoreThanTheirLiteralsStayLiterals) {
+    // Every byte value equally often: each literal costs 8 bits, while a length-3 match
+    // costs 7 (length) + 5 (distance) + the distance's extra bits. Far copies (13 extra
+    // bits) must stay literals; near ones (7 extra bits) still pay.
+    std::mt19937 random(3);
+    Bytes data;
+    for (int chunk = 0; chunk < 160; ++chunk) {
+        Bytes values(256);
+        std::iota(values.begin(), values.end(), 0);
+        std::shuffle(values.begin(), values.end(), random);
+        data.insert(data.end(), values.begin(), values.end());
+    }
+    std::copy_n(data.begin() + 200, 3, data.begin() + 30200);    // distance 30000
+    std::copy_n(data.begin() + 34500, 3, data.begin() + 35000);  // distance 500
+    const Bytes compressed = Compress(data);
+    const TBlockTrace trace = TraceFirstBlock(compressed);
+    ASSERT_TRUE(trace.Final);
+    for (size_t i = 0; i + 1 < trace.Symbols.size(); ++i)
+        if (trace.Symbols[i] == "257") {
+            const int distanceSymbol = std::stoi(trace.Symbols[i + 1].substr(1));
+            EXPECT_LE(distanceSymbol, 25) << "symbol " << i;
+        }
+    // 500 is distance symbol 17 (385 + 115).
+    EXPECT_THAT(trace.Symbols, ::testing::Contains("d17+115"));
     EXPECT_EQ(oracle::ZlibInflate(compressed), data);
 }
 
