@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BufStream.h"
 #include "core/Deflate.h"
 #include "core/MemStream.h"
 #include "support/ZlibOracle.h"
@@ -65,9 +66,11 @@ Bytes OurDeflate(const Bytes& Data) {
     return result;
 }
 
-Bytes OurInflate(const Bytes& Compressed, size_t Size) {
+// Buffered reads the data through a 64 KiB read buffer, as from a file.
+Bytes OurInflate(const Bytes& Compressed, size_t Size, bool Buffered) {
     TMemBlockStream in(const_cast<uint8_t*>(Compressed.data()), false, static_cast<int32_t>(Compressed.size()));
-    TDeflateStream inflate(&in, 0);
+    TBufferedStream buffer(65536, &in, 0);
+    TDeflateStream inflate(Buffered ? static_cast<TBaseStream*>(&buffer) : &in, 0);
     Bytes result(Size);
     inflate.Read(result.data(), static_cast<int32_t>(Size));
     return result;
@@ -93,11 +96,11 @@ void BM_ZlibDeflate(benchmark::State& State, const std::string& Name) {
 }
 
 // Both inflaters decode the same zlib level 6 stream.
-void BM_OurInflate(benchmark::State& State, const std::string& Name) {
+void BM_OurInflate(benchmark::State& State, const std::string& Name, bool Buffered) {
     const Bytes& data = Corpus(Name);
     const Bytes compressed = oracle::ZlibDeflate(data, 6);
-    if (OurInflate(compressed, data.size()) != data) State.SkipWithError("wrong data");
-    for (auto _ : State) benchmark::DoNotOptimize(OurInflate(compressed, data.size()));
+    if (OurInflate(compressed, data.size(), Buffered) != data) State.SkipWithError("wrong data");
+    for (auto _ : State) benchmark::DoNotOptimize(OurInflate(compressed, data.size(), Buffered));
     SetCounters(State, data, compressed.size());
 }
 
@@ -108,7 +111,8 @@ void BM_ZlibInflate(benchmark::State& State, const std::string& Name) {
     SetCounters(State, data, compressed.size());
 }
 
-// Keeps every run's time and size for the closing ratio table.
+// Keeps every run's CPU time (steadier than wall time on a shared machine) and size for
+// the closing ratio table.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
     struct TResult {
@@ -120,7 +124,7 @@ public:
     void ReportRuns(const std::vector<Run>& Runs) override {
         for (const Run& run : Runs) {
             TResult& result = Results[run.benchmark_name()];
-            result.Time = run.GetAdjustedRealTime();
+            result.Time = run.GetAdjustedCPUTime();
             const auto ratio = run.counters.find("ratio%");
             if (ratio != run.counters.end()) result.Ratio = ratio->second;
         }
@@ -136,7 +140,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("OurDeflate/" + name).c_str(), BM_OurDeflate, name)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("ZlibDeflate/" + name).c_str(), BM_ZlibDeflate, name)
             ->Arg(1)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("OurInflate/" + name).c_str(), BM_OurInflate, name)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("OurInflate/" + name).c_str(), BM_OurInflate, name, false)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("OurInflateBuffered/" + name).c_str(), BM_OurInflate, name, true)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("ZlibInflate/" + name).c_str(), BM_ZlibInflate, name)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);
@@ -154,10 +161,13 @@ int main(int argc, char** argv) {
                 std::printf("%-7s deflate vs level %d: speed %.2f, size %.3f\n", name.c_str(), level,
                             zlib.Time / ours.Time, ours.Ratio / zlib.Ratio);
         }
-        const auto& ourInflate = r["OurInflate/" + name];
         const auto& zlibInflate = r["ZlibInflate/" + name];
-        if (ourInflate.Time > 0 && zlibInflate.Time > 0)
-            std::printf("%-7s inflate: speed %.2f\n", name.c_str(), zlibInflate.Time / ourInflate.Time);
+        for (const std::string variant : {"OurInflate", "OurInflateBuffered"}) {
+            const auto& ourInflate = r[variant + "/" + name];
+            if (ourInflate.Time > 0 && zlibInflate.Time > 0)
+                std::printf("%-7s inflate%s: speed %.2f\n", name.c_str(),
+                            variant == "OurInflate" ? "" : " (buffered source)", zlibInflate.Time / ourInflate.Time);
+        }
     }
     return 0;
 }

@@ -89,6 +89,7 @@ TDeflateStream::TDeflateStream(TBaseStream* Source, int32_t Mode) : THuffmanBitS
 }
 
 TDeflateStream::~TDeflateStream() {
+    if (!CanWrite) return;
     try {
         Finish();
     } catch (...) {
@@ -97,6 +98,20 @@ TDeflateStream::~TDeflateStream() {
 }
 
 void TDeflateStream::Finish() {
+    if (CanRead) {
+        // Only this stream's own check is relaxed: a strict Source still reports its end.
+        const bool strict = Strict;
+        Strict = false;
+        try {
+            uint8_t sink[4096];
+            while (Read(sink, sizeof sink) == sizeof sink) {
+            }
+        } catch (...) {
+            Strict = strict;
+            throw;
+        }
+        Strict = strict;
+    }
     if (!CanWrite) return;
     Final = true;
     Flush();
@@ -230,6 +245,9 @@ void TDeflateStream::RecordMatch(int32_t Length, int32_t Distance) {
 
 void TDeflateStream::Advance(int32_t Count) {
     const uint8_t* window = Window.get();
+    // The table is far larger than the caches: ask early for the ring the next search reads.
+    // (The window tail makes the bytes past the end readable; stale ones only cost a hint.)
+    __builtin_prefetch(&PairTable[window[Pos + Count] << 8 | window[Pos + Count + 1]].Counter);
     for (int32_t i = 0; i < Count; ++i) {
         // A position's pair enters the table only when the position is passed.
         if (TotalPos != 0) {

@@ -32,8 +32,11 @@ public:
     // Compresses everything written so far into complete blocks in Source (the last byte
     // may still be partial).
     void Flush() override;
-    // Writes the final block and the last partial byte; afterwards Write fails with
-    // "Stream not open for write". Does nothing on a decompressor or a second call.
+    // Compressor: writes the final block and the last partial byte; afterwards Write fails
+    // with "Stream not open for write"; a second call does nothing.
+    // Decompressor: decodes and drops the rest of the data up to the end of the final block,
+    // so that Source stands right after it (a PNG stream's checksum follows there). A
+    // lenient Source that ends first simply stops it; a strict one raises its own error.
     void Finish();
 
     uint8_t Method = 0;  // block kind written: 0 = dynamic Huffman, the only one

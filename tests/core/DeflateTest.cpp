@@ -1,10 +1,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/CoreTestSupport.h"
 #include "core/DeflateTestData.h"
+#include "core/StreamUtils.h"
 #include "support/ZlibOracle.h"
 
 namespace vellumix {
@@ -52,28 +55,19 @@ TBlockTrace TraceFirstBlock(const Bytes& Compressed) {
         if (symbol < 0) break;
         std::string text = std::to_string(symbol);
         const int32_t extra = symbol <= 264 || symbol == 285 ? 0 : (symbol - 261) / 4;
-        if (extra > 0) text += "+" + std::to_string(readBits(extra));
+        if (extra > 0) text.append("+").append(std::to_string(readBits(extra)));
         trace.Symbols.push_back(text);
         if (symbol == 256) break;
         if (symbol > 256) {
             const int32_t distance = bits.ReadSymbol(distances);
             const int32_t distanceExtra = distance < 4 ? 0 : distance / 2 - 1;
-            text = "d" + std::to_string(distance);
-            if (distanceExtra > 0) text += "+" + std::to_string(readBits(distanceExtra));
+            text = "d";
+            text.append(std::to_string(distance));
+            if (distanceExtra > 0) text.append("+").append(std::to_string(readBits(distanceExtra)));
             trace.Symbols.push_back(text);
         }
     }
     return trace;
-}
-
-template <typename F>
-std::string MessageOf(F&& f) {
-    try {
-        f();
-    } catch (const Exception& e) {
-        return e.Message();
-    }
-    return "(no error)";
 }
 
 TEST(DeflateWriter, ZeroBytesGiveOneFinalBlockWithOnlyTheEndOfBlock) {
@@ -207,7 +201,8 @@ TEST(DeflateWriter, RebasingPositionsDoesNotChangeTheOutput) {
     EXPECT_EQ(StreamBytes(out), Compress(data, 150000));
 }
 
-struct TRoundTripCase {
+// An input: its generator and size, and the piece sizes it is written and read in.
+struct TInputCase {
     const char* Name;
     Bytes (*Make)(size_t, uint32_t);
     size_t Size;
@@ -215,10 +210,12 @@ struct TRoundTripCase {
     size_t ReadPiece;
 };
 
-class DeflateRoundTrip : public ::testing::TestWithParam<TRoundTripCase> {};
+void PrintTo(const TInputCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class DeflateRoundTrip : public ::testing::TestWithParam<TInputCase> {};
 
 TEST_P(DeflateRoundTrip, ZlibAndOurReaderGetTheDataBack) {
-    const TRoundTripCase& c = GetParam();
+    const TInputCase& c = GetParam();
     const Bytes data = c.Make(c.Size, 11);
     const Bytes compressed = Compress(data, c.WritePiece);
     EXPECT_EQ(oracle::ZlibInflate(compressed), data);
@@ -226,14 +223,14 @@ TEST_P(DeflateRoundTrip, ZlibAndOurReaderGetTheDataBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, DeflateRoundTrip,
-                         ::testing::Values(TRoundTripCase{"OneByte", TextBytes, 1, 1, 1},
-                                           TRoundTripCase{"ThreeBytes", TextBytes, 3, 1, 2},
-                                           TRoundTripCase{"Text", TextBytes, 300000, 1 << 20, 4096},
-                                           TRoundTripCase{"TextByteByByte", TextBytes, 20000, 1, 1},
-                                           TRoundTripCase{"TextOddPieces", TextBytes, 200000, 777, 333},
-                                           TRoundTripCase{"Random", RandomBytes, 100000, 4096, 5000},
-                                           TRoundTripCase{"Skewed", SkewedBytes, 300000, 50000, 65536},
-                                           TRoundTripCase{"Repetitive", RepetitiveBytes, 400000, 65536, 7}),
+                         ::testing::Values(TInputCase{"OneByte", TextBytes, 1, 1, 1},
+                                           TInputCase{"ThreeBytes", TextBytes, 3, 1, 2},
+                                           TInputCase{"Text", TextBytes, 300000, 1 << 20, 4096},
+                                           TInputCase{"TextByteByByte", TextBytes, 20000, 1, 1},
+                                           TInputCase{"TextOddPieces", TextBytes, 200000, 777, 333},
+                                           TInputCase{"Random", RandomBytes, 100000, 4096, 5000},
+                                           TInputCase{"Skewed", SkewedBytes, 300000, 50000, 65536},
+                                           TInputCase{"Repetitive", RepetitiveBytes, 400000, 65536, 7}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DeflateWriter, MatchesReachBackFullDistance) {
@@ -249,32 +246,26 @@ TEST(DeflateWriter, MatchesReachBackFullDistance) {
     EXPECT_EQ(oracle::ZlibInflate(compressed), data);
 }
 
-struct TZlibCase {
-    const char* Name;
-    Bytes (*Make)(size_t, uint32_t);
-    size_t Size;
-};
-
-class DeflateReadsZlib : public ::testing::TestWithParam<TZlibCase> {};
+class DeflateReadsZlib : public ::testing::TestWithParam<TInputCase> {};
 
 TEST_P(DeflateReadsZlib, EveryLevelAndFixedCodesDecode) {
-    const TZlibCase& c = GetParam();
+    const TInputCase& c = GetParam();
     const Bytes data = c.Make(c.Size, 21);
     for (int level = 0; level <= 9; ++level) {
         SCOPED_TRACE(level);
-        EXPECT_EQ(Decompress(oracle::ZlibDeflate(data, level), 10000), data);
+        EXPECT_EQ(Decompress(oracle::ZlibDeflate(data, level), c.ReadPiece), data);
     }
-    EXPECT_EQ(Decompress(oracle::ZlibDeflate(data, 9, Z_FIXED), 10000), data);
+    EXPECT_EQ(Decompress(oracle::ZlibDeflate(data, 9, Z_FIXED), c.ReadPiece), data);
 }
 
 // Large enough for more than 32 KiB of history and, at level 0, for stored blocks that
 // wrap the 64 KiB window.
 INSTANTIATE_TEST_SUITE_P(Inputs, DeflateReadsZlib,
-                         ::testing::Values(TZlibCase{"Empty", TextBytes, 0},
-                                           TZlibCase{"Text", TextBytes, 250000},
-                                           TZlibCase{"Random", RandomBytes, 150000},
-                                           TZlibCase{"Skewed", SkewedBytes, 200000},
-                                           TZlibCase{"Repetitive", RepetitiveBytes, 250000}),
+                         ::testing::Values(TInputCase{"Empty", TextBytes, 0, 0, 10000},
+                                           TInputCase{"Text", TextBytes, 250000, 0, 10000},
+                                           TInputCase{"Random", RandomBytes, 150000, 0, 7},
+                                           TInputCase{"Skewed", SkewedBytes, 200000, 0, 65536},
+                                           TInputCase{"Repetitive", RepetitiveBytes, 250000, 0, 4096}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(DeflateReader, ReadsNoByteAfterTheDeflateData) {
@@ -291,13 +282,26 @@ TEST(DeflateReader, ReadsNoByteAfterTheDeflateData) {
         Bytes decoded(data.size());
         ASSERT_EQ(inflate.Read(decoded.data(), static_cast<int32_t>(decoded.size())), static_cast<int32_t>(data.size()));
         EXPECT_EQ(decoded, data);
-        // Decoding the end of the final block touches no further byte either.
-        inflate.SetStrict(false);
-        uint8_t extra;
-        EXPECT_EQ(inflate.Read(&extra, 1), 0);
+        // Finishing decodes the end of the final block and touches no further byte either.
+        inflate.Finish();
         EXPECT_TRUE(inflate.Eof());
         EXPECT_EQ(in.Position(), static_cast<int32_t>(compressed.size()));
+        EXPECT_TRUE(inflate.Strict);
     }
+}
+
+TEST(DeflateReader, FinishSkipsTheRestOfTheData) {
+    const Bytes data = TextBytes(100000, 15);
+    const Bytes compressed = Compress(data);
+    TMemStream in;
+    Fill(in, compressed);
+    TDeflateStream inflate(&in, 0);
+    Bytes start(10);
+    inflate.Read(start.data(), 10);
+    inflate.Finish();
+    EXPECT_EQ(in.Position(), static_cast<int32_t>(compressed.size()));
+    uint8_t byte;
+    EXPECT_EQ(MessageOf([&] { inflate.Read(&byte, 1); }), "Read less than expected");
 }
 
 TEST(DeflateReader, ReadingPastTheEndFailsWhenStrictAndIsShortOtherwise) {
@@ -361,6 +365,8 @@ struct TDamagedCase {
     const char* Name;
     Bytes Data;
 };
+
+void PrintTo(const TDamagedCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class DeflateDamaged : public ::testing::TestWithParam<TDamagedCase> {};
 
@@ -432,6 +438,36 @@ TEST(DeflateReader, DamagedStreamsDecodeLikeZlibOrFail) {
         }
     }
     EXPECT_GT(agreed, 50);  // the comparison did happen
+}
+
+class DeflateFile : public TempFolderTest {};
+
+TEST_F(DeflateFile, ARecordAfterASignatureSurvivesABufferedFile) {
+    const Bytes data = TextBytes(200000, 16);
+    const auto size = static_cast<int32_t>(data.size());
+    const std::string path = PathOf("record.bin");
+    {
+        TStreamChain file(OpenBufferedFile(path, true));
+        file->Write("SIG", 3);
+        TDeflateStream deflate(file.get(), 1);
+        deflate.Write(data.data(), size);
+        deflate.Finish();
+        file->Flush();
+    }
+    const std::string contents = FileContents(path);
+    ASSERT_EQ(contents.substr(0, 3), "SIG");
+    EXPECT_EQ(oracle::ZlibInflate(Bytes(contents.begin() + 3, contents.end())), data);
+
+    TStreamChain file(OpenBufferedFile(path, false));
+    char signature[3];
+    file->Read(signature, 3);
+    TDeflateStream inflate(file.get(), 0);
+    Bytes back(data.size());
+    EXPECT_EQ(inflate.Read(back.data(), size), size);
+    EXPECT_EQ(back, data);
+    uint8_t byte;
+    EXPECT_EQ(MessageOf([&] { inflate.Read(&byte, 1); }), "Read less than expected");
+    EXPECT_TRUE(inflate.Eof());
 }
 
 TEST(DeflateReader, ReadingFromACompressorIsShort) {
