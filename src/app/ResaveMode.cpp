@@ -1,0 +1,32 @@
+#include "app/ResaveMode.h"
+
+#include "app/DocumentFiles.h"
+#include "core/SafeFile.h"
+#include "imaging/BitmapLoaders.h"
+#include "model/Document.h"
+#include "model/TemplateObjects.h"
+
+namespace vellumix {
+
+void ResaveFile(const std::string& InFileName, const std::string& OutFileName) {
+    if (DocumentKindOf(InFileName) == TDocumentKind::Palette) {
+        TTemplateSheet palette;
+        palette.LoadFromFile(InFileName);
+        palette.SaveToFile(OutFileName);
+    } else {
+        TDiagramContainer document;
+        document.LoadFromFile(InFileName);
+        document.SaveToFile(OutFileName);
+    }
+}
+
+void ConvertPicture(const std::string& InFileName, const std::string& OutFileName) {
+    const std::string ext = UpperCaseExt(FileExtension(OutFileName));
+    // An unknown target format is refused before the picture is read.
+    BitmapLoaders().FindSaver(ext);
+    TLinearBitmap bitmap;
+    bitmap.LoadFromFile(InFileName);
+    WriteFileSafely(OutFileName, [&](TBaseStream& Stream) { bitmap.SaveToStream(Stream, ext); });
+}
+
+}  // namespace vellumix
