@@ -12,7 +12,7 @@
 
 namespace vellumix {
 
-const char* const SPageOutOfRange = "Page %d does not exist; the diagram has %d pages";
+const char* const SPageOutOfRange = "Page %d is not in the diagram (pages 1 to %d)";
 const char* const SExportDpiRange = "The export resolution must be between %d and %d DPI";
 const char* const SEmptyPage = "The page has no area to export";
 const char* const SExportTooLarge = "The page is too large to export at %d DPI";

@@ -12,7 +12,7 @@ constexpr int32_t MinExportDpi = 64;
 constexpr int32_t MaxExportDpi = 2400;
 constexpr int32_t DefaultExportDpi = 96;
 
-extern const char* const SPageOutOfRange;  // "Page %d does not exist; the diagram has %d pages"
+extern const char* const SPageOutOfRange;  // "Page %d is not in the diagram (pages 1 to %d)"
 extern const char* const SExportDpiRange;  // "The export resolution must be between %d and %d DPI"
 extern const char* const SEmptyPage;       // "The page has no area to export"
 extern const char* const SExportTooLarge;  // "The page is too large to export at %d DPI"

@@ -29,6 +29,12 @@ void Run(const TCommandLine& Line) {
     }
 }
 
+// Qt's notes about the session (no runtime folder, no screen) are no concern of a
+// command-line run; its errors still reach standard error.
+void QuietMessages(QtMsgType Type, const QMessageLogContext&, const QString& Message) {
+    if (Type == QtCriticalMsg || Type == QtFatalMsg) std::cerr << Message.toStdString() << '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,6 +58,7 @@ int main(int argc, char** argv) {
     std::string platformOption = "-platform", platform = "offscreen";
     char* qtArguments[] = {program.data(), platformOption.data(), platform.data(), nullptr};
     int qtCount = 3;
+    qInstallMessageHandler(QuietMessages);
     QGuiApplication application(qtCount, qtArguments);
     RegisterAllObjectClasses();
     try {

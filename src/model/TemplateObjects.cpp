@@ -40,8 +40,12 @@ void TTemplateSheet::SaveToStream(TBaseStream& Stream) const {
 
 void TTemplateSheet::LoadFromStream(TBaseStream& Stream) {
     Clear();
+    // A file too short for a header is no palette either, not a read error.
     uint8_t header[DiagramHeaderSize] = {};
+    const bool strict = Stream.Strict;
+    Stream.SetStrict(false);
     const int32_t got = Stream.Read(header, DiagramHeaderSize);
+    Stream.SetStrict(strict);
     if (got < DiagramHeaderSize || std::memcmp(header, TemplateSignature, sizeof(TemplateSignature)) != 0)
         throw EDiagramFile(SInvalidTemplatePalette);
     const int32_t version = header[4] | header[5] << 8;
