@@ -152,11 +152,20 @@ void DumpObject(TJsonWriter& Json, const TBaseObject& Object) {
     Json.EndObject();
 }
 
+namespace {
+
+// Both kinds of file open their dump with their format and version.
+void BeginDump(TJsonWriter& Json, const char* Format, int32_t Version) {
+    Json.BeginObject();
+    Json.Key("format").Value(Format);
+    Json.Key("version").Value(int64_t{Version});
+}
+
+}  // namespace
+
 void DumpDiagram(std::ostream& Out, const TDiagramContainer& Document, int32_t Version) {
     TJsonWriter json(Out);
-    json.BeginObject();
-    json.Key("format").Value("vlm");
-    json.Key("version").Value(int64_t{Version});
+    BeginDump(json, "vlm", Version);
     json.Key("fontName").Value(Utf8(Document.FontName));
     json.Key("fontSize").Value(int64_t{Document.FontSize});
     json.Key("reserved").Value(int64_t{Document.Reserved});
@@ -179,9 +188,7 @@ void DumpDiagram(std::ostream& Out, const TDiagramContainer& Document, int32_t V
 
 void DumpPalette(std::ostream& Out, const TTemplateSheet& Palette, int32_t Version) {
     TJsonWriter json(Out);
-    json.BeginObject();
-    json.Key("format").Value("vlt");
-    json.Key("version").Value(int64_t{Version});
+    BeginDump(json, "vlt", Version);
     json.Key("sheetWidth").Value(int64_t{Palette.SheetWidth});
     json.Key("nextY").Value(int64_t{Palette.NextY});
     json.Key("objects");
