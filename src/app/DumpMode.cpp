@@ -9,6 +9,7 @@
 #include "imaging/LinarBitmap.h"
 #include "objects/CurveLineObject.h"
 #include "objects/LineObject.h"
+#include "platform/Metafile.h"
 #include "platform/TextEncoding.h"
 
 namespace vellumix {
@@ -120,6 +121,8 @@ void DumpExtras(TJsonWriter& Json, const TBaseObject& Object) {
         Json.Key("bitmap");
         DumpBitmap(Json, Object.GetProperty(piBitmap).As<TLinearBitmap>());
     }
+    if (Object.HasProperty(piMetafile))
+        Json.Key("metafileBytes").Value(int64_t(Object.GetProperty(piMetafile).As<TMetafile>().Data().size()));
 }
 
 void DumpLayer(TJsonWriter& Json, const TDiagramLayer& Layer) {

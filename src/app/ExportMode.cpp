@@ -8,7 +8,9 @@
 #include "core/SafeFile.h"
 #include "imaging/BitmapLoaders.h"
 #include "model/PageRendering.h"
+#include "platform/MetafileRecorder.h"
 #include "platform/QtCanvas.h"
+#include "platform/WmfWriter.h"
 
 namespace vellumix {
 
@@ -63,6 +65,25 @@ void ExportSvg(TDiagramContainer& Document, const TDrawContext& Context, int32_t
     WriteBytes(FileName, bytes);
 }
 
+void WriteBytes(const std::string& FileName, const std::vector<uint8_t>& Bytes) {
+    WriteFileSafely(FileName, [&Bytes](TBaseStream& Stream) { Stream.Write(Bytes.data(), int32_t(Bytes.size())); });
+}
+
+// Metafiles record the page in pixels of the export resolution, as the bitmap has them.
+void ExportMetafile(TDiagramContainer& Document, const TDrawContext& Context, int32_t Width, int32_t Height,
+                    const std::string& Ext, const std::string& FileName) {
+    TDiagramPage& page = *Document[Context.PageIndex];
+    if (Ext == "EMF") {
+        TMetafileCanvas canvas(Width, Height);
+        page.DrawPage(canvas, Context);
+        WriteBytes(FileName, canvas.EndRecording().SaveToBytes());
+    } else {
+        TWmfCanvas canvas(Width, Height);
+        page.DrawPage(canvas, Context);
+        WriteBytes(FileName, canvas.Finish());
+    }
+}
+
 void ExportBitmap(TDiagramContainer& Document, const TDrawContext& Context, int32_t Width, int32_t Height,
                   const std::string& Ext, const std::string& FileName) {
     TLinearBitmap bitmap;
@@ -79,7 +100,8 @@ void ExportPage(TDiagramContainer& Document, int32_t PageIndex, int32_t Dpi, con
     if (PageIndex < 0 || PageIndex >= Document.Count())
         throw Exception(FormatMessage(SPageOutOfRange, PageIndex + 1, Document.Count()));
     const std::string ext = UpperCaseExt(FileExtension(FileName));
-    const bool vector = ext == "PDF" || ext == "SVG";
+    const bool metafile = ext == "EMF" || ext == "WMF";
+    const bool vector = metafile || ext == "PDF" || ext == "SVG";
     // An unknown format is refused before any drawing.
     if (!vector) BitmapLoaders().FindSaver(ext);
 
@@ -91,6 +113,7 @@ void ExportPage(TDiagramContainer& Document, int32_t PageIndex, int32_t Dpi, con
     if (width * height > MaxPageImagePixels) throw Exception(FormatMessage(SExportTooLarge, Dpi));
 
     if (ext == "PDF") ExportPdf(Document, context, Dpi, FileName);
+    else if (metafile) ExportMetafile(Document, context, int32_t(width), int32_t(height), ext, FileName);
     else if (ext == "SVG") ExportSvg(Document, context, Dpi, int32_t(width), int32_t(height), FileName);
     else ExportBitmap(Document, context, int32_t(width), int32_t(height), ext, FileName);
 }

@@ -103,6 +103,33 @@ TEST_F(HeadlessModes, VectorExportsHaveThePagesRealSize) {
     EXPECT_EQ(svg.find("#ff0000"), std::string::npos);
 }
 
+TEST_F(HeadlessModes, MetafileExportsDrawBackAsThePage) {
+    const struct {
+        const char* Name;
+        std::string Start;
+    } cases[] = {{"page.emf", std::string("\x01\x00\x00\x00", 4)}, {"page.wmf", "\xD7\xCD\xC6\x9A"}};
+    for (const auto& c : cases) {
+        TRun run = Run({"--export", Path(c.Name), Path("sample.vlm")});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(FileContents(PathOf(c.Name)).substr(0, 4), c.Start) << c.Name;
+        // Converted at its own size, the picture is the page at the export resolution.
+        const std::string png = std::string(c.Name) + ".png";
+        run = Run({"--convert", Path(c.Name), Path(png)});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        const QImage image(Path(png));
+        EXPECT_NEAR(image.width(), 794, 1) << c.Name;
+        EXPECT_NEAR(image.height(), 1123, 1) << c.Name;
+        EXPECT_EQ(image.pixel(150, 150), Rgb(clRed)) << c.Name;
+        const TPoint stencil = CentrePixel(test::StencilRectMm, 96);
+        EXPECT_EQ(image.pixel(stencil.X, stencil.Y), Rgb(clBlue)) << c.Name;
+        EXPECT_EQ(image.pixel(400, 600), Rgb(clWhite)) << c.Name;
+    }
+    // Between the two metafile forms the picture passes without pixels.
+    const TRun run = Run({"--convert", Path("page.emf"), Path("copy.wmf")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(FileContents(PathOf("copy.wmf")).substr(0, 4), "\xD7\xCD\xC6\x9A");
+}
+
 TEST_F(HeadlessModes, FailuresPrintTheirErrorAndLeaveTheOutputAlone) {
     const std::string missing = PathOf("missing.vlm");
     const struct {
