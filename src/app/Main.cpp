@@ -1,0 +1,74 @@
+// The vellumix executable. The editor window is not part of this build yet; the headless
+// modes work without a display.
+#include <QGuiApplication>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/DumpMode.h"
+#include "app/ExportMode.h"
+#include "app/ResaveMode.h"
+#include "objects/ObjectClassRegistration.h"
+
+using namespace vellumix;
+
+namespace {
+
+const char* const SEditorMissing =
+    "The editor is not available in this build; use --export, --dump, --resave or --convert (see --help).";
+
+void Run(const TCommandLine& Line) {
+    switch (Line.Mode) {
+        case TCommandMode::Export: ExportFile(Line.Input, Line.Page, Line.Dpi, Line.Output); break;
+        case TCommandMode::Dump: DumpFile(std::cout, Line.Input); break;
+        case TCommandMode::Resave: ResaveFile(Line.Input, Line.Output); break;
+        case TCommandMode::Convert: ConvertPicture(Line.Input, Line.Output); break;
+        case TCommandMode::Editor:
+        case TCommandMode::Help: break;
+    }
+}
+
+// Qt's notes about the session (no runtime folder, no screen) are no concern of a
+// command-line run; its errors still reach standard error.
+void QuietMessages(QtMsgType Type, const QMessageLogContext&, const QString& Message) {
+    if (Type == QtCriticalMsg || Type == QtFatalMsg) std::cerr << Message.toStdString() << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TCommandLine line;
+    try {
+        line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const Exception& error) {
+        std::cerr << error.Message() << '\n' << UsageText;
+        return 1;
+    }
+    if (line.Mode == TCommandMode::Help) {
+        std::cout << UsageText;
+        return 0;
+    }
+    if (line.Mode == TCommandMode::Editor) {
+        std::cerr << SEditorMissing << '\n';
+        return 1;
+    }
+    // Fonts and painting need a GUI application; the headless modes never need a screen.
+    std::string program = argc > 0 ? argv[0] : "vellumix";
+    std::string platformOption = "-platform", platform = "offscreen";
+    char* qtArguments[] = {program.data(), platformOption.data(), platform.data(), nullptr};
+    int qtCount = 3;
+    qInstallMessageHandler(QuietMessages);
+    QGuiApplication application(qtCount, qtArguments);
+    RegisterAllObjectClasses();
+    try {
+        Run(line);
+    } catch (const Exception& error) {
+        std::cerr << error.Message() << '\n';
+        return 1;
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+#include "app/ResaveMode.h"
+
+#include "app/DocumentFiles.h"
+#include "core/SafeFile.h"
+#include "imaging/BitmapLoaders.h"
+#include "model/Document.h"
+#include "model/TemplateObjects.h"
+#include "platform/Bitmap.h"
+#include "platform/Metafile.h"
+
+namespace vellumix {
+
+void ResaveFile(const std::string& InFileName, const std::string& OutFileName) {
+    if (DocumentKindOf(InFileName) == TDocumentKind::Palette) {
+        TTemplateSheet palette;
+        palette.LoadFromFile(InFileName);
+        palette.SaveToFile(OutFileName);
+    } else {
+        TDiagramContainer document;
+        document.LoadFromFile(InFileName);
+        document.SaveToFile(OutFileName);
+    }
+}
+
+namespace {
+
+bool IsMetafileExt(const std::string& Ext) { return Ext == "EMF" || Ext == "WMF"; }
+
+// A metafile becomes pixels at its own size on white.
+void DrawMetafile(const std::string& FileName, TLinearBitmap& Bitmap) {
+    TMetafile metafile;
+    metafile.LoadFromFile(FileName);
+    TBitmap32 pixels(metafile.Width(), metafile.Height());
+    pixels.Fill(clWhite);
+    metafile.Draw(pixels.Canvas(), TRect{0, 0, pixels.Width(), pixels.Height()});
+    Bitmap.Assign(pixels);
+    Bitmap.ConvertPixelFormat(lpfBGR24);
+}
+
+}  // namespace
+
+void ConvertPicture(const std::string& InFileName, const std::string& OutFileName) {
+    const std::string inExt = UpperCaseExt(FileExtension(InFileName));
+    const std::string ext = UpperCaseExt(FileExtension(OutFileName));
+    if (IsMetafileExt(inExt) && IsMetafileExt(ext)) {
+        TMetafile metafile;
+        metafile.LoadFromFile(InFileName);
+        metafile.Enhanced = ext == "EMF";
+        metafile.SaveToFile(OutFileName);
+        return;
+    }
+    // An unknown target format is refused before the picture is read.
+    BitmapLoaders().FindSaver(ext);
+    TLinearBitmap bitmap;
+    if (IsMetafileExt(inExt)) DrawMetafile(InFileName, bitmap);
+    else bitmap.LoadFromFile(InFileName);
+    WriteFileSafely(OutFileName, [&](TBaseStream& Stream) { bitmap.SaveToStream(Stream, ext); });
+}
+
+}  // namespace vellumix

@@ -1,0 +1,19 @@
+#include "objects/ObjectClassRegistration.h"
+
+#include "objects/CurveLineObject.h"
+#include "objects/FlowchartObject.h"
+#include "objects/LineObject.h"
+#include "objects/ShapeObject.h"
+#include "objects/Shapes.h"
+
+namespace vellumix {
+
+void RegisterAllObjectClasses() {
+    RegisterShapeObjectClasses();
+    RegisterShapeClasses();
+    RegisterFlowchartClass();
+    RegisterLineObjectClasses();
+    RegisterCurveLineClass();
+}
+
+}  // namespace vellumix

@@ -1,0 +1,112 @@
+// The plug-in loaded into a host that has its own Qt application: the image it renders
+// against page export, and the documents it refuses.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/ExportMode.h"
+#include "app/SampleDiagrams.h"
+#include "core/CoreTestSupport.h"
+#include "objects/ObjectClassRegistration.h"
+#include "plugin/ImageContainer.h"
+
+namespace vellumix {
+namespace {
+
+class Glyphport : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        RegisterAllObjectClasses();
+        setenv("VELLUMIX_DPI", "96", 1);
+        library_ = dlopen(GLYPHPORT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library_, nullptr) << dlerror();
+        load_ = reinterpret_cast<TLibLoadImage>(dlsym(library_, GLYPHPORT_LOAD_IMAGE_NAME));
+        free_ = reinterpret_cast<TLibFreeImage>(dlsym(library_, GLYPHPORT_FREE_IMAGE_NAME));
+        ASSERT_NE(load_, nullptr);
+        ASSERT_NE(free_, nullptr);
+    }
+    void TearDown() override {
+        if (library_ != nullptr) dlclose(library_);
+        unsetenv("VELLUMIX_DPI");
+        TempFolderTest::TearDown();
+    }
+
+    int32_t Load(const std::string& FileName, TImageContainer& Image) {
+        std::string name = FileName, type = "vlm";
+        std::memset(&Image, 0xAB, sizeof Image);
+        return load_(name.data(), type.data(), &Image);
+    }
+    static bool AllZero(const TImageContainer& Image) {
+        const TImageContainer zero{};
+        return std::memcmp(&Image, &zero, sizeof zero) == 0;
+    }
+
+    void* library_ = nullptr;
+    TLibLoadImage load_ = nullptr;
+    TLibFreeImage free_ = nullptr;
+};
+
+TEST_F(Glyphport, RendersTheSamePixelsAsPageExport) {
+    TDiagramContainer document;
+    test::BuildSampleDiagram(document);
+    document.SaveToFile(PathOf("sample.vlm"));
+    ExportPage(document, 0, 96, PathOf("export.png"));
+    const QImage exported = QImage(QString::fromStdString(PathOf("export.png"))).convertToFormat(QImage::Format_RGB32);
+
+    TImageContainer image;
+    ASSERT_EQ(Load(PathOf("sample.vlm"), image), GlyphportOk);
+    ASSERT_EQ(QSize(image.Width, image.Height), exported.size());
+    int32_t different = 0;
+    for (int32_t y = 0; y < image.Height; ++y) {
+        const auto* row = static_cast<const uint8_t*>(image.Pixels) + size_t(y) * size_t(image.BytesPerLine);
+        for (int32_t x = 0; x < image.Width; ++x)
+            if (qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]) != exported.pixel(x, y)) ++different;
+    }
+    EXPECT_EQ(different, 0);
+    EXPECT_EQ(free_(&image), GlyphportOk);
+    EXPECT_EQ(image.Pixels, nullptr);
+}
+
+TEST_F(Glyphport, DocumentsWithoutAnImageAreBadData) {
+    TDiagramContainer flat;
+    flat.NewDocument();
+    flat[0]->Width = 0;
+    flat.SaveToFile(PathOf("flat.vlm"));
+    TDiagramContainer empty;
+    empty.SaveToFile(PathOf("empty.vlm"));
+    MakeFile(PathOf("cut.vlm"), FileContents(PathOf("flat.vlm")).substr(0, 8));
+
+    for (const char* name : {"flat.vlm", "empty.vlm", "cut.vlm"}) {
+        TImageContainer image;
+        EXPECT_EQ(Load(PathOf(name), image), GlyphportBadData) << name;
+        EXPECT_TRUE(AllZero(image)) << name;
+    }
+}
+
+TEST_F(Glyphport, DocumentWithoutAFontDrawsTextInArialAtTenPoints) {
+    const auto render = [&](const std::string& Name, const std::string& FontName, int32_t FontSize) {
+        TDiagramContainer document;
+        document.NewDocument();
+        document.FontName = FontName;
+        document.FontSize = FontSize;
+        auto text = std::make_unique<TTextObject>("Wide text WWW");
+        text->Bounds = TRect{0, 0, 200 * test::Mm, 30 * test::Mm};
+        document[0]->Items(0)->Add(std::move(text));
+        document.SaveToFile(PathOf(Name));
+        TImageContainer image;
+        EXPECT_EQ(Load(PathOf(Name), image), GlyphportOk);
+        std::string pixels(static_cast<const char*>(image.Pixels), size_t(image.Height) * size_t(image.BytesPerLine));
+        free_(&image);
+        return pixels;
+    };
+    const std::string unnamed = render("unnamed.vlm", "", 0);
+    EXPECT_EQ(unnamed, render("arial10.vlm", "Arial", 10));
+    EXPECT_NE(unnamed, render("arial20.vlm", "Arial", 20));
+}
+
+}  // namespace
+}  // namespace vellumix

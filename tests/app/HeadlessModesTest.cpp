@@ -1,0 +1,271 @@
+// The headless modes end to end: the built program run on small generated files.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <filesystem>
+
+#include "app/SampleDiagrams.h"
+#include "core/CoreTestSupport.h"
+#include "model/TemplateObjects.h"
+#include "objects/ObjectClassRegistration.h"
+
+namespace vellumix {
+namespace {
+
+using test::CentrePixel;
+
+struct TRun {
+    int ExitCode = -1;
+    std::string Out;
+    std::string Err;
+};
+
+QRgb Rgb(TColor Color) { return qRgb(GetRValue(Color), GetGValue(Color), GetBValue(Color)); }
+
+class HeadlessModes : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        RegisterAllObjectClasses();
+        test::WriteSampleDiagram(PathOf("sample.vlm"));
+        MakeFile(PathOf("notes.txt"), "Not a diagram.\n");
+    }
+
+    static TRun Run(const QStringList& Arguments) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VELLUMIX_DPI", "96");
+        process.setProcessEnvironment(environment);
+        process.start(VELLUMIX_EXECUTABLE, Arguments);
+        TRun run;
+        if (!process.waitForFinished(120000)) return run;
+        run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.Out = process.readAllStandardOutput().toStdString();
+        run.Err = process.readAllStandardError().toStdString();
+        return run;
+    }
+    QString Path(const std::string& Name) const { return QString::fromStdString(PathOf(Name)); }
+
+    QJsonObject Dump(const std::string& Name) {
+        const TRun run = Run({"--dump", Path(Name)});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        QJsonParseError error{};
+        const QJsonDocument json = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << run.Out;
+        return json.object();
+    }
+};
+
+TEST_F(HeadlessModes, ExportDrawsTheStencilAndTheLayersOfTheChosenPage) {
+    TRun run = Run({"--export", Path("page1.png"), Path("sample.vlm")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const QImage first(Path("page1.png"));
+    ASSERT_EQ(first.size(), QSize(794, 1123));
+    EXPECT_EQ(first.pixel(150, 150), Rgb(clRed));
+    const TPoint stencil = CentrePixel(test::StencilRectMm, 96);
+    EXPECT_EQ(first.pixel(stencil.X, stencil.Y), Rgb(clBlue));
+    // No page frame: the page's edge is as white as the rest.
+    EXPECT_EQ(first.pixel(0, 0), Rgb(clWhite));
+    EXPECT_EQ(first.pixel(793, 1122), Rgb(clWhite));
+    const TPoint lime = CentrePixel(test::SecondPageRectMm, 96);
+    EXPECT_EQ(first.pixel(lime.X, lime.Y), Rgb(clWhite));
+
+    run = Run({"--export", Path("page2.png"), "--page", "2", "--dpi", "192", Path("sample.vlm")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const QImage second(Path("page2.png"));
+    ASSERT_EQ(second.size(), QSize(1587, 2245));
+    const TPoint lime2 = CentrePixel(test::SecondPageRectMm, 192);
+    const TPoint stencil2 = CentrePixel(test::StencilRectMm, 192);
+    EXPECT_EQ(second.pixel(lime2.X, lime2.Y), Rgb(clLime));
+    EXPECT_EQ(second.pixel(stencil2.X, stencil2.Y), Rgb(clBlue));
+    EXPECT_EQ(second.pixel(150, 150), Rgb(clWhite));
+}
+
+TEST_F(HeadlessModes, VectorExportsHaveThePagesRealSize) {
+    TRun run = Run({"--export", Path("page.pdf"), Path("sample.vlm")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string pdf = FileContents(PathOf("page.pdf"));
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    // A4 is 595.3 x 841.9 points.
+    EXPECT_NE(pdf.find("/MediaBox [0 0 595"), std::string::npos);
+
+    run = Run({"--export", Path("page.svg"), "--page", "2", Path("sample.vlm")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string svg = FileContents(PathOf("page.svg"));
+    EXPECT_NE(svg.find("width=\"210."), std::string::npos);
+    EXPECT_NE(svg.find("height=\"297."), std::string::npos);
+    EXPECT_NE(svg.find("#00ff00"), std::string::npos);
+    EXPECT_NE(svg.find("#0000ff"), std::string::npos);
+    EXPECT_EQ(svg.find("#ff0000"), std::string::npos);
+}
+
+TEST_F(HeadlessModes, MetafileExportsDrawBackAsThePage) {
+    const struct {
+        const char* Name;
+        std::string Start;
+    } cases[] = {{"page.emf", std::string("\x01\x00\x00\x00", 4)}, {"page.wmf", "\xD7\xCD\xC6\x9A"}};
+    for (const auto& c : cases) {
+        TRun run = Run({"--export", Path(c.Name), Path("sample.vlm")});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(FileContents(PathOf(c.Name)).substr(0, 4), c.Start) << c.Name;
+        // Converted at its own size, the picture is the page at the export resolution.
+        const std::string png = std::string(c.Name) + ".png";
+        run = Run({"--convert", Path(c.Name), Path(png)});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        const QImage image(Path(png));
+        EXPECT_NEAR(image.width(), 794, 1) << c.Name;
+        EXPECT_NEAR(image.height(), 1123, 1) << c.Name;
+        EXPECT_EQ(image.pixel(150, 150), Rgb(clRed)) << c.Name;
+        const TPoint stencil = CentrePixel(test::StencilRectMm, 96);
+        EXPECT_EQ(image.pixel(stencil.X, stencil.Y), Rgb(clBlue)) << c.Name;
+        EXPECT_EQ(image.pixel(400, 600), Rgb(clWhite)) << c.Name;
+    }
+    // Between the two metafile forms the picture passes without pixels.
+    const TRun run = Run({"--convert", Path("page.emf"), Path("copy.wmf")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(FileContents(PathOf("copy.wmf")).substr(0, 4), "\xD7\xCD\xC6\x9A");
+}
+
+TEST_F(HeadlessModes, FailuresPrintTheirErrorAndLeaveTheOutputAlone) {
+    const std::string missing = PathOf("missing.vlm");
+    const struct {
+        QStringList Arguments;
+        std::string Message;
+    } cases[] = {
+        {{"--export", "OUT.png", Path("missing.vlm")}, "Error opening \"" + missing + "\" - No such file or directory"},
+        {{"--export", "OUT.png", Path("notes.txt")}, "Invalid diagram"},
+        {{"--export", "OUT.png", "--page", "3", Path("sample.vlm")}, "Page 3 is not in the diagram (pages 1 to 2)"},
+        {{"--export", "OUT.png", "--page", "0", Path("sample.vlm")}, "Page 0 is not in the diagram (pages 1 to 2)"},
+        {{"--export", "OUT.png", "--dpi", "63", Path("sample.vlm")}, "The export resolution must be between 64 and 2400 DPI"},
+        {{"--export", "OUT.png", "--dpi", "2401", Path("sample.vlm")}, "The export resolution must be between 64 and 2400 DPI"},
+        {{"--export", "OUT.xyz", Path("sample.vlm")}, "Unsupported file format: XYZ"},
+        {{"--dump", Path("notes.txt")}, "Invalid diagram"},
+        {{"--resave", Path("notes.txt"), "OUT.vlm"}, "Invalid diagram"},
+        {{"--convert", Path("notes.txt"), "OUT.png"}, "Unsupported file format: TXT"},
+        {{"--convert", Path("sample.vlm"), "OUT.xyz"}, "Unsupported file format: XYZ"},
+    };
+    for (const auto& c : cases) {
+        for (bool existing : {false, true}) {
+            // "OUT.ext" stands for the output file of the case.
+            const std::string base = PathOf(existing ? "kept" : "new");
+            QStringList arguments = c.Arguments;
+            std::string target;
+            for (QString& argument : arguments) {
+                if (!argument.startsWith("OUT")) continue;
+                target = base + argument.mid(3).toStdString();
+                argument = QString::fromStdString(target);
+            }
+            if (target.empty()) target = base + ".none";
+            std::filesystem::remove(target);
+            if (existing) MakeFile(target, "keep");
+            const TRun run = Run(arguments);
+            EXPECT_EQ(run.ExitCode, 1) << c.Message;
+            EXPECT_EQ(run.Err, c.Message + "\n");
+            EXPECT_TRUE(run.Out.empty()) << run.Out;
+            if (existing) EXPECT_EQ(FileContents(target), "keep") << c.Message;
+            else EXPECT_FALSE(std::filesystem::exists(target)) << c.Message;
+        }
+    }
+    // Failed writes leave no temporary files behind either.
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "sample.vlm" || name == "notes.txt" || name.starts_with("kept.")) << name;
+    }
+}
+
+TEST_F(HeadlessModes, WithoutAHeadlessOptionTheMissingEditorIsReported) {
+    const TRun run = Run({Path("sample.vlm")});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err,
+              "The editor is not available in this build; use --export, --dump, --resave or --convert (see --help).\n");
+}
+
+TEST_F(HeadlessModes, DumpShowsDocumentPagesLayersAndObjects) {
+    const QJsonObject dump = Dump("sample.vlm");
+    EXPECT_EQ(dump["format"].toString(), "vlm");
+    EXPECT_EQ(dump["version"].toInt(), 12);
+    EXPECT_EQ(dump["fontName"].toString(), "Arial");
+    EXPECT_EQ(dump["fontSize"].toInt(), 12);
+    EXPECT_EQ(dump["reserved"].toInt(), 0);
+    const QJsonArray pages = dump["pages"].toArray();
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[0]["width"].toInt(), 529200);
+    EXPECT_EQ(pages[0]["height"].toInt(), 748440);
+    EXPECT_EQ(pages[1]["title"].toString(), "Second");
+
+    const QJsonArray objects = pages[0]["layers"][0]["objects"].toArray();
+    EXPECT_EQ(pages[0]["layers"][0]["tag"].toInt(), -1);
+    ASSERT_EQ(objects.size(), 3);
+    const QJsonObject box = objects[0].toObject();
+    EXPECT_EQ(box["class"].toString(), "TRectangleObject");
+    EXPECT_EQ(box["typeCode"].toInt(), 2);
+    EXPECT_EQ(box["name"].toString(), "Red box");
+    EXPECT_EQ(box["bounds"].toArray(), (QJsonArray{50400, 75600, 201600, 176400}));
+    const QJsonObject properties = box["properties"].toObject();
+    EXPECT_EQ(properties["piFillColor"].toInt(), 255);
+    EXPECT_EQ(properties["piLineWidth"].toInt(), 666);
+    EXPECT_EQ(properties["piBounds"].toArray(), box["bounds"].toArray());
+    EXPECT_FALSE(properties.contains("piLayout"));
+    EXPECT_FALSE(box.contains("start"));
+
+    // Windows-1252 text comes out as UTF-8.
+    EXPECT_EQ(objects[1]["properties"]["piText"].toString(), QString::fromUtf8("Caf\xC3\xA9"));
+
+    const QJsonObject connector = objects[2].toObject();
+    EXPECT_EQ(connector["class"].toString(), "TAxisLineObject");
+    EXPECT_EQ(connector["start"].toObject(), (QJsonObject{{"index", 0}, {"linkPoint", 1}}));
+    EXPECT_TRUE(connector["end"].isNull());
+    EXPECT_TRUE(connector["properties"].toObject().contains("piLineEnd"));
+
+    const QJsonObject stencil = dump["stencil"].toObject();
+    EXPECT_EQ(stencil["tag"].toInt(), 0);
+    EXPECT_EQ(stencil["objects"][0]["name"].toString(), "Stencil box");
+    EXPECT_EQ(stencil["objects"][0]["properties"]["piFillColor"].toInt(), int(clBlue));
+}
+
+TEST_F(HeadlessModes, DumpShowsAPalettesSheetAndTemplates) {
+    TTemplateSheet palette;
+    palette.LoadDefaults();
+    palette.SaveToFile(PathOf("defaults.vlt"));
+    const QJsonObject dump = Dump("defaults.vlt");
+    EXPECT_EQ(dump["format"].toString(), "vlt");
+    EXPECT_EQ(dump["version"].toInt(), 12);
+    EXPECT_EQ(dump["sheetWidth"].toInt(), 216720);
+    EXPECT_EQ(dump["nextY"].toInt(), 498960);
+    const QJsonArray objects = dump["objects"].toArray();
+    ASSERT_EQ(objects.size(), palette.Count());
+    EXPECT_EQ(objects[0]["properties"]["piText"].toString(), "abc");
+    EXPECT_EQ(objects[1]["properties"]["piTextXAlign"].toInt(), -1);
+    const QJsonObject last = objects[objects.size() - 1].toObject();
+    EXPECT_EQ(last["class"].toString(), "TAxisLineObject");
+    EXPECT_TRUE(last["start"].isNull());
+    EXPECT_FALSE(dump.contains("pages"));
+}
+
+TEST_F(HeadlessModes, ResaveWritesTheSameDocumentAndPalette) {
+    TTemplateSheet palette;
+    palette.LoadDefaults();
+    palette.SaveToFile(PathOf("defaults.vlt"));
+    for (const char* name : {"sample.vlm", "defaults.vlt"}) {
+        const std::string copy = std::string("copy-") + name;
+        const TRun run = Run({"--resave", Path(name), Path(copy)});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        EXPECT_EQ(FileContents(PathOf(copy)), FileContents(PathOf(name))) << name;
+    }
+}
+
+TEST_F(HeadlessModes, ConvertKeepsEveryPixel) {
+    ASSERT_EQ(Run({"--export", Path("page.png"), "--dpi", "64", Path("sample.vlm")}).ExitCode, 0);
+    const TRun run = Run({"--convert", Path("page.png"), Path("copy.png")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const QImage original(Path("page.png")), copy(Path("copy.png"));
+    ASSERT_FALSE(original.isNull());
+    EXPECT_EQ(copy.convertToFormat(QImage::Format_RGB32), original.convertToFormat(QImage::Format_RGB32));
+}
+
+}  // namespace
+}  // namespace vellumix
