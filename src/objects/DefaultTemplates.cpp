@@ -1,9 +1,9 @@
 // The built-in template palette.
 #include <memory>
 
-#include "model/ObjectClasses.h"
 #include "model/TemplateObjects.h"
 #include "objects/FlowchartObject.h"
+#include "objects/GroupObject.h"
 #include "objects/LineObject.h"
 #include "objects/ShapeObject.h"
 #include "objects/Shapes.h"
@@ -11,8 +11,6 @@
 namespace vellumix {
 
 namespace {
-
-constexpr uint8_t PolygonTypeCode = 9;
 
 struct TTemplateRow {
     std::unique_ptr<TBaseObject> Left;
@@ -30,19 +28,15 @@ std::unique_ptr<TBaseObject> TemplateText(int8_t XAlign) {
     return text;
 }
 
-// The diamond of the second row. Polygons come from their own module; the palette asks the
-// registry for the class so that it needs no more than the registered classes.
+// The diamond of the second row.
 std::unique_ptr<TBaseObject> Diamond() {
-    const TObjectClass* polygon = TObjectRegistry::Find(PolygonTypeCode);
-    if (polygon == nullptr) return nullptr;
-    std::unique_ptr<TBaseObject> object = polygon->CreateDefault(nullptr);
+    std::unique_ptr<TBaseObject> object = TPolygonObject::CreateDefault(nullptr);
     const TFloatPointArray vertices{{0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}};
     object->SetProperty(piLinkPoints, &vertices);
     return object;
 }
 
 void Place(TTemplateSheet& Sheet, std::unique_ptr<TBaseObject> Object, int32_t X, int32_t Width, int32_t Height) {
-    if (Object == nullptr) return;
     Object->Bounds = TRect{X, Sheet.NextY, X + Width, Sheet.NextY + Height};
     Sheet.Add(std::move(Object));
 }

@@ -17,7 +17,6 @@
 namespace vellumix {
 namespace {
 
-constexpr uint8_t PolygonCode = 9;
 
 std::string BytesOf(const TTemplateSheet& Sheet) {
     TMemStream stream;
@@ -41,8 +40,6 @@ protected:
         TempFolderTest::SetUp();
         RegisterAllObjectClasses();
     }
-    // Polygons come from their own module; the set has its diamond once they are there.
-    static int32_t ExpectedDefaults() { return TObjectRegistry::Find(PolygonCode) != nullptr ? 16 : 15; }
 };
 
 TEST_F(TemplateSheet, DefaultsFillEightRowsInTwoColumns) {
@@ -50,7 +47,7 @@ TEST_F(TemplateSheet, DefaultsFillEightRowsInTwoColumns) {
     sheet.LoadDefaults();
     EXPECT_EQ(sheet.SheetWidth, 216720);
     EXPECT_EQ(sheet.NextY, 498960);
-    ASSERT_EQ(sheet.Count(), ExpectedDefaults());
+    ASSERT_EQ(sheet.Count(), 16);
 
     const int32_t rowTops[] = {20160, 52920, 120960, 189000, 246960, 304920, 362880, 430920};
     std::vector<int32_t> tops;
@@ -64,8 +61,7 @@ TEST_F(TemplateSheet, DefaultsFillEightRowsInTwoColumns) {
 TEST_F(TemplateSheet, DefaultObjectsHaveTheirClassesSizesAndSettings) {
     TTemplateSheet sheet;
     sheet.LoadDefaults();
-    const bool diamond = TObjectRegistry::Find(PolygonCode) != nullptr;
-    const auto at = [&](int32_t Index) { return sheet[Index >= 3 && !diamond ? Index - 1 : Index]; };
+    const auto at = [&](int32_t Index) { return sheet[Index]; };
 
     auto* text = dynamic_cast<TTextObject*>(at(0));
     auto* leftText = dynamic_cast<TTextObject*>(at(1));
@@ -78,10 +74,9 @@ TEST_F(TemplateSheet, DefaultObjectsHaveTheirClassesSizesAndSettings) {
     EXPECT_EQ(text->Bounds, (TRect{20160, 20160, 98280, 32760}));
 
     EXPECT_STREQ(at(2)->ClassName(), "TRectangleObject");
-    if (diamond) {
-        EXPECT_EQ(at(3)->Bounds, (TRect{118440, 52920, 166320, 100800}));
-        EXPECT_EQ(at(3)->LinkPoints, (TFloatPointArray{{0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}}));
-    }
+    EXPECT_STREQ(at(3)->ClassName(), "TPolygonObject");
+    EXPECT_EQ(at(3)->Bounds, (TRect{118440, 52920, 166320, 100800}));
+    EXPECT_EQ(at(3)->LinkPoints, (TFloatPointArray{{0.5, 0}, {1, 0.5}, {0.5, 1}, {0, 0.5}}));
     EXPECT_STREQ(at(5)->ClassName(), "TEllipseObject");
     EXPECT_EQ(at(5)->Bounds, (TRect{118440, 120960, 166320, 168840}));
 
