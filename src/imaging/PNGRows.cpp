@@ -1,0 +1,179 @@
+#include "imaging/PNGRows.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vellumix {
+
+const TPNGPass Adam7Passes[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                 {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+const TPNGPass WholeImagePass = {0, 0, 1, 1};
+
+int PNGSamples(int ColorType) {
+    switch (ColorType) {
+        case pctGray:
+        case pctPalette:
+            return 1;
+        case pctGrayAlpha:
+            return 2;
+        case pctRGB:
+            return 3;
+        case pctRGBA:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
+bool PNGValidBitDepth(int ColorType, int BitDepth) {
+    switch (ColorType) {
+        case pctGray:
+            return BitDepth == 1 || BitDepth == 2 || BitDepth == 4 || BitDepth == 8 || BitDepth == 16;
+        case pctPalette:
+            return BitDepth == 1 || BitDepth == 2 || BitDepth == 4 || BitDepth == 8;
+        case pctRGB:
+        case pctGrayAlpha:
+        case pctRGBA:
+            return BitDepth == 8 || BitDepth == 16;
+        default:
+            return false;
+    }
+}
+
+size_t PNGRowBytes(int64_t Width, int ColorType, int BitDepth) {
+    return static_cast<size_t>((Width * PNGSamples(ColorType) * BitDepth + 7) / 8);
+}
+
+namespace {
+
+inline uint8_t Paeth(int a, int b, int c) {
+    // Branch-free form of the predictor, which lets the encoder's loop vectorise.
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// The bytes taken as signed numbers.
+inline uint32_t SumOfMagnitudes(const uint8_t* __restrict Bytes, size_t Count) {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < Count; ++i) {
+        const int v = static_cast<int8_t>(Bytes[i]);
+        sum += static_cast<uint32_t>(v < 0 ? -v : v);
+    }
+    return sum;
+}
+
+}  // namespace
+
+bool UnfilterRow(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Count, size_t Bpp) {
+    switch (Filter) {
+        case 0:
+            return true;
+        case 1:
+            for (size_t i = Bpp; i < Count; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Row[i - Bpp]);
+            return true;
+        case 2:
+            for (size_t i = 0; i < Count; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Prior[i]);
+            return true;
+        case 3: {
+            const size_t first = Bpp < Count ? Bpp : Count;
+            for (size_t i = 0; i < first; ++i) Row[i] = static_cast<uint8_t>(Row[i] + (Prior[i] >> 1));
+            for (size_t i = Bpp; i < Count; ++i)
+                Row[i] = static_cast<uint8_t>(Row[i] + ((Row[i - Bpp] + Prior[i]) >> 1));
+            return true;
+        }
+        case 4: {
+            const size_t first = Bpp < Count ? Bpp : Count;
+            for (size_t i = 0; i < first; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Prior[i]);
+            for (size_t i = Bpp; i < Count; ++i)
+                Row[i] = static_cast<uint8_t>(Row[i] + Paeth(Row[i - Bpp], Prior[i], Prior[i - Bpp]));
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+uint8_t ChooseRowFilter(const uint8_t* __restrict Raw, const uint8_t* __restrict Prior, size_t Count, size_t Bpp,
+                        uint8_t* const Out[PNGFilterCount]) {
+    // One simple loop per filter, so that the compiler can vectorise each.
+    uint8_t* __restrict sub = Out[1];
+    uint8_t* __restrict up = Out[2];
+    uint8_t* __restrict average = Out[3];
+    uint8_t* __restrict paeth = Out[4];
+    std::memcpy(Out[0], Raw, Count);
+    const size_t first = Bpp < Count ? Bpp : Count;
+    for (size_t i = 0; i < first; ++i) {  // no pixel to the left
+        sub[i] = Raw[i];
+        average[i] = static_cast<uint8_t>(Raw[i] - (Prior[i] >> 1));
+        paeth[i] = static_cast<uint8_t>(Raw[i] - Prior[i]);
+    }
+    for (size_t i = 0; i < Count; ++i) up[i] = static_cast<uint8_t>(Raw[i] - Prior[i]);
+    for (size_t i = first; i < Count; ++i) sub[i] = static_cast<uint8_t>(Raw[i] - Raw[i - Bpp]);
+    for (size_t i = first; i < Count; ++i)
+        average[i] = static_cast<uint8_t>(Raw[i] - ((Raw[i - Bpp] + Prior[i]) >> 1));
+    for (size_t i = first; i < Count; ++i)
+        paeth[i] = static_cast<uint8_t>(Raw[i] - Paeth(Raw[i - Bpp], Prior[i], Prior[i - Bpp]));
+
+    uint8_t best = 0;
+    uint32_t bestScore = SumOfMagnitudes(Raw, Count);
+    for (uint8_t f = 1; f < PNGFilterCount; ++f) {
+        const uint32_t score = SumOfMagnitudes(Out[f], Count);
+        if (score < bestScore) {
+            bestScore = score;
+            best = f;
+        }
+    }
+    return best;
+}
+
+void SamplesToPixels(const uint8_t* s, int32_t Count, int ColorType, int BitDepth, uint8_t* d, uint8_t* Alpha) {
+    if (BitDepth < 8) {  // grey or palette, most significant sample first
+        const int perByte = 8 / BitDepth, mask = (1 << BitDepth) - 1;
+        for (int32_t x = 0; x < Count; ++x)
+            d[x] = static_cast<uint8_t>((s[x / perByte] >> (8 - BitDepth * (x % perByte + 1))) & mask);
+        return;
+    }
+    const bool wide = BitDepth == 16;
+    switch (ColorType) {
+        case pctGray:
+        case pctPalette:
+            if (!wide) {
+                std::memcpy(d, s, static_cast<size_t>(Count));
+            } else {
+                for (int32_t x = 0; x < Count; ++x, s += 2, d += 2) {
+                    d[0] = s[1];
+                    d[1] = s[0];
+                }
+            }
+            break;
+        case pctGrayAlpha:
+            for (int32_t x = 0; x < Count; ++x) {
+                if (!wide) {
+                    *d++ = s[0];
+                    if (Alpha) Alpha[x] = s[1];
+                    s += 2;
+                } else {
+                    *d++ = s[1];
+                    *d++ = s[0];
+                    if (Alpha) Alpha[x] = s[2];
+                    s += 4;
+                }
+            }
+            break;
+        case pctRGB:
+        case pctRGBA: {
+            const int step = wide ? 2 : 1, pixelBytes = PNGSamples(ColorType) * step;
+            for (int32_t x = 0; x < Count; ++x, s += pixelBytes, d += 3) {
+                d[0] = s[2 * step];
+                d[1] = s[step];
+                d[2] = s[0];
+                if (Alpha && ColorType == pctRGBA) Alpha[x] = s[3 * step];
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+}  // namespace vellumix
