@@ -1,0 +1,867 @@
+#include "platform/MetafileDevice.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include "core/MathUtils.h"
+#include "platform/Bitmap.h"
+
+namespace vellumix {
+
+namespace {
+
+constexpr size_t kMaxSavedStates = 4096;
+constexpr uint32_t kTextAlignMask = TA_CENTER | TA_BASELINE;
+constexpr double kMaxCoordinate = 1e9;
+// Glyphs larger than this many pixels are drawn at this size.
+constexpr double kMaxTextHeight = 4096;
+
+int32_t ClampRound(double v) {
+    if (!std::isfinite(v)) return 0;
+    return Round(std::clamp(v, -kMaxCoordinate, kMaxCoordinate));
+}
+
+// Hatch lines one pixel wide on an eight-pixel cell, as the screen draws them.
+std::shared_ptr<const TBitmap32> HatchPattern(uint32_t hatch, TColor color, TColor background) {
+    auto bitmap = std::make_shared<TBitmap32>(8, 8);
+    for (int32_t y = 0; y < 8; ++y) {
+        for (int32_t x = 0; x < 8; ++x) {
+            bool horizontal = y == 7, vertical = x == 7, forward = x == y, backward = x + y == 7;
+            bool on = false;
+            switch (hatch) {
+            case 0: on = horizontal; break;
+            case 1: on = vertical; break;
+            case 2: on = forward; break;
+            case 3: on = backward; break;
+            case 4: on = horizontal || vertical; break;
+            default: on = forward || backward; break;
+            }
+            bitmap->SetPixel(x, y, on ? color : background);
+        }
+    }
+    return bitmap;
+}
+
+double NormalisedSweep(double from, double to, bool clockwise) {
+    constexpr double kTwoPi = 2 * std::numbers::pi;
+    double sweep = std::fmod(to - from, kTwoPi);
+    if (clockwise) {
+        if (sweep >= 0) sweep -= kTwoPi;
+    } else if (sweep <= 0) {
+        sweep += kTwoPi;
+    }
+    return sweep;
+}
+
+}  // namespace
+
+std::optional<TGdiObject> StockObject(uint32_t number) {
+    TGdiObject object;
+    auto brush = [&](uint32_t style, TColor color) {
+        object.Type = TGdiObject::Brush;
+        object.LogBrush.Style = style;
+        object.LogBrush.Color = color;
+    };
+    auto pen = [&](uint32_t style, TColor color) {
+        object.Type = TGdiObject::Pen;
+        object.LogPen.Style = style;
+        object.LogPen.Color = color;
+    };
+    switch (number) {
+    case 0: brush(gdi::BS_SOLID, clWhite); break;
+    case 1: brush(gdi::BS_SOLID, clSilver); break;
+    case 2: brush(gdi::BS_SOLID, clGray); break;
+    case 3: brush(gdi::BS_SOLID, 0x404040); break;
+    case 4: brush(gdi::BS_SOLID, clBlack); break;
+    case 5: brush(gdi::BS_NULL, clBlack); break;
+    case 6: pen(gdi::PS_SOLID, clWhite); break;
+    case 7: pen(gdi::PS_SOLID, clBlack); break;
+    case 8: pen(gdi::PS_NULL, clBlack); break;
+    case 10: case 11: case 12: case 13: case 14: case 16: case 17: object.Type = TGdiObject::Font; break;
+    case 18: brush(gdi::BS_SOLID, clWhite); break;
+    case 19: pen(gdi::PS_SOLID, clBlack); break;
+    default: return std::nullopt;
+    }
+    return object;
+}
+
+TPlaybackDevice::TPlaybackDevice(TCanvas& canvas, const TXForm& pictureTransform, uint32_t objectSlots,
+                                 std::optional<TRect> fixedViewport)
+    : canvas_(canvas),
+      savedPen_(canvas.Pen),
+      savedBrush_(canvas.Brush),
+      savedFont_(canvas.Font),
+      savedTransform_(canvas.GetWorldTransform()),
+      savedTextAlign_(canvas.GetTextAlign()),
+      picture_(pictureTransform),
+      fixedViewport_(fixedViewport),
+      objects_(objectSlots) {}
+
+TPlaybackDevice::~TPlaybackDevice() {
+    canvas_.Pen = savedPen_;
+    canvas_.Brush = savedBrush_;
+    canvas_.Font = savedFont_;
+    canvas_.SetWorldTransform(savedTransform_);
+    canvas_.SetTextAlign(savedTextAlign_);
+}
+
+// ---- objects and state ----
+
+void TPlaybackDevice::CreateObject(uint32_t index, TGdiObject object) {
+    if (index < objects_.size()) objects_[index] = std::move(object);
+}
+
+std::optional<uint32_t> TPlaybackDevice::FreeSlot() const {
+    for (uint32_t i = 0; i < objects_.size(); ++i)
+        if (!objects_[i]) return i;
+    return std::nullopt;
+}
+
+namespace {
+
+template <typename State>
+void Select(State& state, const TGdiObject& object) {
+    switch (object.Type) {
+    case TGdiObject::Pen: state.Pen = object.LogPen; break;
+    case TGdiObject::Brush: state.Brush = object.LogBrush; break;
+    case TGdiObject::Font: state.Font = object.LogFont; break;
+    case TGdiObject::Other: break;
+    }
+}
+
+}  // namespace
+
+void TPlaybackDevice::SelectObject(uint32_t index) {
+    if (index < objects_.size() && objects_[index]) Select(state_, *objects_[index]);
+}
+
+void TPlaybackDevice::SelectStockObject(uint32_t number) {
+    if (std::optional<TGdiObject> object = StockObject(number)) Select(state_, *object);
+}
+
+void TPlaybackDevice::DeleteObject(uint32_t index) {
+    if (index < objects_.size()) objects_[index].reset();
+}
+
+void TPlaybackDevice::SaveDC() {
+    if (saved_.size() < kMaxSavedStates) saved_.push_back(state_);
+}
+
+void TPlaybackDevice::RestoreDC(int32_t relative) {
+    size_t target;
+    if (relative < 0) {
+        if (size_t(-int64_t(relative)) > saved_.size()) return;
+        target = saved_.size() - size_t(-int64_t(relative));
+    } else {
+        if (relative == 0 || size_t(relative) > saved_.size()) return;
+        target = size_t(relative) - 1;
+    }
+    state_ = saved_[target];
+    saved_.resize(target);
+}
+
+void TPlaybackDevice::SetWindowExt(double cx, double cy) {
+    if (cx != 0 && cy != 0) state_.WindowExt = {cx, cy};
+}
+
+void TPlaybackDevice::SetViewportOrg(double x, double y) { state_.ViewportOrg = {x, y}; }
+
+void TPlaybackDevice::SetViewportExt(double cx, double cy) {
+    if (cx != 0 && cy != 0) state_.ViewportExt = {cx, cy};
+}
+
+void TPlaybackDevice::OffsetWindowOrg(double dx, double dy) {
+    state_.WindowOrg.X += dx;
+    state_.WindowOrg.Y += dy;
+}
+
+void TPlaybackDevice::OffsetViewportOrg(double dx, double dy) {
+    state_.ViewportOrg.X += dx;
+    state_.ViewportOrg.Y += dy;
+}
+
+void TPlaybackDevice::ScaleWindowExt(double xNum, double xDenom, double yNum, double yDenom) {
+    if (xDenom != 0 && yDenom != 0) SetWindowExt(state_.WindowExt.X * xNum / xDenom, state_.WindowExt.Y * yNum / yDenom);
+}
+
+void TPlaybackDevice::ScaleViewportExt(double xNum, double xDenom, double yNum, double yDenom) {
+    if (xDenom != 0 && yDenom != 0)
+        SetViewportExt(state_.ViewportExt.X * xNum / xDenom, state_.ViewportExt.Y * yNum / yDenom);
+}
+
+void TPlaybackDevice::ModifyWorldTransform(const TXForm& transform, uint32_t mode) {
+    switch (mode) {
+    case 1: state_.World = TXForm{}; break;
+    case 2: state_.World = Compose(transform, state_.World); break;
+    case 3: state_.World = Compose(state_.World, transform); break;
+    case 4: state_.World = transform; break;
+    default: break;
+    }
+}
+
+// ---- mapping ----
+
+TXForm TPlaybackDevice::PageTransform() const {
+    const TState& s = state_;
+    TPointF viewportOrg = s.ViewportOrg, viewportExt = s.ViewportExt, windowExt = s.WindowExt;
+    if (fixedViewport_) {
+        viewportOrg = {double(fixedViewport_->Left), double(fixedViewport_->Top)};
+        viewportExt = {double(fixedViewport_->Width()), double(fixedViewport_->Height())};
+    } else {
+        // Units of the fixed modes in millimetres; the y axis points up in all of them.
+        double mm = 0;
+        switch (s.MapMode) {
+        case gdi::MM_LOMETRIC: mm = 0.1; break;
+        case gdi::MM_HIMETRIC: mm = 0.01; break;
+        case gdi::MM_LOENGLISH: mm = 0.254; break;
+        case gdi::MM_HIENGLISH: mm = 0.0254; break;
+        case gdi::MM_TWIPS: mm = 25.4 / 1440; break;
+        default: break;
+        }
+        if (s.MapMode == gdi::MM_TEXT) {
+            windowExt = viewportExt = {1, 1};
+        } else if (mm > 0) {
+            windowExt = {1, 1};
+            viewportExt = {mm * pixelsPerMm_.X, -mm * pixelsPerMm_.Y};
+        } else if (s.MapMode == gdi::MM_ISOTROPIC) {
+            double sx = std::abs(viewportExt.X / windowExt.X), sy = std::abs(viewportExt.Y / windowExt.Y);
+            double scale = std::min(sx, sy);
+            viewportExt = {std::copysign(scale * std::abs(windowExt.X), viewportExt.X),
+                           std::copysign(scale * std::abs(windowExt.Y), viewportExt.Y)};
+        }
+    }
+    double sx = viewportExt.X / windowExt.X, sy = viewportExt.Y / windowExt.Y;
+    return {sx, 0, 0, sy, viewportOrg.X - s.WindowOrg.X * sx, viewportOrg.Y - s.WindowOrg.Y * sy};
+}
+
+TXForm TPlaybackDevice::LogicalToTarget() const {
+    return Compose(Compose(state_.World, PageTransform()), picture_);
+}
+
+TPlaybackDevice::TSpace TPlaybackDevice::Space() {
+    TXForm m = LogicalToTarget();
+    TSpace space;
+    if (m.eM12 == 0 && m.eM21 == 0) {
+        space.ToDrawing = m;
+        space.CanvasTransform = savedTransform_;
+    } else {
+        space.CanvasTransform = Compose(m, savedTransform_);
+    }
+    space.Scale = LinearScale(space.ToDrawing);
+    space.PointsToDrawing = space.ToDrawing;
+    // Only the picture's own mirroring: within the picture, mappings that point up keep
+    // the screen's rules.
+    bool axes = m.eM12 == 0 && m.eM21 == 0;
+    space.MirrorX = axes && picture_.eM11 < 0;
+    space.MirrorY = axes && picture_.eM22 < 0;
+    if (space.MirrorX) space.PointsToDrawing.eDx -= 1;
+    if (space.MirrorY) space.PointsToDrawing.eDy -= 1;
+    // Figures reaching far beyond the drawable area are cut to a margin around it, so
+    // that no coordinate of a file makes the canvas walk or fill far outside.
+    canvas_.SetWorldTransform(space.CanvasTransform);
+    TRect clip = canvas_.ClipRect();
+    double margin = std::max(clip.Width(), clip.Height()) / 2.0 + 64 + std::min(state_.Pen.Width * space.Scale, 1e6);
+    space.Safe = {clip.Left - margin, clip.Top - margin, clip.Right + margin, clip.Bottom + margin};
+    return space;
+}
+
+bool TPlaybackDevice::Fits(const TSpace& space, std::initializer_list<TPointF> logical) const {
+    for (TPointF p : logical)
+        if (!space.Safe.Contains(Apply(space.ToDrawing, p))) return false;
+    return true;
+}
+
+TPoint TPlaybackDevice::ToCanvas(const TSpace& space, TPointF p) const {
+    TPointF d = Apply(space.PointsToDrawing, p);
+    return {ClampRound(d.X), ClampRound(d.Y)};
+}
+
+TPoint TPlaybackDevice::EdgeToCanvas(const TSpace& space, TPointF p) const {
+    TPointF d = Apply(space.ToDrawing, p);
+    return {ClampRound(d.X), ClampRound(d.Y)};
+}
+
+std::vector<TPoint> TPlaybackDevice::ToCanvas(const TSpace& space, const std::vector<TPointF>& points) const {
+    std::vector<TPoint> out;
+    out.reserve(points.size());
+    for (TPointF p : points) out.push_back(ToCanvas(space, p));
+    return out;
+}
+
+// ---- pens and brushes ----
+
+bool TPlaybackDevice::PenDashedByDevice(const TSpace& space) const {
+    uint32_t style = state_.Pen.Style & gdi::PS_STYLE_MASK;
+    bool dashed = style != gdi::PS_SOLID && style != gdi::PS_NULL && style != gdi::PS_INSIDEFRAME;
+    return dashed && state_.Pen.Width * space.Scale > 1.5;
+}
+
+// Dashes of wide pens scale with the pen, as the screen draws geometric pens.
+std::vector<double> TPlaybackDevice::GeometricDashes() const {
+    double w = state_.Pen.Width;
+    switch (state_.Pen.Style & gdi::PS_STYLE_MASK) {
+    case gdi::PS_DASH: return {3 * w, w};
+    case gdi::PS_DOT:
+    case gdi::PS_ALTERNATE: return {w, w};
+    case gdi::PS_DASHDOT: return {3 * w, w, w, w};
+    case gdi::PS_DASHDOTDOT: return {3 * w, w, w, w, w, w};
+    case gdi::PS_USERSTYLE: return state_.Pen.UserDashes;
+    default: return {};
+    }
+}
+
+void TPlaybackDevice::PrepareCanvas(const TSpace& space, bool withPen, bool withBrush) {
+    canvas_.SetWorldTransform(space.CanvasTransform);
+    TPen pen;
+    pen.Color = state_.Pen.Color;
+    uint32_t style = state_.Pen.Style & gdi::PS_STYLE_MASK;
+    double width = state_.Pen.Width * space.Scale;
+    pen.Width = width > 1.5 ? ClampRound(std::min(width, 1e6)) : 1;
+    if (!withPen || style == gdi::PS_NULL) pen.Style = TPenStyle::psClear;
+    else if (pen.Width > 1) pen.Style = TPenStyle::psSolid;
+    else if (style == gdi::PS_DASH) pen.Style = TPenStyle::psDash;
+    else if (style == gdi::PS_DOT || style == gdi::PS_ALTERNATE || style == gdi::PS_USERSTYLE)
+        pen.Style = TPenStyle::psDot;
+    else if (style == gdi::PS_DASHDOT) pen.Style = TPenStyle::psDashDot;
+    else if (style == gdi::PS_DASHDOTDOT) pen.Style = TPenStyle::psDashDotDot;
+    else pen.Style = TPenStyle::psSolid;
+    canvas_.Pen = pen;
+    TBrush brush;
+    const TLogBrush& b = state_.Brush;
+    if (!withBrush || b.Style == gdi::BS_NULL) brush.SetClear();
+    else if (b.Style == gdi::BS_HATCHED) brush.SetPattern(HatchPattern(b.Hatch, b.Color, state_.BkColor));
+    else if ((b.Style == gdi::BS_PATTERN || b.Style == gdi::BS_DIBPATTERN || b.Style == gdi::BS_DIBPATTERNPT) && b.Pattern)
+        brush.SetPattern(b.Pattern);
+    else brush.SetSolid(b.Color);
+    // Gaps of cosmetic dashes take the background colour only in opaque mode.
+    if (brush.Style == TBrushStyle::bsClear && state_.BkMode == gdi::OPAQUE && pen.Style != TPenStyle::psSolid &&
+        pen.Style != TPenStyle::psClear && !withBrush)
+        brush.SetSolid(state_.BkColor);
+    canvas_.Brush = brush;
+}
+
+void TPlaybackDevice::StrokeFigure(const TSpace& space, std::vector<TPointF> points, bool closed) {
+    if ((state_.Pen.Style & gdi::PS_STYLE_MASK) == gdi::PS_NULL || points.size() < 2) return;
+    if (closed) points.push_back(points.front());
+    PrepareCanvas(space, true, false);
+    std::vector<TPointF> drawing;
+    drawing.reserve(points.size());
+    bool inside = true;
+    for (TPointF p : points) {
+        drawing.push_back(Apply(space.PointsToDrawing, p));
+        inside = inside && space.Safe.Contains(drawing.back());
+    }
+    std::vector<std::vector<TPointF>> pieces;
+    if (inside) pieces.push_back(std::move(drawing));
+    else pieces = ClipPolyline(drawing, space.Safe);
+    std::vector<std::vector<TPointF>> runs;
+    bool dashed = PenDashedByDevice(space);
+    for (auto& piece : pieces) {
+        if (dashed) {
+            std::vector<double> pattern = GeometricDashes();
+            for (double& length : pattern) length *= space.Scale;
+            for (auto& run : DashPolyline(piece, pattern)) runs.push_back(std::move(run));
+        } else {
+            runs.push_back(std::move(piece));
+        }
+    }
+    uint32_t cap = state_.Pen.Style & gdi::PS_ENDCAP_MASK;
+    double width = state_.Pen.Width * space.Scale;
+    for (const auto& run : runs) {
+        if (cap != gdi::PS_ENDCAP_ROUND && width > 1.5 && (dashed || !closed)) {
+            StrokeSquareEnds(run, width, cap == gdi::PS_ENDCAP_SQUARE);
+            continue;
+        }
+        std::vector<TPoint> ints;
+        for (TPointF p : run) ints.push_back({ClampRound(p.X), ClampRound(p.Y)});
+        canvas_.Polyline(ints);
+    }
+}
+
+// The canvas ends wide lines round; flat and square ends are built from one quadrilateral
+// per segment, with round joins between them.
+void TPlaybackDevice::StrokeSquareEnds(const std::vector<TPointF>& run, double width, bool extend) {
+    TPen pen = canvas_.Pen;
+    TBrush brush = canvas_.Brush;
+    canvas_.Pen.Style = TPenStyle::psClear;
+    canvas_.Brush.SetSolid(pen.Color);
+    double half = width / 2;
+    for (size_t i = 0; i + 1 < run.size(); ++i) {
+        TPointF a = run[i], b = run[i + 1];
+        double length = std::hypot(b.X - a.X, b.Y - a.Y);
+        if (!(length > 0)) continue;
+        double ux = (b.X - a.X) / length, uy = (b.Y - a.Y) / length;
+        if (extend && i == 0) a = {a.X - ux * half, a.Y - uy * half};
+        if (extend && i + 2 == run.size()) b = {b.X + ux * half, b.Y + uy * half};
+        double nx = -uy * half, ny = ux * half;
+        std::array<TPoint, 4> quad = {TPoint{ClampRound(a.X + nx), ClampRound(a.Y + ny)},
+                                      TPoint{ClampRound(b.X + nx), ClampRound(b.Y + ny)},
+                                      TPoint{ClampRound(b.X - nx), ClampRound(b.Y - ny)},
+                                      TPoint{ClampRound(a.X - nx), ClampRound(a.Y - ny)}};
+        canvas_.Polygon(quad);
+        if (i + 2 < run.size())
+            canvas_.Ellipse(ClampRound(b.X - half), ClampRound(b.Y - half), ClampRound(b.X + half) + 1,
+                            ClampRound(b.Y + half) + 1);
+    }
+    canvas_.Pen = pen;
+    canvas_.Brush = brush;
+}
+
+void TPlaybackDevice::FillPolygons(const TSpace& space, const std::vector<std::vector<TPointF>>& polygons) {
+    if (state_.Brush.Style == gdi::BS_NULL) return;
+    // One polygon that returns to its start after each part: the connecting edges are
+    // drawn twice in opposite directions and cancel under the alternate rule.
+    std::vector<TPoint> joined;
+    TPoint anchor;
+    bool first = true;
+    for (const auto& polygon : polygons) {
+        std::vector<TPointF> drawing;
+        bool inside = true;
+        for (TPointF p : polygon) {
+            drawing.push_back(Apply(space.PointsToDrawing, p));
+            inside = inside && space.Safe.Contains(drawing.back());
+        }
+        if (!inside) drawing = ClipPolygon(drawing, space.Safe);
+        if (drawing.size() < 2) continue;
+        std::vector<TPoint> ints;
+        for (TPointF p : drawing) ints.push_back({ClampRound(p.X), ClampRound(p.Y)});
+        if (first) anchor = ints.front();
+        else joined.push_back(anchor);
+        joined.insert(joined.end(), ints.begin(), ints.end());
+        joined.push_back(ints.front());
+        first = false;
+    }
+    if (joined.size() < 3) return;
+    PrepareCanvas(space, false, true);
+    canvas_.Polygon(joined);
+}
+
+void TPlaybackDevice::DrawPolygons(const std::vector<std::vector<TPointF>>& polygons, bool fill, bool stroke) {
+    TSpace space = Space();
+    bool inside = polygons.size() == 1;
+    for (size_t i = 0; inside && i < polygons[0].size(); ++i) inside = Fits(space, {polygons[0][i]});
+    if (inside && fill && stroke && !PenDashedByDevice(space)) {
+        if (polygons[0].size() < 2) return;
+        PrepareCanvas(space, true, true);
+        canvas_.Polygon(ToCanvas(space, polygons[0]));
+        return;
+    }
+    if (fill) FillPolygons(space, polygons);
+    if (stroke)
+        for (const auto& polygon : polygons) StrokeFigure(space, polygon, true);
+}
+
+// ---- drawing ----
+
+void TPlaybackDevice::AppendToPath(const std::vector<TPointF>& points, bool startNewFigure, bool closed) {
+    if (startNewFigure || path_.empty()) path_.push_back({});
+    TFigure& figure = path_.back();
+    figure.Points.insert(figure.Points.end(), points.begin(), points.end());
+    if (closed) figure.Closed = true;
+}
+
+void TPlaybackDevice::MoveTo(TPointF p) {
+    state_.Position = p;
+    if (inPath_) path_.push_back({{p}, false});
+}
+
+void TPlaybackDevice::LineTo(TPointF p) {
+    TPointF from = state_.Position;
+    state_.Position = p;
+    if (inPath_) {
+        if (path_.empty() || path_.back().Closed) path_.push_back({{from}, false});
+        path_.back().Points.push_back(p);
+        return;
+    }
+    TSpace space = Space();
+    bool roundEnds = (state_.Pen.Style & gdi::PS_ENDCAP_MASK) == gdi::PS_ENDCAP_ROUND;
+    if (PenDashedByDevice(space) || (!roundEnds && state_.Pen.Width * space.Scale > 1.5) || !Fits(space, {from, p})) {
+        StrokeFigure(space, {from, p}, false);
+        return;
+    }
+    PrepareCanvas(space, true, false);
+    TPoint a = ToCanvas(space, from), b = ToCanvas(space, p);
+    // Moving only when needed keeps a dashed pen's pattern running along a chain of lines.
+    if (canvas_.PenPos() != a) canvas_.MoveTo(a.X, a.Y);
+    canvas_.LineTo(b.X, b.Y);
+}
+
+void TPlaybackDevice::Rectangle(TPointF a, TPointF b) {
+    if (inPath_) {
+        AppendToPath({a, {b.X, a.Y}, b, {a.X, b.Y}}, true, true);
+        return;
+    }
+    TSpace space = Space();
+    if (!Fits(space, {a, b})) {
+        DrawPolygons({{a, {b.X, a.Y}, b, {a.X, b.Y}}}, true, true);
+        return;
+    }
+    TPoint p = EdgeToCanvas(space, a), q = EdgeToCanvas(space, b);
+    // Without outline the fill ends a pixel before the right and bottom edge; mirrored,
+    // that pixel belongs on the other side.
+    if ((state_.Pen.Style & gdi::PS_STYLE_MASK) == gdi::PS_NULL) {
+        if (space.MirrorX) ++p.X, ++q.X;
+        if (space.MirrorY) ++p.Y, ++q.Y;
+    }
+    if (PenDashedByDevice(space)) {
+        PrepareCanvas(space, false, true);
+        canvas_.Rectangle(p.X, p.Y, q.X, q.Y);
+        StrokeFigure(space, {a, {b.X, a.Y}, b, {a.X, b.Y}}, true);
+        return;
+    }
+    PrepareCanvas(space, true, true);
+    canvas_.Rectangle(p.X, p.Y, q.X, q.Y);
+}
+
+std::vector<TPointF> TPlaybackDevice::EllipsePoints(TPointF a, TPointF b) const {
+    TPointF centre{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+    double rx = std::abs(b.X - a.X) / 2, ry = std::abs(b.Y - a.Y) / 2;
+    double deviceRadius = std::max(rx, ry) * LinearScale(LogicalToTarget());
+    std::vector<TPointF> points;
+    AppendArc(points, centre, rx, ry, 0, 2 * std::numbers::pi, CurveSegments(2 * std::numbers::pi * deviceRadius));
+    points.pop_back();
+    return points;
+}
+
+void TPlaybackDevice::Ellipse(TPointF a, TPointF b) {
+    TSpace space = Space();
+    if (inPath_) {
+        AppendToPath(EllipsePoints(a, b), true, true);
+        return;
+    }
+    if (!Fits(space, {a, b})) {
+        DrawPolygons({EllipsePoints(a, b)}, true, true);
+        return;
+    }
+    TPoint p = EdgeToCanvas(space, a), q = EdgeToCanvas(space, b);
+    if (PenDashedByDevice(space)) {
+        PrepareCanvas(space, false, true);
+        canvas_.Ellipse(p.X, p.Y, q.X, q.Y);
+        StrokeFigure(space, EllipsePoints(a, b), true);
+        return;
+    }
+    PrepareCanvas(space, true, true);
+    canvas_.Ellipse(p.X, p.Y, q.X, q.Y);
+}
+
+void TPlaybackDevice::RoundRect(TPointF a, TPointF b, double cornerWidth, double cornerHeight) {
+    TSpace space = Space();
+    if (inPath_ || PenDashedByDevice(space) || !Fits(space, {a, b})) {
+        // Four quarter ellipses joined by the straight sides.
+        double l = std::min(a.X, b.X), r = std::max(a.X, b.X), t = std::min(a.Y, b.Y), btm = std::max(a.Y, b.Y);
+        double rx = std::min(std::abs(cornerWidth) / 2, (r - l) / 2), ry = std::min(std::abs(cornerHeight) / 2, (btm - t) / 2);
+        int32_t segments = CurveSegments(std::max(rx, ry) * LinearScale(LogicalToTarget()) * 2);
+        std::vector<TPointF> points;
+        constexpr double kQuarter = std::numbers::pi / 2;
+        AppendArc(points, {r - rx, t + ry}, rx, ry, 0, kQuarter, segments);
+        AppendArc(points, {l + rx, t + ry}, rx, ry, kQuarter, kQuarter, segments);
+        AppendArc(points, {l + rx, btm - ry}, rx, ry, 2 * kQuarter, kQuarter, segments);
+        AppendArc(points, {r - rx, btm - ry}, rx, ry, 3 * kQuarter, kQuarter, segments);
+        if (inPath_) {
+            AppendToPath(points, true, true);
+        } else {
+            DrawPolygons({points}, true, true);
+        }
+        return;
+    }
+    TPoint p = EdgeToCanvas(space, a), q = EdgeToCanvas(space, b);
+    PrepareCanvas(space, true, true);
+    canvas_.RoundRect(p.X, p.Y, q.X, q.Y, ClampRound(cornerWidth * std::abs(space.ToDrawing.eM11)),
+                      ClampRound(cornerHeight * std::abs(space.ToDrawing.eM22)));
+}
+
+std::vector<TPointF> TPlaybackDevice::ArcPoints(TPointF a, TPointF b, TPointF start, TPointF end,
+                                                TPointF& centre) const {
+    centre = {(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+    double rx = std::abs(b.X - a.X) / 2, ry = std::abs(b.Y - a.Y) / 2;
+    // Counter-clockwise in logical space, which a mirroring mapping turns round on screen.
+    bool clockwise = state_.ArcDirection == gdi::AD_CLOCKWISE;
+    double from = EllipseAngle(centre, rx, ry, start), to = EllipseAngle(centre, rx, ry, end);
+    double sweep = NormalisedSweep(from, to, clockwise);
+    std::vector<TPointF> points;
+    AppendArc(points, centre, rx, ry, from, sweep,
+              CurveSegments(std::abs(sweep) * std::max(rx, ry) * LinearScale(LogicalToTarget())));
+    return points;
+}
+
+void TPlaybackDevice::Arc(TArcKind kind, TPointF a, TPointF b, TPointF start, TPointF end) {
+    TSpace space = Space();
+    TPointF centre;
+    std::vector<TPointF> points = ArcPoints(a, b, start, end, centre);
+    if (kind == TArcKind::ArcTo) {
+        points.insert(points.begin(), state_.Position);
+        state_.Position = points.back();
+    }
+    if (kind == TArcKind::Pie) points.push_back(centre);
+    bool closed = kind == TArcKind::Chord || kind == TArcKind::Pie;
+    if (inPath_) {
+        AppendToPath(points, kind != TArcKind::ArcTo, closed);
+        return;
+    }
+    if (closed) DrawPolygons({points}, true, true);
+    else StrokeFigure(space, points, false);
+}
+
+void TPlaybackDevice::AngleArc(TPointF centre, double radius, double startDegrees, double sweepDegrees) {
+    if (!std::isfinite(startDegrees) || !std::isfinite(sweepDegrees)) return;
+    sweepDegrees = std::clamp(sweepDegrees, -3600.0, 3600.0);
+    constexpr double kRadians = std::numbers::pi / 180;
+    std::vector<TPointF> points{state_.Position};
+    AppendArc(points, centre, radius, radius, startDegrees * kRadians, sweepDegrees * kRadians,
+              CurveSegments(std::abs(sweepDegrees) * kRadians * radius * LinearScale(LogicalToTarget())));
+    state_.Position = points.back();
+    if (inPath_) AppendToPath(points, false, false);
+    else StrokeFigure(Space(), points, false);
+}
+
+void TPlaybackDevice::Polygon(const std::vector<TPointF>& points) {
+    if (inPath_) AppendToPath(points, true, true);
+    else DrawPolygons({points}, true, true);
+}
+
+void TPlaybackDevice::PolyPolygon(const std::vector<std::vector<TPointF>>& polygons) {
+    if (inPath_) {
+        for (const auto& polygon : polygons) AppendToPath(polygon, true, true);
+        return;
+    }
+    DrawPolygons(polygons, true, true);
+}
+
+void TPlaybackDevice::Polyline(const std::vector<TPointF>& points) {
+    if (inPath_) AppendToPath(points, true, false);
+    else StrokeFigure(Space(), points, false);
+}
+
+void TPlaybackDevice::PolylineTo(const std::vector<TPointF>& points) {
+    if (points.empty()) return;
+    std::vector<TPointF> all{state_.Position};
+    all.insert(all.end(), points.begin(), points.end());
+    state_.Position = points.back();
+    if (inPath_) {
+        if (path_.empty() || path_.back().Closed) path_.push_back({{all.front()}, false});
+        path_.back().Points.insert(path_.back().Points.end(), points.begin(), points.end());
+        return;
+    }
+    StrokeFigure(Space(), all, false);
+}
+
+void TPlaybackDevice::PolyBezier(const std::vector<TPointF>& points) {
+    if (points.empty()) return;
+    std::vector<TPointF> rest(points.begin() + 1, points.end());
+    TPointF saved = state_.Position;
+    state_.Position = points.front();
+    if (inPath_) path_.push_back({{points.front()}, false});
+    std::vector<TPointF> flat{points.front()};
+    double scale = LinearScale(LogicalToTarget());
+    for (size_t i = 0; i + 3 <= rest.size(); i += 3) {
+        TPointF p0 = flat.back();
+        double length = std::hypot(rest[i].X - p0.X, rest[i].Y - p0.Y) +
+                        std::hypot(rest[i + 1].X - rest[i].X, rest[i + 1].Y - rest[i].Y) +
+                        std::hypot(rest[i + 2].X - rest[i + 1].X, rest[i + 2].Y - rest[i + 1].Y);
+        AppendBezier(flat, p0, rest[i], rest[i + 1], rest[i + 2], CurveSegments(length * scale));
+    }
+    state_.Position = saved;
+    if (inPath_) path_.back().Points.insert(path_.back().Points.end(), flat.begin() + 1, flat.end());
+    else StrokeFigure(Space(), flat, false);
+}
+
+void TPlaybackDevice::PolyBezierTo(const std::vector<TPointF>& points) {
+    std::vector<TPointF> all{state_.Position};
+    all.insert(all.end(), points.begin(), points.end());
+    size_t used = points.size() / 3 * 3;
+    if (used == 0) return;
+    TPointF end = points[used - 1];
+    if (inPath_) {
+        // Continue the current figure rather than starting one.
+        if (path_.empty() || path_.back().Closed) path_.push_back({{state_.Position}, false});
+        TFigure figure = path_.back();
+        path_.pop_back();
+        inPath_ = false;
+        std::vector<TPointF> flat;
+        TPointF p0 = state_.Position;
+        double scale = LinearScale(LogicalToTarget());
+        for (size_t i = 0; i + 3 <= used; i += 3) {
+            double length = std::hypot(points[i].X - p0.X, points[i].Y - p0.Y) +
+                            std::hypot(points[i + 2].X - points[i].X, points[i + 2].Y - points[i].Y);
+            AppendBezier(flat, p0, points[i], points[i + 1], points[i + 2], CurveSegments(length * scale * 1.5));
+            p0 = points[i + 2];
+        }
+        figure.Points.insert(figure.Points.end(), flat.begin(), flat.end());
+        path_.push_back(std::move(figure));
+        inPath_ = true;
+    } else {
+        PolyBezier(all);
+    }
+    state_.Position = end;
+}
+
+void TPlaybackDevice::SetPixel(TPointF p, TColor color) {
+    TSpace space = Space();
+    canvas_.SetWorldTransform(space.CanvasTransform);
+    TPoint q = ToCanvas(space, p);
+    canvas_.SetPixel(q.X, q.Y, color & 0xFFFFFF);
+}
+
+bool TPlaybackDevice::SymbolFontSelected() const {
+    std::string face = state_.Font.Face;
+    std::transform(face.begin(), face.end(), face.begin(), [](unsigned char c) { return std::tolower(c); });
+    return face == "symbol";
+}
+
+void TPlaybackDevice::TextOut(TPointF p, const std::string& text, uint32_t options,
+                              const std::optional<TRect>& opaqueRect, const std::vector<double>& advances) {
+    TSpace space = Space();
+    if (opaqueRect && (options & gdi::ETO_OPAQUE)) {
+        canvas_.SetWorldTransform(space.CanvasTransform);
+        canvas_.Brush.SetSolid(state_.BkColor);
+        TPoint a = EdgeToCanvas(space, {double(opaqueRect->Left), double(opaqueRect->Top)});
+        TPoint b = EdgeToCanvas(space, {double(opaqueRect->Right), double(opaqueRect->Bottom)});
+        canvas_.FillRect({std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)});
+    }
+    if (text.empty()) return;
+    const TLogFont& lf = state_.Font;
+    TFont font;
+    font.Name = lf.Face;
+    double heightScale = std::hypot(space.ToDrawing.eM21, space.ToDrawing.eM22);
+    font.Height = ClampRound(std::clamp(lf.Height * heightScale, -kMaxTextHeight, kMaxTextHeight));
+    if (font.Height == 0 && lf.Height != 0) font.Height = lf.Height < 0 ? -1 : 1;
+    font.Style = uint8_t((lf.Weight >= 600 ? fsBold : 0) | (lf.Italic ? fsItalic : 0) |
+                         (lf.Underline ? fsUnderline : 0) | (lf.StrikeOut ? fsStrikeOut : 0));
+    font.Color = state_.TextColor;
+    canvas_.Font = font;
+    canvas_.Pen.Style = TPenStyle::psClear;
+    if (state_.BkMode == gdi::OPAQUE) canvas_.Brush.SetSolid(state_.BkColor);
+    else canvas_.Brush.SetClear();
+    canvas_.SetTextAlign(state_.TextAlign & kTextAlignMask);
+    TPointF at = (state_.TextAlign & gdi::TA_UPDATECP) ? state_.Position : p;
+    TPointF drawing = Apply(space.PointsToDrawing, at);
+    double reach = std::abs(double(font.Height)) * (double(text.size()) + 2);
+    if (!TRectF{space.Safe.Left - reach, space.Safe.Top - reach, space.Safe.Right + reach, space.Safe.Bottom + reach}
+             .Contains(drawing))
+        return;
+    // With the writer's advances each character goes where the writer put it, whatever
+    // the widths of the font that draws it here.
+    std::vector<std::pair<double, std::string>> pieces;
+    double scaleX = std::hypot(space.ToDrawing.eM11, space.ToDrawing.eM12);
+    if (advances.size() == text.size() && text.size() > 1) {
+        double total = 0;
+        for (double a : advances) total += a * scaleX;
+        uint32_t horizontal = state_.TextAlign & TA_CENTER;
+        double start = horizontal == TA_CENTER ? -total / 2 : horizontal == TA_RIGHT ? -total : 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            pieces.push_back({start, text.substr(i, 1)});
+            start += advances[i] * scaleX;
+        }
+        canvas_.SetTextAlign(state_.TextAlign & TA_BASELINE);
+    } else {
+        pieces.push_back({0, text});
+    }
+    double angle = lf.Escapement / 10.0 * std::numbers::pi / 180;
+    bool mirrored = Determinant(space.CanvasTransform) * Determinant(space.ToDrawing) < 0;
+    if (angle == 0 && space.CanvasTransform == savedTransform_ && !mirrored) {
+        canvas_.SetWorldTransform(space.CanvasTransform);
+        for (const auto& [offset, piece] : pieces)
+            canvas_.TextOut(ClampRound(drawing.X + offset), ClampRound(drawing.Y), piece);
+    } else {
+        // Turned about the reference point; glyphs stay upright even where the mapping mirrors.
+        TXForm turn{std::cos(angle), -std::sin(angle), std::sin(angle), std::cos(angle), 0, 0};
+        if (mirrored) turn = Compose(Scaling(1, -1), turn);
+        canvas_.SetWorldTransform(Compose(Compose(turn, Translation(drawing.X, drawing.Y)), space.CanvasTransform));
+        for (const auto& [offset, piece] : pieces) canvas_.TextOut(ClampRound(offset), 0, piece);
+    }
+    if (state_.TextAlign & gdi::TA_UPDATECP) {
+        double advance = canvas_.TextWidth(text) / std::max(std::abs(space.ToDrawing.eM11), 1e-9);
+        state_.Position.X += advance;
+    }
+}
+
+namespace {
+
+// Narrows one axis of a stretched bitmap to what lies between lo and hi: the source
+// span shrinks to whole pixels and the destination follows it. False when nothing shows.
+bool ClipStretchAxis(double& d0, double& d1, int32_t& s0, int32_t& s1, double lo, double hi) {
+    double low = std::min(d0, d1), high = std::max(d0, d1);
+    if (high <= lo || low >= hi || d0 == d1) return false;
+    if (low >= lo && high <= hi) return true;
+    double f0 = (std::max(low, lo) - d0) / (d1 - d0), f1 = (std::min(high, hi) - d0) / (d1 - d0);
+    if (f0 > f1) std::swap(f0, f1);
+    int32_t span = s1 - s0;
+    int32_t n0 = s0 + int32_t(std::floor(std::clamp(f0, 0.0, 1.0) * span));
+    int32_t n1 = s0 + int32_t(std::ceil(std::clamp(f1, 0.0, 1.0) * span));
+    double e0 = d0 + (d1 - d0) * (n0 - s0) / span, e1 = d0 + (d1 - d0) * (n1 - s0) / span;
+    d0 = e0, d1 = e1, s0 = n0, s1 = n1;
+    return n1 > n0;
+}
+
+}  // namespace
+
+void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap32* bitmap, const TRect& src,
+                                    uint32_t rasterOperation) {
+    TSpace space = Space();
+    TPointF a = Apply(space.ToDrawing, destA), b = Apply(space.ToDrawing, destB);
+    canvas_.SetWorldTransform(space.CanvasTransform);
+    const TRectF& safe = space.Safe;
+    if (bitmap == nullptr) {
+        if (rasterOperation == gdi::BLACKNESS) canvas_.Brush.SetSolid(clBlack);
+        else if (rasterOperation == gdi::WHITENESS) canvas_.Brush.SetSolid(clWhite);
+        else if (rasterOperation == gdi::PATCOPY) PrepareCanvas(space, false, true);
+        else return;
+        canvas_.FillRect({ClampRound(std::max(std::min(a.X, b.X), safe.Left)),
+                          ClampRound(std::max(std::min(a.Y, b.Y), safe.Top)),
+                          ClampRound(std::min(std::max(a.X, b.X), safe.Right)),
+                          ClampRound(std::min(std::max(a.Y, b.Y), safe.Bottom))});
+        return;
+    }
+    if (rasterOperation != gdi::SRCCOPY) return;
+    TRect whole{0, 0, bitmap->Width(), bitmap->Height()};
+    TRect part{std::max(src.Left, 0), std::max(src.Top, 0), std::min(src.Right, whole.Right),
+               std::min(src.Bottom, whole.Bottom)};
+    if (part.IsEmpty()) return;
+    if (!ClipStretchAxis(a.X, b.X, part.Left, part.Right, safe.Left, safe.Right) ||
+        !ClipStretchAxis(a.Y, b.Y, part.Top, part.Bottom, safe.Top, safe.Bottom))
+        return;
+    TRect dest{ClampRound(a.X), ClampRound(a.Y), ClampRound(b.X), ClampRound(b.Y)};
+    bool halftone = state_.StretchMode == gdi::HALFTONE;
+    if (part == whole) {
+        canvas_.StretchDraw(dest, *bitmap, halftone);
+        return;
+    }
+    TBitmap32 cropped(part.Width(), part.Height());
+    for (int32_t y = 0; y < part.Height(); ++y)
+        std::copy_n(bitmap->ScanLine(part.Top + y) + part.Left * 4, part.Width() * 4, cropped.ScanLine(y));
+    canvas_.StretchDraw(dest, cropped, halftone);
+}
+
+// ---- paths ----
+
+void TPlaybackDevice::BeginPath() {
+    path_.clear();
+    inPath_ = true;
+}
+
+void TPlaybackDevice::AbortPath() {
+    path_.clear();
+    inPath_ = false;
+}
+
+void TPlaybackDevice::CloseFigure() {
+    if (inPath_ && !path_.empty()) path_.back().Closed = true;
+}
+
+void TPlaybackDevice::DrawPath(bool fill, bool stroke) {
+    inPath_ = false;
+    std::vector<TFigure> figures = std::move(path_);
+    path_.clear();
+    TSpace space = Space();
+    if (fill) {
+        std::vector<std::vector<TPointF>> polygons;
+        for (const TFigure& figure : figures) polygons.push_back(figure.Points);
+        FillPolygons(space, polygons);
+    }
+    if (stroke)
+        for (const TFigure& figure : figures) StrokeFigure(space, figure.Points, figure.Closed);
+}
+
+}  // namespace vellumix

@@ -1,0 +1,377 @@
+// Playback of hand-made records: mapping, state, objects, figures, paths, text, bitmaps.
+#include <QString>
+
+#include "MetafileTestSupport.h"
+
+namespace vellumix {
+namespace {
+
+using namespace emf;
+
+constexpr int64_t kStock = 0x80000000;
+constexpr int64_t kNullPen = kStock | 8;
+constexpr int64_t kClearBox[4] = {0, 0, -1, -1};
+
+// A solid brush in slot 1, selected, and no outline.
+TEmfBuilder& RedFill(TEmfBuilder& b) {
+    return b.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, clRed, 0}).Add(EMR_SELECTOBJECT, {1}).Add(EMR_SELECTOBJECT, {kNullPen});
+}
+
+TEST(EmfPlayer, MapsTheWindowOntoTheViewport) {
+    TEmfBuilder b(60, 40);
+    RedFill(b)
+        .Add(EMR_SETMAPMODE, {8})
+        .Add(EMR_SETWINDOWORGEX, {100, 0})
+        .Add(EMR_SETWINDOWEXTEX, {1000, 1000})
+        .Add(EMR_SETVIEWPORTEXTEX, {100, 100})
+        .Add(EMR_RECTANGLE, {200, 100, 600, 300});
+    // Window (100..600) / 10: pixels 10..49 on the right edge less the one a
+    // figure without outline leaves out.
+    EXPECT_EQ(ColourBox(Render(b.Metafile(), 60, 40), clRed), (TRect{10, 10, 49, 29}));
+}
+
+TEST(EmfPlayer, FixedMapModesUseTheReferenceDeviceAndPointUp) {
+    TEmfBuilder b(100, 100);
+    // Tenths of a millimetre at 96 pixels per inch: 254 units are 96 pixels.
+    RedFill(b).Add(EMR_SETMAPMODE, {2}).Add(EMR_SETVIEWPORTORGEX, {0, 100}).Add(EMR_RECTANGLE, {0, 0, 127, 127});
+    // Corners (0, 100) and (48, 52); the bottom edge is left out as on the screen.
+    EXPECT_EQ(ColourBox(Render(b.Metafile(), 100, 100), clRed), (TRect{0, 52, 47, 99}));
+}
+
+TEST(EmfPlayer, RestoringTheStateBringsBackToolsAndMapping) {
+    TEmfBuilder b(40, 40);
+    RedFill(b)
+        .Add(EMR_SAVEDC, {})
+        .Add(EMR_CREATEBRUSHINDIRECT, {2, 0, clBlue, 0})
+        .Add(EMR_SELECTOBJECT, {2})
+        .Add(EMR_SETWINDOWORGEX, {-20, -20})
+        .Add(EMR_SAVEDC, {})
+        .Add(EMR_RESTOREDC, {-2})
+        .Add(EMR_RECTANGLE, {0, 0, 11, 11});
+    TBitmap32 bitmap = Render(b.Metafile(), 40, 40);
+    EXPECT_EQ(ColourBox(bitmap, clRed), (TRect{0, 0, 10, 10}));
+    EXPECT_EQ(CountColour(bitmap, clBlue), 0);
+}
+
+TEST(EmfPlayer, ObjectTableCreatesSelectsAndDeletes) {
+    TEmfBuilder b(30, 10);
+    RedFill(b)
+        .Add(EMR_DELETEOBJECT, {1})
+        .Add(EMR_SELECTOBJECT, {1})    // deleted: the red brush stays selected
+        .Add(EMR_SELECTOBJECT, {500})  // beyond the table: ignored
+        .Add(EMR_RECTANGLE, {0, 0, 11, 11})
+        .Add(EMR_CREATEBRUSHINDIRECT, {1, 0, clBlue, 0})
+        .Add(EMR_SELECTOBJECT, {1})
+        .Add(EMR_RECTANGLE, {10, 0, 21, 11})
+        .Add(EMR_SELECTOBJECT, {kStock | 4})
+        .Add(EMR_RECTANGLE, {20, 0, 31, 11});
+    TBitmap32 bitmap = Render(b.Metafile(), 30, 10);
+    EXPECT_EQ(bitmap.Pixel(5, 5), clRed);
+    EXPECT_EQ(bitmap.Pixel(15, 5), clBlue);
+    EXPECT_EQ(bitmap.Pixel(25, 5), clBlack);
+}
+
+TEST(EmfPlayer, WorldTransformsAreSetAndCombinedOnEitherSide) {
+    auto render = [](uint32_t mode) {
+        TEmfBuilder b(60, 10);
+        auto f = [](float v) {
+            uint32_t bits;
+            std::memcpy(&bits, &v, 4);
+            return int64_t(bits);
+        };
+        RedFill(b)
+            .Add(EMR_SETWORLDTRANSFORM, {f(1), f(0), f(0), f(1), f(10), f(0)})
+            .Add(EMR_MODIFYWORLDTRANSFORM, {f(2), f(0), f(0), f(1), f(0), f(0), mode})
+            .Add(EMR_RECTANGLE, {0, 0, 11, 6});
+        return ColourBox(Render(b.Metafile(), 60, 10), clRed);
+    };
+    EXPECT_EQ(render(MWT_LEFTMULTIPLY), (TRect{10, 0, 31, 5}));   // scaled, then moved
+    EXPECT_EQ(render(MWT_RIGHTMULTIPLY), (TRect{20, 0, 41, 5}));  // moved, then scaled
+    EXPECT_EQ(render(MWT_IDENTITY), (TRect{0, 0, 10, 5}));
+}
+
+TEST(EmfPlayer, PolyPolygonsLeaveHolesUnderTheAlternateRule) {
+    TEmfBuilder b(60, 60);
+    RedFill(b).Add(EMR_POLYPOLYGON16, {0, 0, 0, 0, 2, 8, 4, 4,
+                                       // outer square, then the inner one
+                                       10 | (10 << 16), 50 | (10 << 16), 50 | (50 << 16), 10 | (50 << 16),
+                                       20 | (20 << 16), 40 | (20 << 16), 40 | (40 << 16), 20 | (40 << 16)});
+    TBitmap32 bitmap = Render(b.Metafile(), 60, 60);
+    EXPECT_EQ(bitmap.Pixel(15, 15), clRed);
+    EXPECT_EQ(bitmap.Pixel(30, 30), clWhite);
+    EXPECT_EQ(bitmap.Pixel(30, 45), clRed);
+    // No line joins the two parts.
+    EXPECT_EQ(bitmap.Pixel(25, 15), clRed);
+    TRect box = ColourBox(bitmap, clRed);
+    EXPECT_NEAR(box.Left, 10, 1);
+    EXPECT_NEAR(box.Right, 50, 1);
+}
+
+TEST(EmfPlayer, PiesChordsAndArcsRunCounterClockwiseFromStartToEnd) {
+    TEmfBuilder b(100, 100);
+    // A quarter from the right (3 o'clock) round to the top (12 o'clock).
+    RedFill(b).Add(EMR_PIE, {10, 10, 90, 90, 100, 50, 50, 0});
+    TBitmap32 bitmap = Render(b.Metafile(), 100, 100);
+    EXPECT_EQ(bitmap.Pixel(70, 30), clRed);
+    EXPECT_EQ(bitmap.Pixel(30, 30), clWhite);
+    EXPECT_EQ(bitmap.Pixel(70, 70), clWhite);
+    TRect box = ColourBox(bitmap, clRed);
+    EXPECT_NEAR(box.Left, 50, 1);
+    EXPECT_NEAR(box.Top, 10, 1);
+    EXPECT_NEAR(box.Right, 90, 1);
+    EXPECT_NEAR(box.Bottom, 50, 1);
+
+    TEmfBuilder clockwise(100, 100);
+    RedFill(clockwise).Add(EMR_SETARCDIRECTION, {2}).Add(EMR_CHORD, {10, 10, 90, 90, 100, 50, 50, 0});
+    TBitmap32 chord = Render(clockwise.Metafile(), 100, 100);
+    EXPECT_EQ(chord.Pixel(72, 28), clWhite);  // cut off by the chord line
+    EXPECT_EQ(chord.Pixel(30, 70), clRed);
+
+    TEmfBuilder arc(100, 100);
+    arc.Add(EMR_ARC, {10, 10, 90, 90, 100, 50, 50, 0});
+    TBitmap32 arcBitmap = Render(arc.Metafile(), 100, 100);
+    EXPECT_GT(CountColour(arcBitmap, clBlack), 40);
+    EXPECT_NEAR(ColourBox(arcBitmap, clBlack).Right, ColourBox(bitmap, clRed).Right, 1);
+    EXPECT_EQ(CountColour(arcBitmap, clRed), 0);
+}
+
+TEST(EmfPlayer, PathsOfLinesAndBeziersAreFilledAndStroked) {
+    TEmfBuilder b(100, 100);
+    RedFill(b)
+        .Add(EMR_BEGINPATH, {})
+        .Add(EMR_MOVETOEX, {10, 90})
+        .Add(EMR_POLYBEZIERTO16, {0, 0, 0, 0, 3, 10 | (10 << 16), 90 | (10 << 16), 90 | (90 << 16)})
+        .Add(EMR_CLOSEFIGURE, {})
+        .Add(EMR_ENDPATH, {})
+        .Add(EMR_FILLPATH, {0, 0, 0, 0});
+    TBitmap32 bitmap = Render(b.Metafile(), 100, 100);
+    // The curve bulges to y = 10 + 3/4 * 80 = 30 at its middle.
+    EXPECT_EQ(bitmap.Pixel(50, 40), clRed);
+    EXPECT_EQ(bitmap.Pixel(50, 25), clWhite);
+    EXPECT_NEAR(ColourBox(bitmap, clRed).Top, 30, 1);
+    // Nothing was drawn while the path was built.
+    TEmfBuilder unfinished(100, 100);
+    RedFill(unfinished).Add(EMR_BEGINPATH, {}).Add(EMR_RECTANGLE, {0, 0, 50, 50});
+    EXPECT_EQ(CountColour(Render(unfinished.Metafile(), 100, 100), clRed), 0);
+}
+
+TEST(EmfPlayer, HatchedBrushesDrawLinesOnTheBackgroundColour) {
+    TEmfBuilder b(32, 32);
+    b.Add(EMR_SETBKCOLOR, {clLime})
+        .Add(EMR_CREATEBRUSHINDIRECT, {1, 2, clBlue, 4})  // cross
+        .Add(EMR_SELECTOBJECT, {1})
+        .Add(EMR_SELECTOBJECT, {kNullPen})
+        .Add(EMR_RECTANGLE, {0, 0, 33, 33});
+    TBitmap32 bitmap = Render(b.Metafile(), 32, 32);
+    EXPECT_EQ(CountColour(bitmap, clBlue), 16 * 15);
+    EXPECT_EQ(CountColour(bitmap, clLime), 16 * 49);
+}
+
+TEST(EmfPlayer, WideGeometricDashesWithFlatEndsLeaveGaps) {
+    TEmfBuilder b(120, 20);
+    b.Add(EMR_EXTCREATEPEN, {1, 0, 0, 0, 0, 0x10000 | 0x200 | 1, 6, 0, clRed, 0, 0})
+        .Add(EMR_SELECTOBJECT, {1})
+        .Add(EMR_MOVETOEX, {5, 10})
+        .Add(EMR_LINETO, {115, 10});
+    TBitmap32 bitmap = Render(b.Metafile(), 120, 20);
+    // Dashes of three pen widths with gaps of one: the line is broken along its length.
+    int32_t on = 0;
+    for (int32_t x = 5; x < 115; ++x) on += bitmap.Pixel(x, 10) == clRed;
+    EXPECT_NEAR(on, 110 * 3 / 4, 8);
+    EXPECT_EQ(ColourBox(bitmap, clRed).Bottom - ColourBox(bitmap, clRed).Top, 6);
+}
+
+std::vector<uint8_t> FontRecord(int32_t height, int32_t escapement, const char* face) {
+    TByteWriter w;
+    w.U32(1);
+    for (int32_t v : {height, 0, escapement, escapement, 400}) w.I32(v);
+    w.Zeros(8);
+    std::u16string name = QString::fromLatin1(face).toStdU16String();
+    name.resize(32);
+    for (char16_t c : name) w.U16(c);
+    return w.Data;
+}
+
+std::vector<uint8_t> TextRecord(int32_t x, int32_t y, const std::u16string& text) {
+    TByteWriter w;
+    for (int64_t v : {0, 0, -1, -1, 1, 0, 0}) w.U32(uint32_t(v));
+    w.I32(x);
+    w.I32(y);
+    w.U32(uint32_t(text.size()));
+    w.U32(76);
+    w.U32(0);
+    for (int64_t v : kClearBox) w.I32(int32_t(v));
+    w.U32(0);
+    for (char16_t c : text) w.U16(c);
+    return w.Data;
+}
+
+TEST(EmfPlayer, TextTakesItsFontColourAlignmentAndEscapement) {
+    auto render = [](int32_t escapement) {
+        TEmfBuilder b(200, 200);
+        b.Raw(EMR_EXTCREATEFONTINDIRECTW, FontRecord(-20, escapement, "Arial"))
+            .Add(EMR_SELECTOBJECT, {1})
+            .Add(EMR_SETTEXTCOLOR, {clBlue})
+            .Add(EMR_SETBKMODE, {1})
+            .Add(EMR_SETTEXTALIGN, {24})  // baseline
+            .Raw(EMR_EXTTEXTOUTW, TextRecord(100, 100, u"HHHHHH"));
+        return ColourBox(Render(b.Metafile(), 200, 200), clBlue, 60);
+    };
+    TRect level = render(0);
+    EXPECT_NEAR(level.Left, 100, 2);
+    EXPECT_NEAR(level.Bottom, 100, 1);  // capitals stand on the baseline
+    EXPECT_NEAR(level.Bottom - level.Top, 14, 2);
+    EXPECT_GT(level.Width(), 60);
+    TRect upward = render(900);  // a quarter turn counter-clockwise: reads upwards
+    EXPECT_NEAR(upward.Right, 100, 1);
+    EXPECT_NEAR(upward.Bottom, 100, 2);
+    EXPECT_GT(upward.Height(), 60);
+    EXPECT_LT(upward.Width(), 20);
+}
+
+std::vector<uint8_t> StretchDibRecord(int32_t x, int32_t y, int32_t cx, int32_t cy) {
+    // A 2 x 2 24-bit bottom-up bitmap: bottom row red, green; top row blue, white.
+    TByteWriter w;
+    w.Zeros(16);
+    for (int32_t v : {x, y, 0, 0, 2, 2}) w.I32(v);
+    for (uint32_t v : {80u, 40u, 120u, 16u, 0u, 0x00CC0020u}) w.U32(v);
+    w.I32(cx);
+    w.I32(cy);
+    for (uint32_t v : {40u, 2u, 2u}) w.U32(v);
+    w.U16(1);
+    w.U16(24);
+    w.Zeros(24);
+    for (uint8_t v : {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}) w.U8(v);
+    return w.Data;
+}
+
+TEST(EmfPlayer, StretchedBitmapsKeepTheirRowsTheRightWayUp) {
+    TEmfBuilder b(40, 40);
+    b.Raw(EMR_STRETCHDIBITS, StretchDibRecord(0, 0, 40, 40));
+    TBitmap32 bitmap = Render(b.Metafile(), 40, 40);
+    EXPECT_EQ(bitmap.Pixel(5, 5), clBlue);
+    EXPECT_EQ(bitmap.Pixel(35, 5), clWhite);
+    EXPECT_EQ(bitmap.Pixel(5, 35), clRed);
+    EXPECT_EQ(bitmap.Pixel(35, 35), clLime);
+}
+
+// The 2 x 2 bitmap of StretchDibRecord as a 40-byte header and its rows.
+void AppendDib(TByteWriter& w) {
+    for (uint32_t v : {40u, 2u, 2u}) w.U32(v);
+    w.U16(1);
+    w.U16(24);
+    w.Zeros(24);
+    for (uint8_t v : {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}) w.U8(v);
+}
+
+TEST(EmfPlayer, BlitsCopyBitmapsOrFillWithTheBrush) {
+    TByteWriter blit;
+    blit.Zeros(16);
+    for (int32_t v : {10, 10, 2, 2}) blit.I32(v);
+    blit.U32(0x00CC0020);
+    blit.Zeros(8 + 24 + 4 + 4);
+    for (uint32_t v : {100u, 40u, 140u, 16u}) blit.U32(v);
+    AppendDib(blit);
+    TByteWriter fill;
+    fill.Zeros(16);
+    for (int32_t v : {20, 0, 5, 4}) fill.I32(v);
+    fill.U32(0x00F00021);  // the brush
+    fill.Zeros(8 + 24 + 4 + 4 + 16);
+    TByteWriter toDevice;
+    toDevice.Zeros(16);
+    for (int32_t v : {0, 20, 0, 0, 2, 2}) toDevice.I32(v);
+    for (uint32_t v : {76u, 40u, 116u, 16u, 0u, 0u, 2u}) toDevice.U32(v);
+    AppendDib(toDevice);
+    TEmfBuilder b(30, 30);
+    b.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, clFuchsia, 0})
+        .Add(EMR_SELECTOBJECT, {1})
+        .Raw(EMR_BITBLT, blit.Data)
+        .Raw(EMR_BITBLT, fill.Data)
+        .Raw(EMR_SETDIBITSTODEVICE, toDevice.Data);
+    TBitmap32 bitmap = Render(b.Metafile(), 30, 30);
+    EXPECT_EQ(bitmap.Pixel(10, 10), clBlue);
+    EXPECT_EQ(bitmap.Pixel(11, 11), clLime);
+    EXPECT_EQ(ColourBox(bitmap, clFuchsia), (TRect{20, 0, 25, 4}));
+    EXPECT_EQ(bitmap.Pixel(0, 20), clBlue);
+    EXPECT_EQ(bitmap.Pixel(0, 21), clRed);
+}
+
+TEST(EmfPlayer, CommentsAndUnknownRecordsArePassedOver) {
+    TEmfBuilder b(20, 20);
+    RedFill(b)
+        .Add(EMR_GDICOMMENT, {8, 0x2B464D45, 0x12345678})  // an EMF+ record
+        .Add(200, {1, 2, 3})
+        .Add(EMR_RECTANGLE, {0, 0, 11, 11});
+    EXPECT_EQ(ColourBox(Render(b.Metafile(), 20, 20), clRed), (TRect{0, 0, 10, 10}));
+}
+
+TEST(WmfPlayer, MapsTheWindowOntoThePictureAndDrawsItsRecords) {
+    using namespace wmf;
+    TWmfBuilder b(1000, 500);
+    b.Add(META_SETWINDOWORG, {0, 0})
+        .Add(META_SETWINDOWEXT, {500, 1000})
+        .Add(META_CREATEBRUSHINDIRECT, {0, clRed & 0xFFFF, int32_t(clRed >> 16), 0})
+        .Add(META_CREATEPENINDIRECT, {5, 0, 0, 0, 0})
+        .Add(META_SELECTOBJECT, {0})
+        .Add(META_SELECTOBJECT, {1})
+        .Add(META_RECTANGLE, {250, 500, 0, 0})  // bottom, right, top, left
+        .Add(META_POLYGON, {3, 600, 100, 900, 100, 750, 400});
+    TBitmap32 bitmap = Render([&] {
+        TMetafile m;
+        m.LoadFromBytes(b.Bytes());
+        return m;
+    }(), 100, 50);
+    EXPECT_EQ(ColourBox(bitmap, clRed).Left, 0);
+    EXPECT_EQ(bitmap.Pixel(25, 10), clRed);
+    EXPECT_EQ(bitmap.Pixel(75, 20), clRed);
+    EXPECT_EQ(bitmap.Pixel(75, 45), clWhite);
+}
+
+TEST(WmfPlayer, NewObjectsTakeTheLowestFreeSlot) {
+    using namespace wmf;
+    TWmfBuilder b(10, 10, 3);
+    b.Add(META_CREATEBRUSHINDIRECT, {0, clRed & 0xFFFF, int32_t(clRed >> 16), 0})
+        .Add(META_CREATEBRUSHINDIRECT, {0, clLime & 0xFFFF, int32_t(clLime >> 16), 0})
+        .Add(META_DELETEOBJECT, {0})
+        .Add(META_CREATEBRUSHINDIRECT, {0, clBlue & 0xFFFF, int32_t(clBlue >> 16), 0})
+        .Add(META_CREATEPENINDIRECT, {5, 0, 0, 0, 0})
+        .Add(META_SELECTOBJECT, {0})
+        .Add(META_SELECTOBJECT, {2})
+        .Add(META_RECTANGLE, {11, 11, 0, 0});
+    TMetafile m;
+    m.LoadFromBytes(b.Bytes());
+    EXPECT_EQ(Render(m, 10, 10).Pixel(5, 5), clBlue);
+}
+
+TEST(WmfPlayer, TextIsWindows1252) {
+    using namespace wmf;
+    TByteWriter font;
+    for (int16_t v : {-40, 0, 0, 0, 400}) font.I16(v);
+    font.Zeros(8);
+    for (char c : std::string("Arial")) font.U8(uint8_t(c));
+    font.U8(0);
+    TByteWriter text;
+    text.U16(3);
+    for (uint8_t c : {0x80, 0x80, 0x80}) text.U8(c);  // euro signs
+    text.U8(0);
+    text.I16(60);
+    text.I16(10);
+    TWmfBuilder b(200, 100);
+    b.Raw(META_CREATEFONTINDIRECT, font.Data)
+        .Add(META_SELECTOBJECT, {0})
+        .Add(META_SETTEXTCOLOR, {0xFF, 0})
+        .Add(META_SETBKMODE, {1})
+        .Add(META_SETTEXTALIGN, {24})
+        .Raw(META_TEXTOUT, text.Data);
+    TMetafile m;
+    m.LoadFromBytes(b.Bytes());
+    TBitmap32 bitmap = Render(m, 200, 100);
+    TRect box = ColourBox(bitmap, clRed, 60);
+    EXPECT_NEAR(box.Left, 10, 3);
+    EXPECT_NEAR(box.Bottom, 60, 2);
+    // Three euro signs of 40 pixels are far wider than three question marks would be narrow.
+    EXPECT_GT(box.Width(), 60);
+}
+
+}  // namespace
+}  // namespace vellumix
