@@ -374,6 +374,17 @@ TEST_F(BitmapDrawingTest, StretchesTheImageOverTheBoxAndFillsTheHitMap) {
     EXPECT_EQ(CountOf(hitMap, 9), 41 * 21);
 }
 
+TEST_F(BitmapDrawingTest, AnEmptyPictureShowsNothingButCanStillBePicked) {
+    TBitmapObject picture;
+    picture.Bounds = TRect{1000, 1000, 5000, 3000};
+    Draw(picture, 9);
+    EXPECT_EQ(CountOf(screen, clWhite), 120 * 120);
+    EXPECT_EQ(BoundsOf(hitMap, 9), (TRect{10, 10, 51, 31}));
+    // With no pixels to measure the turned picture by, the box keeps its size.
+    picture.Rotate(false, false, TPoint{0, 0}, std::numbers::pi / 2);
+    EXPECT_EQ(picture.Bounds, (TRect{-4000, 2000, 0, 4000}));
+}
+
 TEST_F(BitmapDrawingTest, ATurnedPictureDrawsTurned) {
     TBitmapObject picture(RedBlueBitmap(40, 20));
     picture.Bounds = TRect{0, 0, 4000, 2000};

@@ -167,6 +167,15 @@ TEST_F(MetafileDrawingTest, StretchesThePictureOverTheBox) {
     EXPECT_EQ(CountOf(hitMap, 5), 41 * 21);
 }
 
+TEST_F(MetafileDrawingTest, AnEmptyPictureShowsNothingButCanStillBePicked) {
+    TMetafileObject empty;
+    empty.Bounds = object.Bounds;
+    empty.Angle = 1;
+    Draw(empty, 5);
+    EXPECT_EQ(CountOf(screen, clWhite), 120 * 120);
+    EXPECT_EQ(BoundsOf(hitMap, 5), (TRect{10, 30, 51, 51}));
+}
+
 TEST_F(MetafileDrawingTest, AQuarterTurnStandsThePictureUpAboutTheCentre) {
     object.Angle = static_cast<float>(std::numbers::pi / 2);
     Draw(object, 5);
