@@ -129,19 +129,21 @@ void ReduceToPalette(TLinearBitmap& Bitmap, const uint8_t* Palette) {
             }
         }
     }
-    // Images have few distinct colours next to each other: remember the last answer.
-    uint32_t lastColor = 0xFFFFFFFF;
-    uint8_t lastIndex = 0;
+    // A search costs 256 comparisons: remember recent answers in a small direct-mapped cache.
+    constexpr size_t CacheSize = 4096;
+    std::vector<uint32_t> cachedColor(CacheSize, 0xFFFFFFFF);  // no colour has the top byte set
+    std::vector<uint8_t> cachedIndex(CacheSize);
     for (int32_t y = 0; y < Bitmap.Height; ++y) {
         const uint8_t* s = Bitmap.ScanLine(y);
         uint8_t* d = indexed.ScanLine(y);
         for (int32_t x = 0; x < Bitmap.Width; ++x, s += 3) {
             const uint32_t c = EntryColor(s);
-            if (c != lastColor) {
-                lastColor = c;
-                lastIndex = static_cast<uint8_t>(NearestPaletteIndex(c, palette));
+            const size_t slot = ((c * 2654435761u) >> 20) & (CacheSize - 1);
+            if (cachedColor[slot] != c) {
+                cachedColor[slot] = c;
+                cachedIndex[slot] = static_cast<uint8_t>(NearestPaletteIndex(c, palette));
             }
-            d[x] = lastIndex;
+            d[x] = cachedIndex[slot];
         }
     }
     Bitmap.TakeOver(indexed);

@@ -79,6 +79,21 @@ TEST(BitmapColors, ReduceToPaletteCollectsTheFirstColoursOrMapsToAGivenPalette) 
     EXPECT_FALSE(empty.Present);
 }
 
+TEST(BitmapColors, ReduceToPaletteMapsEveryColourOfALargeImageToItsNearestEntry) {
+    TLinearBitmap colour(128, 96, lpfBGR24);
+    testing::FillPattern(colour);
+    TLinearBitmap reduced(&colour);
+    TLinearBitmap palette(1, 1, lpfIndexed8);
+    testing::SetColorPalette(palette);
+    ReduceToPalette(reduced, palette.Palette.get());
+    for (int32_t y = 0; y < colour.Height; ++y)
+        for (int32_t x = 0; x < colour.Width; ++x) {
+            const uint8_t* p = colour.ScanLine(y) + 3 * x;
+            const uint32_t value = p[2] | (p[1] << 8) | (uint32_t(p[0]) << 16);
+            ASSERT_EQ(reduced.ScanLine(y)[x], NearestPaletteIndex(value, palette.Palette.get())) << x << "," << y;
+        }
+}
+
 TEST(BitmapColors, ApplyLookupTableChangesOneChannelOrEveryByte) {
     uint8_t invert[256];
     for (int i = 0; i < 256; ++i) invert[i] = uint8_t(255 - i);

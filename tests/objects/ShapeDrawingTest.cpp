@@ -98,6 +98,12 @@ TEST_F(ShapeDrawing, TextIsDrawnOverTheFigureAndHitWhereItIsPainted) {
     EXPECT_LE(lime.Right, text.Right);
     EXPECT_EQ(hitMap.Pixel((text.Left + text.Right) / 2, (text.Top + text.Bottom) / 2), Hit);
     EXPECT_EQ(hitMap.Pixel(text.Right + 2, (text.Top + text.Bottom) / 2), HitMapBlank);
+
+    // Over a filled figure the text stays on top.
+    rectangle.FillColor = Fill;
+    Draw(rectangle);
+    EXPECT_GT(CountOf(screen, clLime, text), 0);
+    EXPECT_GT(CountOf(screen, Fill, text), 0);
 }
 
 TEST_F(ShapeDrawing, LinkPointsAreMarkedOnlyWhileEditing) {
