@@ -18,6 +18,8 @@ namespace {
 
 constexpr size_t kMaxStyleEntries = 16;
 constexpr uint32_t kEtoPdy = 0x2000;
+constexpr uint32_t kRgnAnd = 1;
+constexpr uint32_t kRgnCopy = 5;
 
 TPointF Point32(TByteReader& r) {
     double x = r.I32();
@@ -148,6 +150,7 @@ private:
     void ExtCreatePen(TByteReader& r);
     void PatternBrush(TByteReader& r);
     void Blit(uint32_t type, TByteReader& r);
+    void ClipRegion(TByteReader& r);
 
     std::span<const uint8_t> bytes_;
     const TEmfHeader& header_;
@@ -303,6 +306,12 @@ void TEmfPlayer::Record(uint32_t type, TByteReader& r) {
         dev_.Arc(kind, a, b, start, end);
         break;
     }
+    case EMR_INTERSECTCLIPRECT: {
+        TPointF a = Point32(r), b = Point32(r);
+        dev_.IntersectClipRect(a, b);
+        break;
+    }
+    case EMR_EXTSELECTCLIPRGN: ClipRegion(r); break;
     case EMR_BEGINPATH: dev_.BeginPath(); break;
     case EMR_ENDPATH: dev_.EndPath(); break;
     case EMR_ABORTPATH: dev_.AbortPath(); break;
@@ -316,7 +325,7 @@ void TEmfPlayer::Record(uint32_t type, TByteReader& r) {
     case EMR_STRETCHBLT:
     case EMR_STRETCHDIBITS:
     case EMR_SETDIBITSTODEVICE: Blit(type, r); break;
-    default: break;  // comments (EMF+ among them), palettes, clipping and the rest
+    default: break;  // comments (EMF+ among them), palettes, other clipping and the rest
     }
 }
 
@@ -393,6 +402,25 @@ void TEmfPlayer::Text(TByteReader& r, bool wide) {
         }
     }
     dev_.TextOut(reference, text, options, rect, advances);
+}
+
+// Regions are kept as their bounding rectangle, exact for the one-rectangle regions
+// writers use to clip.
+void TEmfPlayer::ClipRegion(TByteReader& r) {
+    uint32_t size = r.U32();
+    uint32_t mode = r.U32();
+    if (mode != kRgnAnd && mode != kRgnCopy) return;
+    if (size == 0) {
+        dev_.SetDeviceClipRect(std::nullopt, mode == kRgnAnd);
+        return;
+    }
+    r.Skip(16);  // header size, type, count, region size
+    TRect bounds;
+    bounds.Left = r.I32();
+    bounds.Top = r.I32();
+    bounds.Right = r.I32();
+    bounds.Bottom = r.I32();
+    dev_.SetDeviceClipRect(bounds, mode == kRgnAnd);
 }
 
 void TEmfPlayer::Blit(uint32_t type, TByteReader& r) {

@@ -100,14 +100,14 @@ TEmfHeader ReadEmfHeader(std::span<const uint8_t> bytes) {
     h.Device.cx = r.I32();
     h.Device.cy = r.I32();
     int32_t mmX = r.I32(), mmY = r.I32();
+    if (h.Device.cx <= 0 || h.Device.cy <= 0 || mmX <= 0 || mmY <= 0 || mmX > 1000000 || mmY > 1000000)
+        Damaged("the reference device has no size");
     h.Micrometers = {mmX * 1000, mmY * 1000};
     if (h.HeaderSize >= emf::kHeaderSizeWithMicrometers) {
         r.Seek(100);
         int32_t umX = r.I32(), umY = r.I32();
         if (umX > 0 && umY > 0) h.Micrometers = {umX, umY};
     }
-    if (h.Device.cx <= 0 || h.Device.cy <= 0 || mmX <= 0 || mmY <= 0 || mmX > 1000000 || mmY > 1000000)
-        Damaged("the reference device has no size");
     if (h.Bytes > bytes.size()) Damaged("the file is cut short");
     if (h.Bytes < h.HeaderSize) Damaged("the header is cut short");
     // Every record must fit, and the last one ends the file.

@@ -264,7 +264,47 @@ TPlaybackDevice::TSpace TPlaybackDevice::Space() {
     TRect clip = canvas_.ClipRect();
     double margin = std::max(clip.Width(), clip.Height()) / 2.0 + 64 + std::min(state_.Pen.Width * space.Scale, 1e6);
     space.Safe = {clip.Left - margin, clip.Top - margin, clip.Right + margin, clip.Bottom + margin};
+    space.FillSafe = space.Safe;
+    space.Visible = {double(clip.Left), double(clip.Top), double(clip.Right), double(clip.Bottom)};
+    // A clipping rectangle narrows it to the pixels inside (a turned mapping ignores it).
+    if (state_.Clip && axes) {
+        const TRectF& c = *state_.Clip;
+        space.FillSafe = {std::max(space.Safe.Left, c.Left), std::max(space.Safe.Top, c.Top),
+                          std::min(space.Safe.Right, c.Right), std::min(space.Safe.Bottom, c.Bottom)};
+        space.Safe = {space.FillSafe.Left, space.FillSafe.Top, space.FillSafe.Right - 1, space.FillSafe.Bottom - 1};
+        space.Visible = {std::max(space.Visible.Left, c.Left), std::max(space.Visible.Top, c.Top),
+                         std::min(space.Visible.Right, c.Right), std::min(space.Visible.Bottom, c.Bottom)};
+    }
     return space;
+}
+
+namespace {
+
+TRectF Normalised(TPointF a, TPointF b) {
+    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+}
+
+std::optional<TRectF> Intersection(const std::optional<TRectF>& current, const TRectF& r) {
+    if (!current) return r;
+    return TRectF{std::max(current->Left, r.Left), std::max(current->Top, r.Top), std::min(current->Right, r.Right),
+                  std::min(current->Bottom, r.Bottom)};
+}
+
+}  // namespace
+
+void TPlaybackDevice::IntersectClipRect(TPointF a, TPointF b) {
+    TXForm m = LogicalToTarget();
+    state_.Clip = Intersection(state_.Clip, Normalised(Apply(m, a), Apply(m, b)));
+}
+
+void TPlaybackDevice::SetDeviceClipRect(const std::optional<TRect>& rect, bool intersect) {
+    if (!rect) {
+        if (!intersect) state_.Clip.reset();
+        return;
+    }
+    TRectF target = Normalised(Apply(picture_, {double(rect->Left), double(rect->Top)}),
+                               Apply(picture_, {double(rect->Right), double(rect->Bottom)}));
+    state_.Clip = intersect ? Intersection(state_.Clip, target) : target;
 }
 
 bool TPlaybackDevice::Fits(const TSpace& space, std::initializer_list<TPointF> logical) const {
@@ -423,7 +463,7 @@ void TPlaybackDevice::FillPolygons(const TSpace& space, const std::vector<std::v
             drawing.push_back(Apply(space.PointsToDrawing, p));
             inside = inside && space.Safe.Contains(drawing.back());
         }
-        if (!inside) drawing = ClipPolygon(drawing, space.Safe);
+        if (!inside) drawing = ClipPolygon(drawing, space.FillSafe);
         if (drawing.size() < 2) continue;
         std::vector<TPoint> ints;
         for (TPointF p : drawing) ints.push_back({ClampRound(p.X), ClampRound(p.Y)});
@@ -701,7 +741,7 @@ void TPlaybackDevice::SetPixel(TPointF p, TColor color) {
     TSpace space = Space();
     canvas_.SetWorldTransform(space.CanvasTransform);
     TPoint q = ToCanvas(space, p);
-    canvas_.SetPixel(q.X, q.Y, color & 0xFFFFFF);
+    if (space.Safe.Contains({double(q.X), double(q.Y)})) canvas_.SetPixel(q.X, q.Y, color & 0xFFFFFF);
 }
 
 bool TPlaybackDevice::SymbolFontSelected() const {
@@ -802,7 +842,7 @@ void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap3
     TSpace space = Space();
     TPointF a = Apply(space.ToDrawing, destA), b = Apply(space.ToDrawing, destB);
     canvas_.SetWorldTransform(space.CanvasTransform);
-    const TRectF& safe = space.Safe;
+    const TRectF& safe = space.FillSafe;
     if (bitmap == nullptr) {
         if (rasterOperation == gdi::BLACKNESS) canvas_.Brush.SetSolid(clBlack);
         else if (rasterOperation == gdi::WHITENESS) canvas_.Brush.SetSolid(clWhite);
@@ -818,12 +858,33 @@ void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap3
     TRect whole{0, 0, bitmap->Width(), bitmap->Height()};
     TRect part{std::max(src.Left, 0), std::max(src.Top, 0), std::min(src.Right, whole.Right),
                std::min(src.Bottom, whole.Bottom)};
-    if (part.IsEmpty()) return;
+    if (part.IsEmpty() || safe.Left > safe.Right || safe.Top > safe.Bottom) return;
     if (!ClipStretchAxis(a.X, b.X, part.Left, part.Right, safe.Left, safe.Right) ||
         !ClipStretchAxis(a.Y, b.Y, part.Top, part.Bottom, safe.Top, safe.Bottom))
         return;
-    TRect dest{ClampRound(a.X), ClampRound(a.Y), ClampRound(b.X), ClampRound(b.Y)};
     bool halftone = state_.StretchMode == gdi::HALFTONE;
+    // A few source pixels spread over far more than the drawable area: the visible part
+    // is sampled here, so that the canvas never scales to a size beyond it.
+    if (std::abs(b.X - a.X) > 2 * (safe.Right - safe.Left) || std::abs(b.Y - a.Y) > 2 * (safe.Bottom - safe.Top)) {
+        const TRectF& v = space.Visible;
+        TRect shown{ClampRound(std::max(std::min(a.X, b.X), v.Left)), ClampRound(std::max(std::min(a.Y, b.Y), v.Top)),
+                    ClampRound(std::min(std::max(a.X, b.X), v.Right)),
+                    ClampRound(std::min(std::max(a.Y, b.Y), v.Bottom))};
+        if (shown.IsEmpty()) return;
+        TBitmap32 sampled(shown.Width(), shown.Height());
+        auto source = [](int32_t d, double d0, double d1, int32_t s0, int32_t s1) {
+            return std::clamp(s0 + int32_t(std::floor((d + 0.5 - d0) / (d1 - d0) * (s1 - s0))), s0, s1 - 1);
+        };
+        for (int32_t y = 0; y < shown.Height(); ++y) {
+            const uint8_t* row = bitmap->ScanLine(source(shown.Top + y, a.Y, b.Y, part.Top, part.Bottom));
+            uint8_t* out = sampled.ScanLine(y);
+            for (int32_t x = 0; x < shown.Width(); ++x)
+                std::copy_n(row + size_t(source(shown.Left + x, a.X, b.X, part.Left, part.Right)) * 4, 4, out + size_t(x) * 4);
+        }
+        canvas_.StretchDraw(shown, sampled, false);
+        return;
+    }
+    TRect dest{ClampRound(a.X), ClampRound(a.Y), ClampRound(b.X), ClampRound(b.Y)};
     if (part == whole) {
         canvas_.StretchDraw(dest, *bitmap, halftone);
         return;

@@ -136,6 +136,11 @@ public:
     // The reference device of an enhanced metafile: sizes of the fixed map modes.
     void SetDevicePixelsPerMillimetre(double x, double y) { pixelsPerMm_ = {x, y}; }
 
+    // Clipping to rectangles: logical corners, or corners in pixels of the reference
+    // device (regions of enhanced metafiles).
+    void IntersectClipRect(TPointF a, TPointF b);
+    void SetDeviceClipRect(const std::optional<TRect>& rect, bool intersect);
+
     // Drawing in logical coordinates.
     void MoveTo(TPointF p);
     void LineTo(TPointF p);
@@ -187,6 +192,9 @@ private:
         TPointF WindowExt{1, 1}, ViewportExt{1, 1};
         TXForm World;
         TPointF Position;
+        // The clipping rectangle in the picture's target coordinates, right and bottom
+        // exclusive; none: no clipping.
+        std::optional<TRectF> Clip;
     };
     struct TFigure {
         std::vector<TPointF> Points;
@@ -202,7 +210,9 @@ private:
         TXForm PointsToDrawing;
         bool MirrorX = false;
         bool MirrorY = false;
-        TRectF Safe;  // in drawing coordinates
+        TRectF Safe;      // pixel positions that may be drawn, in drawing coordinates
+        TRectF FillSafe;  // the same as edges of filled areas
+        TRectF Visible;   // the drawable area itself, as edges
         TXForm CanvasTransform;
         double Scale = 1;
     };

@@ -86,10 +86,10 @@ std::shared_ptr<TBitmap32> DecodeDib(std::span<const uint8_t> info, std::span<co
     for (int32_t y = 0; y < height; ++y) {
         const uint8_t* row = bits.data() + stride * uint64_t(topDown ? y : height - 1 - y);
         uint8_t* out = bitmap->ScanLine(y);
-        for (int32_t x = 0; x < width; ++x) {
+        for (size_t x = 0; x < size_t(width); ++x) {
             uint8_t red, green, blue;
             if (bitCount <= 8) {
-                uint32_t bitPos = uint32_t(x) * bitCount;
+                size_t bitPos = x * bitCount;
                 uint32_t index = (row[bitPos / 8] >> (8 - bitCount - bitPos % 8)) & ((1u << bitCount) - 1);
                 TColor c = index < palette.size() ? palette[index] : clBlack;
                 red = GetRValue(c), green = GetGValue(c), blue = GetBValue(c);

@@ -127,7 +127,7 @@ void TWmfCanvas::Replace(Kind kind) {
 
 void TWmfCanvas::UsePen(const TPen& pen) {
     if (pen_ == pen && penTransform_ == transform_) return;
-    int32_t width = pen.Width > 1 ? Round(pen.Width * LinearScale(transform_) * scale_) : 0;
+    int32_t width = pen.Width > 1 ? Unit(pen.Width * LinearScale(transform_) * scale_) : 0;
     Begin(META_CREATEPENINDIRECT);
     out_.U16(uint16_t(LogPenStyle(pen.Style)));
     Word(width);
@@ -176,10 +176,10 @@ void TWmfCanvas::UseFont() {
     if (font_ != font || fontTransform_ != transform_) {
         double heightScale = std::hypot(transform_.eM21, transform_.eM22) * scale_;
         Begin(META_CREATEFONTINDIRECT);
-        Word(Round(font.Height * heightScale));
+        out_.I16(Unit(font.Height * heightScale));
         out_.I16(0);
-        Word(Round(angle * 1800 / std::numbers::pi));
-        Word(Round(angle * 1800 / std::numbers::pi));
+        out_.I16(Unit(angle * 1800 / std::numbers::pi));
+        out_.I16(Unit(angle * 1800 / std::numbers::pi));
         out_.I16(font.Style & fsBold ? 700 : 400);
         out_.U8(font.Style & fsItalic ? 1 : 0);
         out_.U8(font.Style & fsUnderline ? 1 : 0);

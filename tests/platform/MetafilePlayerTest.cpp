@@ -264,6 +264,18 @@ void AppendDib(TByteWriter& w) {
     for (uint8_t v : {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}) w.U8(v);
 }
 
+TEST(EmfPlayer, BitmapsMagnifiedFarBeyondThePictureShowTheirVisiblePart) {
+    TEmfBuilder b(40, 40);
+    b.Raw(EMR_STRETCHDIBITS, StretchDibRecord(-100000000, 0, 200000000, 200000000));
+    TBitmap32 bitmap = Render(b.Metafile(), 40, 40);
+    // The top row's left pixel (blue) ends at x = 0; its right one (white) covers the picture.
+    EXPECT_EQ(CountColour(bitmap, clWhite), 40 * 40);
+    // Ten pixels further right, the blue pixel shows along the left edge.
+    TEmfBuilder right(40, 40);
+    right.Raw(EMR_STRETCHDIBITS, StretchDibRecord(-99999990, 0, 200000000, 200000000));
+    EXPECT_EQ(ColourBox(Render(right.Metafile(), 40, 40), clBlue), (TRect{0, 0, 10, 40}));
+}
+
 TEST(EmfPlayer, BlitsCopyBitmapsOrFillWithTheBrush) {
     TByteWriter blit;
     blit.Zeros(16);
@@ -294,6 +306,38 @@ TEST(EmfPlayer, BlitsCopyBitmapsOrFillWithTheBrush) {
     EXPECT_EQ(ColourBox(bitmap, clFuchsia), (TRect{20, 0, 25, 4}));
     EXPECT_EQ(bitmap.Pixel(0, 20), clBlue);
     EXPECT_EQ(bitmap.Pixel(0, 21), clRed);
+}
+
+TEST(EmfPlayer, ClipsToRectanglesAndRegionsUntilRestored) {
+    auto region = [](int64_t mode, std::initializer_list<int32_t> rect) {
+        TByteWriter w;
+        w.U32(rect.size() ? 48 : 0);
+        w.U32(uint32_t(mode));
+        if (rect.size()) {
+            for (uint32_t v : {32u, 1u, 1u, 16u}) w.U32(v);
+            for (int32_t v : rect) w.I32(v);
+            for (int32_t v : rect) w.I32(v);
+        }
+        return w.Data;
+    };
+    TEmfBuilder b(100, 100);
+    RedFill(b)
+        .Add(EMR_SAVEDC, {})
+        .Add(EMR_INTERSECTCLIPRECT, {10, 10, 50, 40})
+        .Add(EMR_ELLIPSE, {0, 0, 100, 100})
+        .Add(EMR_RESTOREDC, {-1})
+        .Raw(EMR_EXTSELECTCLIPRGN, region(5, {60, 60, 80, 90}))
+        .Add(EMR_CREATEBRUSHINDIRECT, {2, 0, clBlue, 0})
+        .Add(EMR_SELECTOBJECT, {2})
+        .Add(EMR_RECTANGLE, {0, 0, 101, 101})
+        .Raw(EMR_EXTSELECTCLIPRGN, region(5, {}))
+        .Add(EMR_CREATEBRUSHINDIRECT, {3, 0, clLime, 0})
+        .Add(EMR_SELECTOBJECT, {3})
+        .Add(EMR_RECTANGLE, {90, 0, 101, 11});
+    TBitmap32 bitmap = Render(b.Metafile(), 100, 100);
+    EXPECT_EQ(ColourBox(bitmap, clRed), (TRect{10, 10, 50, 40}));
+    EXPECT_EQ(ColourBox(bitmap, clBlue), (TRect{60, 60, 80, 90}));
+    EXPECT_EQ(ColourBox(bitmap, clLime), (TRect{90, 0, 100, 10}));
 }
 
 TEST(EmfPlayer, CommentsAndUnknownRecordsArePassedOver) {
