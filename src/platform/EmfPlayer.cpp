@@ -139,6 +139,7 @@ public:
             r.Seek(8);
             if (type == EMR_EOF) break;
             Record(type, r);
+            dev_.LimitPath();
             pos += size;
         }
     }

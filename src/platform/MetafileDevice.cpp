@@ -15,6 +15,8 @@ namespace {
 constexpr size_t kMaxSavedStates = 4096;
 constexpr uint32_t kTextAlignMask = TA_CENTER | TA_BASELINE;
 constexpr double kMaxCoordinate = 1e9;
+// A path of more points than this is given up, as the screen gives up paths it cannot hold.
+constexpr size_t kMaxPathPoints = 1 << 22;
 // Glyphs larger than this many pixels are drawn at this size.
 constexpr double kMaxTextHeight = 4096;
 
@@ -496,7 +498,7 @@ void TPlaybackDevice::DrawPolygons(const std::vector<std::vector<TPointF>>& poly
 // ---- drawing ----
 
 void TPlaybackDevice::AppendToPath(const std::vector<TPointF>& points, bool startNewFigure, bool closed) {
-    if (startNewFigure || path_.empty()) path_.push_back({});
+    if (startNewFigure || path_.empty()) NewFigure({});
     TFigure& figure = path_.back();
     figure.Points.insert(figure.Points.end(), points.begin(), points.end());
     if (closed) figure.Closed = true;
@@ -504,14 +506,14 @@ void TPlaybackDevice::AppendToPath(const std::vector<TPointF>& points, bool star
 
 void TPlaybackDevice::MoveTo(TPointF p) {
     state_.Position = p;
-    if (inPath_) path_.push_back({{p}, false});
+    if (inPath_) NewFigure({{p}, false});
 }
 
 void TPlaybackDevice::LineTo(TPointF p) {
     TPointF from = state_.Position;
     state_.Position = p;
     if (inPath_) {
-        if (path_.empty() || path_.back().Closed) path_.push_back({{from}, false});
+        if (path_.empty() || path_.back().Closed) NewFigure({{from}, false});
         path_.back().Points.push_back(p);
         return;
     }
@@ -680,61 +682,50 @@ void TPlaybackDevice::PolylineTo(const std::vector<TPointF>& points) {
     all.insert(all.end(), points.begin(), points.end());
     state_.Position = points.back();
     if (inPath_) {
-        if (path_.empty() || path_.back().Closed) path_.push_back({{all.front()}, false});
+        if (path_.empty() || path_.back().Closed) NewFigure({{all.front()}, false});
         path_.back().Points.insert(path_.back().Points.end(), points.begin(), points.end());
         return;
     }
     StrokeFigure(Space(), all, false);
 }
 
+std::vector<TPointF> TPlaybackDevice::FlattenBeziers(TPointF start, const std::vector<TPointF>& controls) const {
+    std::vector<TPointF> flat;
+    double scale = LinearScale(LogicalToTarget());
+    TPointF p0 = start;
+    for (size_t i = 0; i + 3 <= controls.size(); i += 3) {
+        // The control polygon is at least as long as the curve.
+        double length = std::hypot(controls[i].X - p0.X, controls[i].Y - p0.Y) +
+                        std::hypot(controls[i + 1].X - controls[i].X, controls[i + 1].Y - controls[i].Y) +
+                        std::hypot(controls[i + 2].X - controls[i + 1].X, controls[i + 2].Y - controls[i + 1].Y);
+        AppendBezier(flat, p0, controls[i], controls[i + 1], controls[i + 2], CurveSegments(length * scale));
+        p0 = controls[i + 2];
+    }
+    return flat;
+}
+
 void TPlaybackDevice::PolyBezier(const std::vector<TPointF>& points) {
     if (points.empty()) return;
-    std::vector<TPointF> rest(points.begin() + 1, points.end());
-    TPointF saved = state_.Position;
-    state_.Position = points.front();
-    if (inPath_) path_.push_back({{points.front()}, false});
     std::vector<TPointF> flat{points.front()};
-    double scale = LinearScale(LogicalToTarget());
-    for (size_t i = 0; i + 3 <= rest.size(); i += 3) {
-        TPointF p0 = flat.back();
-        double length = std::hypot(rest[i].X - p0.X, rest[i].Y - p0.Y) +
-                        std::hypot(rest[i + 1].X - rest[i].X, rest[i + 1].Y - rest[i].Y) +
-                        std::hypot(rest[i + 2].X - rest[i + 1].X, rest[i + 2].Y - rest[i + 1].Y);
-        AppendBezier(flat, p0, rest[i], rest[i + 1], rest[i + 2], CurveSegments(length * scale));
-    }
-    state_.Position = saved;
-    if (inPath_) path_.back().Points.insert(path_.back().Points.end(), flat.begin() + 1, flat.end());
+    std::vector<TPointF> curves = FlattenBeziers(points.front(), {points.begin() + 1, points.end()});
+    flat.insert(flat.end(), curves.begin(), curves.end());
+    if (inPath_) NewFigure({std::move(flat), false});
     else StrokeFigure(Space(), flat, false);
 }
 
 void TPlaybackDevice::PolyBezierTo(const std::vector<TPointF>& points) {
-    std::vector<TPointF> all{state_.Position};
-    all.insert(all.end(), points.begin(), points.end());
     size_t used = points.size() / 3 * 3;
     if (used == 0) return;
-    TPointF end = points[used - 1];
+    std::vector<TPointF> curves = FlattenBeziers(state_.Position, points);
     if (inPath_) {
-        // Continue the current figure rather than starting one.
-        if (path_.empty() || path_.back().Closed) path_.push_back({{state_.Position}, false});
-        TFigure figure = path_.back();
-        path_.pop_back();
-        inPath_ = false;
-        std::vector<TPointF> flat;
-        TPointF p0 = state_.Position;
-        double scale = LinearScale(LogicalToTarget());
-        for (size_t i = 0; i + 3 <= used; i += 3) {
-            double length = std::hypot(points[i].X - p0.X, points[i].Y - p0.Y) +
-                            std::hypot(points[i + 2].X - points[i].X, points[i + 2].Y - points[i].Y);
-            AppendBezier(flat, p0, points[i], points[i + 1], points[i + 2], CurveSegments(length * scale * 1.5));
-            p0 = points[i + 2];
-        }
-        figure.Points.insert(figure.Points.end(), flat.begin(), flat.end());
-        path_.push_back(std::move(figure));
-        inPath_ = true;
+        // Continues the current figure.
+        if (path_.empty() || path_.back().Closed) NewFigure({{state_.Position}, false});
+        path_.back().Points.insert(path_.back().Points.end(), curves.begin(), curves.end());
     } else {
-        PolyBezier(all);
+        curves.insert(curves.begin(), state_.Position);
+        StrokeFigure(Space(), curves, false);
     }
-    state_.Position = end;
+    state_.Position = points[used - 1];
 }
 
 void TPlaybackDevice::SetPixel(TPointF p, TColor color) {
@@ -899,12 +890,24 @@ void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap3
 
 void TPlaybackDevice::BeginPath() {
     path_.clear();
+    closedPathPoints_ = 0;
     inPath_ = true;
 }
 
 void TPlaybackDevice::AbortPath() {
     path_.clear();
+    closedPathPoints_ = 0;
     inPath_ = false;
+}
+
+void TPlaybackDevice::NewFigure(TFigure figure) {
+    if (!path_.empty()) closedPathPoints_ += path_.back().Points.size();
+    path_.push_back(std::move(figure));
+}
+
+void TPlaybackDevice::LimitPath() {
+    size_t points = closedPathPoints_ + (path_.empty() ? 0 : path_.back().Points.size());
+    if (points > kMaxPathPoints) AbortPath();
 }
 
 void TPlaybackDevice::CloseFigure() {
@@ -914,7 +917,7 @@ void TPlaybackDevice::CloseFigure() {
 void TPlaybackDevice::DrawPath(bool fill, bool stroke) {
     inPath_ = false;
     std::vector<TFigure> figures = std::move(path_);
-    path_.clear();
+    AbortPath();
     TSpace space = Space();
     if (fill) {
         std::vector<std::vector<TPointF>> polygons;

@@ -174,6 +174,8 @@ public:
     void FillPath() { DrawPath(true, false); }
     void StrokePath() { DrawPath(false, true); }
     void StrokeAndFillPath() { DrawPath(true, true); }
+    // Gives up a path grown past what playback holds; called after every record.
+    void LimitPath();
 
 private:
     struct TState {
@@ -236,6 +238,9 @@ private:
     std::vector<TPointF> ArcPoints(TPointF a, TPointF b, TPointF start, TPointF end, TPointF& centre) const;
     std::vector<TPointF> EllipsePoints(TPointF a, TPointF b) const;
     void AppendToPath(const std::vector<TPointF>& points, bool startNewFigure, bool closed);
+    void NewFigure(TFigure figure);
+    // The points of cubic curves from start through each three control points, start left out.
+    std::vector<TPointF> FlattenBeziers(TPointF start, const std::vector<TPointF>& controls) const;
     void DrawPath(bool fill, bool stroke);
 
     TCanvas& canvas_;
@@ -252,6 +257,7 @@ private:
     std::vector<TState> saved_;
     bool inPath_ = false;
     std::vector<TFigure> path_;
+    size_t closedPathPoints_ = 0;  // points of every figure but the last
 };
 
 }  // namespace vellumix

@@ -50,6 +50,7 @@ public:
             TByteReader r(bytes_.subspan(pos, size), function);
             r.Seek(6);
             Record(function, size, r);
+            dev_.LimitPath();
             pos += size;
         }
     }

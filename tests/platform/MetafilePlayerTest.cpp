@@ -155,6 +155,17 @@ TEST(EmfPlayer, PathsOfLinesAndBeziersAreFilledAndStroked) {
     EXPECT_EQ(CountColour(Render(unfinished.Metafile(), 100, 100), clRed), 0);
 }
 
+TEST(EmfPlayer, APathGrownBeyondMillionsOfPointsIsGivenUp) {
+    TEmfBuilder b(50, 50);
+    RedFill(b).Add(EMR_BEGINPATH, {}).Add(EMR_MOVETOEX, {0, 0});
+    // Each curve crosses thousands of pixels and is flattened into hundreds of points.
+    for (int i = 0; i < 6000; ++i)
+        b.Add(EMR_POLYBEZIERTO16, {0, 0, 0, 0, 3, 30000 | (0 << 16), 30000 | (30000 << 16), 0 | (30000 << 16)});
+    b.Add(EMR_CLOSEFIGURE, {}).Add(EMR_ENDPATH, {}).Add(EMR_FILLPATH, {0, 0, 0, 0}).Add(EMR_RECTANGLE, {40, 40, 51, 51});
+    TBitmap32 bitmap = Render(b.Metafile(), 50, 50);
+    EXPECT_EQ(ColourBox(bitmap, clRed), (TRect{40, 40, 50, 50}));
+}
+
 TEST(EmfPlayer, HatchedBrushesDrawLinesOnTheBackgroundColour) {
     TEmfBuilder b(32, 32);
     b.Add(EMR_SETBKCOLOR, {clLime})

@@ -1,0 +1,184 @@
+// Polygons: corners kept as link points, bounds fitted to them, turning, and the polygon
+// made from a group of lines joined end to end.
+#include <algorithm>
+#include <cmath>
+
+#include "core/StreamUtils.h"
+#include "objects/GroupObject.h"
+#include "objects/LineObject.h"
+#include "objects/LinkPointRecord.h"
+
+namespace vellumix {
+
+namespace {
+// Moves the low and high edge of one axis so that the corner fractions on it run from 0
+// to 1 exactly.
+void FitAxis(TFloatPointArray& Points, double TFloatPoint::*Coordinate, int32_t& Low, int32_t& High) {
+    if (Points.empty()) return;
+    const auto [lowest, highest] = std::minmax_element(
+        Points.begin(), Points.end(), [&](const TFloatPoint& a, const TFloatPoint& b) { return a.*Coordinate < b.*Coordinate; });
+    const double minimum = (*lowest).*Coordinate;
+    const double maximum = (*highest).*Coordinate;
+    if (minimum == 0 && maximum == 1) return;
+    const double extent = static_cast<double>(High) - Low;
+    Low += Round(minimum * extent);
+    High -= Round(extent * (1 - maximum));
+    const double scale = maximum == minimum ? maximum : 1 / (maximum - minimum);
+    for (TFloatPoint& p : Points) p.*Coordinate = (p.*Coordinate - minimum) * scale;
+}
+
+TFloatPoint Turned(double X, double Y, double Cos, double Sin) { return TFloatPoint{Cos * X - Sin * Y, Sin * X + Cos * Y}; }
+
+double FractionOf(double Position, int32_t Low, int32_t Extent) {
+    return Extent != 0 ? (Position - Low) / Extent : 0.0;
+}
+
+TPoint StartOf(const TBaseObject& Line) { return TPoint{Line.Bounds.Left, Line.Bounds.Top}; }
+TPoint EndOf(const TBaseObject& Line) { return TPoint{Line.Bounds.Right, Line.Bounds.Bottom}; }
+}  // namespace
+
+void TPolygonObject::SaveToStream(TBaseStream& Stream) const {
+    TShapeObject::SaveToStream(Stream);
+    WriteLinkPoints(Stream, LinkPoints);
+}
+
+void TPolygonObject::LoadFromStream(TBaseStream& Stream, int32_t Version) {
+    TShapeObject::LoadFromStream(Stream, Version);
+    ReadLinkPoints(Stream, LinkPoints);
+}
+
+TPropertyValue TPolygonObject::GetProperty(uint8_t Number) const {
+    if (Number == piLinkPoints) return &LinkPoints;
+    return TShapeObject::GetProperty(Number);
+}
+
+void TPolygonObject::SetProperty(uint8_t Number, const TPropertyValue& Value) {
+    if (Number != piLinkPoints) {
+        TShapeObject::SetProperty(Number, Value);
+        return;
+    }
+    const TFloatPointArray& points = Value.As<TFloatPointArray>();
+    if (points.size() < 2) throw EGroupError(STooFewPolygonPoints);
+    const auto oldCount = static_cast<int32_t>(LinkPoints.size());
+    LinkPoints = points;
+    for (int32_t index = oldCount - 1; index >= static_cast<int32_t>(LinkPoints.size()); --index)
+        NotifyLinkPointRemoved(index);
+    FitPolygonBounds();
+    NotifyLinks();
+}
+
+uint32_t TPolygonObject::GetPropertyMask() const {
+    return (TShapeObject::GetPropertyMask() & ~(PropertyBit(piTextYAlign) | PropertyBit(piTextMargin))) |
+           PropertyBit(piCenteredTextOnly) | PropertyBit(piLinkPoints);
+}
+
+void TPolygonObject::FitPolygonBounds() {
+    FitAxis(LinkPoints, &TFloatPoint::X, Bounds.Left, Bounds.Right);
+    FitAxis(LinkPoints, &TFloatPoint::Y, Bounds.Top, Bounds.Bottom);
+}
+
+void TPolygonObject::Draw(TCanvas& Canvas, const TDrawContext& Context, int32_t HitColor) {
+    const TRect r = Context.ModelToDevice(Bounds);
+    DevicePoints.clear();
+    for (const TFloatPoint& p : LinkPoints)
+        DevicePoints.push_back(TPoint{Round(static_cast<double>(r.Right - r.Left) * p.X) + r.Left,
+                                      Round(static_cast<double>(r.Bottom - r.Top) * p.Y) + r.Top});
+    TShapeObject::Draw(Canvas, Context, HitColor);
+}
+
+void TPolygonObject::PaintFigure(TCanvas& Canvas, const TRect& /*Device*/) const {
+    if (!DevicePoints.empty()) Canvas.Polygon(DevicePoints);
+}
+
+void TPolygonObject::PaintHitFigure(TCanvas& HitCanvas, const TRect& /*Device*/) const {
+    if (!DevicePoints.empty()) HitCanvas.Polygon(DevicePoints);
+}
+
+void TPolygonObject::Rotate(bool FlipH, bool FlipV, const TPoint& Center, double Angle) {
+    if (Angle != 0) {
+        const double w = Width();
+        const double h = Height();
+        if (w == 0 || h == 0) {
+            RotatePositions(Center, Angle);
+        } else {
+            const double c = std::cos(Angle);
+            const double s = std::sin(Angle);
+            for (TFloatPoint& p : LinkPoints) {
+                const TFloatPoint v = Turned(w * (p.X - 0.5), h * (p.Y - 0.5), c, s);
+                p = TFloatPoint{v.X / w + 0.5, v.Y / h + 0.5};
+            }
+            const double cx = (static_cast<double>(Bounds.Left) + Bounds.Right) / 2;
+            const double cy = (static_cast<double>(Bounds.Top) + Bounds.Bottom) / 2;
+            const TFloatPoint turned = Turned(cx - Center.X, cy - Center.Y, c, s);
+            const int32_t dx = Round(turned.X + Center.X - cx);
+            const int32_t dy = Round(turned.Y + Center.Y - cy);
+            Bounds = TRect{Bounds.Left + dx, Bounds.Top + dy, Bounds.Right + dx, Bounds.Bottom + dy};
+            FitPolygonBounds();
+        }
+    }
+    TShapeObject::Rotate(FlipH, FlipV, Center, 0);
+}
+
+void TPolygonObject::RotatePositions(const TPoint& Center, double Angle) {
+    const double c = std::cos(Angle);
+    const double s = std::sin(Angle);
+    std::vector<TFloatPoint> positions;
+    for (const TFloatPoint& p : LinkPoints) {
+        const TFloatPoint v = Turned(Bounds.Left + static_cast<double>(Width()) * p.X - Center.X,
+                                     Bounds.Top + static_cast<double>(Height()) * p.Y - Center.Y, c, s);
+        positions.push_back(TFloatPoint{v.X + Center.X, v.Y + Center.Y});
+    }
+    if (positions.empty()) return;
+    auto byX = [](const TFloatPoint& a, const TFloatPoint& b) { return a.X < b.X; };
+    auto byY = [](const TFloatPoint& a, const TFloatPoint& b) { return a.Y < b.Y; };
+    const auto [left, right] = std::minmax_element(positions.begin(), positions.end(), byX);
+    const auto [top, bottom] = std::minmax_element(positions.begin(), positions.end(), byY);
+    Bounds = TRect{Round(left->X), Round(top->Y), Round(right->X), Round(bottom->Y)};
+    for (size_t i = 0; i < positions.size(); ++i)
+        LinkPoints[i] = TFloatPoint{FractionOf(positions[i].X, Bounds.Left, Width()),
+                                    FractionOf(positions[i].Y, Bounds.Top, Height())};
+}
+
+std::unique_ptr<TPolygonObject> TGroupObject::ConvertToPolygon() const {
+    const int32_t count = Children.Count();
+    if (count < 3) throw EGroupError(STooFewLines);
+    // The chain is walked corner by corner before anything is made, so a group that is
+    // no closed chain costs nothing.
+    TFloatPointArray corners;
+    const TBaseObject* current = Children.Items(0);
+    TPoint s = StartOf(*current);
+    TRect span{s.X, s.Y, s.X, s.Y};
+    for (int32_t i = 0; i < count; ++i) {
+        if (dynamic_cast<const TStraightLineObject*>(current) == nullptr) throw EGroupError(SNotSimpleLines);
+        corners.push_back(TFloatPoint{static_cast<double>(s.X), static_cast<double>(s.Y)});
+        span = TRect{std::min(span.Left, s.X), std::min(span.Top, s.Y), std::max(span.Right, s.X),
+                     std::max(span.Bottom, s.Y)};
+        const TBaseObject* next = nullptr;
+        TPoint other{};
+        for (const TBaseObject* child : Children) {
+            if (child == current) continue;
+            if (StartOf(*child) == s) other = EndOf(*child);
+            else if (EndOf(*child) == s) other = StartOf(*child);
+            else continue;
+            next = child;
+            break;
+        }
+        if (next == nullptr) throw EGroupError(SNotConnectedLines);
+        s = other;
+        current = next;
+    }
+    const int32_t width = span.Right - span.Left;
+    const int32_t height = span.Bottom - span.Top;
+    if (width == 0 || height == 0) throw EGroupError(SPolygonNoArea);
+    for (TFloatPoint& p : corners) p = TFloatPoint{(p.X - span.Left) / width, (p.Y - span.Top) / height};
+
+    std::unique_ptr<TPolygonObject> polygon(static_cast<TPolygonObject*>(TPolygonObject::CreateDefault(nullptr).release()));
+    const auto& first = static_cast<const TTextObject&>(*Children.Items(0));
+    polygon->Assign(&first);
+    if (polygon->Name == first.ClassDefaultName()) polygon->Name = polygon->ClassDefaultName();
+    polygon->LinkPoints = std::move(corners);
+    polygon->Bounds = span;
+    return polygon;
+}
+
+}  // namespace vellumix
