@@ -5,45 +5,13 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
-#include "objects/ShapeObject.h"
-#if __has_include("objects/Shapes.h")
-#include "objects/Shapes.h"
-#endif
-#if __has_include("objects/FlowchartObject.h")
-#include "objects/FlowchartObject.h"
-#endif
-#if __has_include("objects/LineObject.h")
-#include "objects/LineObject.h"
-#endif
-#if __has_include("objects/CurveLineObject.h")
-#include "objects/CurveLineObject.h"
-#endif
-#if __has_include("objects/GroupObject.h")
-#include "objects/GroupObject.h"
-#endif
+#include "objects/ObjectClassRegistration.h"
 
 namespace vellumix::fuzz {
 
-// Every object class this build holds, as the program registers them at start-up; the
-// libraries are static, so nothing registers itself unless something calls it.
-inline void RegisterObjectClasses() {
-    RegisterShapeObjectClasses();
-#if __has_include("objects/Shapes.h")
-    RegisterShapeClasses();
-#endif
-#if __has_include("objects/FlowchartObject.h")
-    RegisterFlowchartClass();
-#endif
-#if __has_include("objects/LineObject.h")
-    RegisterLineObjectClasses();
-#endif
-#if __has_include("objects/CurveLineObject.h")
-    RegisterCurveLineClass();
-#endif
-#if __has_include("objects/GroupObject.h")
-    RegisterGroupObjectClasses();
-#endif
-}
+// Every object class, as the program registers them at start-up; the libraries are
+// static, so nothing registers itself unless something calls it.
+inline void RegisterObjectClasses() { RegisterAllObjectClasses(); }
 
 // Fonts and painting as in the program, without a display. Lives until the process ends.
 inline void StartOffscreenApplication() {

@@ -8,6 +8,7 @@
 #include "core/StreamUtils.h"
 #include "imaging/LinarBitmap.h"
 #include "objects/CurveLineObject.h"
+#include "objects/InheritedLayerObject.h"
 #include "objects/LineObject.h"
 #include "platform/Metafile.h"
 #include "platform/TextEncoding.h"
@@ -123,6 +124,10 @@ void DumpExtras(TJsonWriter& Json, const TBaseObject& Object) {
     }
     if (Object.HasProperty(piMetafile))
         Json.Key("metafileBytes").Value(int64_t(Object.GetProperty(piMetafile).As<TMetafile>().Data().size()));
+    if (const auto* inherited = dynamic_cast<const TInheritedLayerObject*>(&Object)) {
+        Json.Key("pageOffset").Value(int64_t{inherited->PageOffset});
+        Json.Key("layerIndex").Value(int64_t{inherited->LayerIndex});
+    }
 }
 
 void DumpLayer(TJsonWriter& Json, const TDiagramLayer& Layer) {

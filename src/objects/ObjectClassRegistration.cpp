@@ -2,7 +2,9 @@
 
 #include "objects/CurveLineObject.h"
 #include "objects/FlowchartObject.h"
+#include "objects/GroupObject.h"
 #include "objects/LineObject.h"
+#include "objects/PictureObject.h"
 #include "objects/ShapeObject.h"
 #include "objects/Shapes.h"
 
@@ -14,6 +16,8 @@ void RegisterAllObjectClasses() {
     RegisterFlowchartClass();
     RegisterLineObjectClasses();
     RegisterCurveLineClass();
+    RegisterGroupObjectClasses();
+    RegisterPictureObjectClasses();
 }
 
 }  // namespace vellumix

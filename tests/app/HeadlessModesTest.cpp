@@ -11,6 +11,8 @@
 #include "app/SampleDiagrams.h"
 #include "core/CoreTestSupport.h"
 #include "model/TemplateObjects.h"
+#include "objects/BitmapObject.h"
+#include "objects/InheritedLayerObject.h"
 #include "objects/ObjectClassRegistration.h"
 
 namespace vellumix {
@@ -225,6 +227,28 @@ TEST_F(HeadlessModes, DumpShowsDocumentPagesLayersAndObjects) {
     EXPECT_EQ(stencil["tag"].toInt(), 0);
     EXPECT_EQ(stencil["objects"][0]["name"].toString(), "Stencil box");
     EXPECT_EQ(stencil["objects"][0]["properties"]["piFillColor"].toInt(), int(clBlue));
+}
+
+TEST_F(HeadlessModes, DumpShowsPicturesAndInheritedLayers) {
+    TDiagramContainer document;
+    test::BuildSampleDiagram(document);
+    TDiagramLayer& secondLayer = *document[1]->Items(0);
+    auto bitmap = std::make_unique<TBitmapObject>();
+    bitmap->SetProperty(piFillColor, clRed);  // a one-pixel picture of that colour
+    bitmap->Bounds = TRect{0, 0, 2520, 2520};
+    secondLayer.Add(std::move(bitmap));
+    secondLayer.Add(std::make_unique<TInheritedLayerObject>(-1, document[0], 0));
+    document.SaveToFile(PathOf("pictures.vlm"));
+
+    const QJsonArray objects = Dump("pictures.vlm")["pages"][1]["layers"][0]["objects"].toArray();
+    ASSERT_EQ(objects.size(), 3);
+    EXPECT_EQ(objects[1]["class"].toString(), "TBitmapObject");
+    EXPECT_EQ(objects[1]["bitmap"].toObject(), (QJsonObject{{"width", 1}, {"height", 1}, {"bitsPerPixel", 24}}));
+    const QJsonObject inherited = objects[2].toObject();
+    EXPECT_EQ(inherited["class"].toString(), "TInheritedLayerObject");
+    EXPECT_EQ(inherited["typeCode"].toInt(), 12);
+    EXPECT_EQ(inherited["pageOffset"].toInt(), -1);
+    EXPECT_EQ(inherited["layerIndex"].toInt(), 0);
 }
 
 TEST_F(HeadlessModes, DumpShowsAPalettesSheetAndTemplates) {
