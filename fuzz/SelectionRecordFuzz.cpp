@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "FuzzObjects.h"
+#include "objects/ShapeObject.h"
 #include "core/StreamUtils.h"
 #include "model/Document.h"
 
