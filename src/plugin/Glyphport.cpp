@@ -61,7 +61,7 @@ bool FileExists(const char* FileName) {
 bool ImageSize(const TDiagramPage& Page, const TDrawContext& Context, int32_t& Width, int32_t& Height) {
     const double width = std::ceil(Page.Width * Context.ScaleX);
     const double height = std::ceil(Page.Height * Context.ScaleY);
-    if (!(width >= 1 && height >= 1) || width * height > double(MaxPageImagePixels)) return false;
+    if (!(width >= 1 && height >= 1) || width * height > double(MaxScreenPageImagePixels)) return false;
     Width = int32_t(width);
     Height = int32_t(height);
     return true;
