@@ -6,6 +6,7 @@
 
 #include "MetafileTestSupport.h"
 #include "core/MemStream.h"
+#include "platform/MetafileDevice.h"
 #include "platform/MetafileRecorder.h"
 
 namespace vellumix {
