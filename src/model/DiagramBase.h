@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MathUtils.h"
 #include "core/Streams.h"
 #include "model/DrawContext.h"
 #include "model/DiagramGeometry.h"
@@ -60,8 +61,9 @@ public:
     // The editor's object-tree node showing this object; never stored.
     void* TreeNode = nullptr;
 
-    int32_t Width() const { return Bounds.Right - Bounds.Left; }
-    int32_t Height() const { return Bounds.Bottom - Bounds.Top; }
+    // Saturated: a file may hold bounds whose difference leaves the int32 range.
+    int32_t Width() const { return ClampToInt32(int64_t(Bounds.Right) - Bounds.Left); }
+    int32_t Height() const { return ClampToInt32(int64_t(Bounds.Bottom) - Bounds.Top); }
 
     // Copies every property in Source's mask through this object's SetProperty, then
     // Source's Bounds directly (glued connectors are not told).

@@ -8,8 +8,12 @@
 
 namespace vellumix {
 
-// Whole-page images larger than this are refused before any memory is taken.
+// Whole-page images larger than this are refused before any memory is taken; an A4 page
+// exported at the highest resolution (about 557 megapixels) still fits.
 constexpr int64_t MaxPageImagePixels = int64_t(1) << 30;
+// The same for pages drawn at screen resolution for another program, which holds the image
+// twice while it is converted: 128 megapixels are a page of metres at screen resolution.
+constexpr int64_t MaxScreenPageImagePixels = int64_t(1) << 27;
 
 // The document's default font, or "Arial" at 10 points when it names none.
 TFont DocumentFont(const TDiagramContainer& Document);

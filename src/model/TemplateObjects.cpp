@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/Deflate.h"
+#include "core/MathUtils.h"
 #include "core/StreamUtils.h"
 #include "model/DiagramFile.h"
 
@@ -25,7 +26,7 @@ void TTemplateSheet::Relayout() {
     }
     TRect extent{};
     GetListExtent(extent);
-    NextY = extent.Bottom + TemplateMargin;
+    NextY = ClampToInt32(int64_t(extent.Bottom) + TemplateMargin);
 }
 
 void TTemplateSheet::SaveToStream(TBaseStream& Stream) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/MathUtils.h"
 #include "core/StreamUtils.h"
 #include "platform/Bitmap.h"
 
@@ -55,11 +56,9 @@ void TBaseLineObject::GetExtent(TRect& Rect) const {
 
 void TBaseLineObject::GrowByOutline(TRect& Rect) const {
     if (LineColor == clNone) return;
-    const int32_t half = Div(LineWidth + 1, 2);
-    Rect.Left -= half;
-    Rect.Top -= half;
-    Rect.Right += half;
-    Rect.Bottom += half;
+    const int64_t half = (int64_t(LineWidth) + 1) / 2;
+    Rect = TRect{ClampToInt32(Rect.Left - half), ClampToInt32(Rect.Top - half), ClampToInt32(Rect.Right + half),
+                 ClampToInt32(Rect.Bottom + half)};
 }
 
 void TBaseLineObject::ApplyClassDefaults() {

@@ -1,5 +1,7 @@
 // How connector ends stick to link points of other objects: gluing and unglueing, following
 // moved objects, and the list indices the glue is stored as.
+#include <cstdint>
+
 #include "model/ObjectList.h"
 #include "objects/LineGeometry.h"
 #include "objects/LineObject.h"
@@ -138,9 +140,16 @@ void TBaseConnectorObject::StoreSelectionLinkIndices() {
 }
 
 void TBaseConnectorObject::ShiftLinkIndices(int32_t Offset) {
+    // A list record holds at most this many objects: a pasted index beyond it, or one the
+    // shift would carry out of range, names no object and leaves the end unglued.
+    constexpr int64_t MaxRecordObjects = 65535;
     for (int32_t end : Ends) {
         TConnectorEnd& glue = GlueOf(end);
-        if (glue.ObjectIndex >= 0) glue.ObjectIndex += Offset;
+        if (glue.ObjectIndex < 0) continue;
+        const int64_t shifted = int64_t(glue.ObjectIndex) + Offset;
+        glue.ObjectIndex = glue.ObjectIndex < MaxRecordObjects && shifted >= 0 && shifted <= INT32_MAX
+                               ? int32_t(shifted)
+                               : -1;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/MathUtils.h"
 #include "core/StreamUtils.h"
 #include "model/ObjectClasses.h"
 
@@ -15,7 +16,7 @@ constexpr int32_t QuarterEndPoints = 8;
 constexpr int32_t OddOutlinePoints = 4 * QuarterEndPoints;
 
 // The shift of a slanted edge: an eighth of the height, rounded.
-int32_t SlantOf(int32_t Height) { return Div(Height + 4, 8); }
+int64_t SlantOf(int64_t Height) { return (Height + 4) / 8; }
 
 void PaintSlant(TCanvas& Canvas, const TRect& d, int32_t b) {
     const TPoint points[] = {{d.Left + b, d.Top}, {d.Right + b, d.Top}, {d.Right - b, d.Bottom}, {d.Left - b, d.Bottom}};
@@ -81,14 +82,14 @@ uint32_t TFlowchartObject::GetPropertyMask() const {
 }
 
 void TFlowchartObject::GetExtent(TRect& Rect) const {
-    const int32_t height = Bounds.Bottom - Bounds.Top;
+    const int64_t height = int64_t(Bounds.Bottom) - Bounds.Top;
     Rect = Bounds;
     if (Layout == flSlantRight || Layout == flSlantLeft) {
-        const int32_t c = SlantOf(height);
-        Rect.Left -= c;
-        Rect.Right += c;
+        const int64_t c = SlantOf(height);
+        Rect.Left = ClampToInt32(Rect.Left - c);
+        Rect.Right = ClampToInt32(Rect.Right + c);
     } else if (Layout == flOddRounded2) {
-        Rect.Right += Div(height + 1, 2);
+        Rect.Right = ClampToInt32(Rect.Right + (height + 1) / 2);
     }
     GrowByOutline(Rect);
 }
@@ -116,8 +117,8 @@ void TFlowchartObject::PaintFigure(TCanvas& Canvas, const TRect& d) const {
             Canvas.RoundRect(d.Left, d.Top, d.Right, d.Bottom, corner, corner);
             break;
         }
-        case flSlantRight: PaintSlant(Canvas, d, SlantOf(height)); break;
-        case flSlantLeft: PaintSlant(Canvas, d, -SlantOf(height)); break;
+        case flSlantRight: PaintSlant(Canvas, d, int32_t(SlantOf(height))); break;
+        case flSlantLeft: PaintSlant(Canvas, d, -int32_t(SlantOf(height))); break;
         case flOddRounded1: PaintOddRounded(Canvas, d, false); break;
         case flOddRounded2: PaintOddRounded(Canvas, d, true); break;
         default: Canvas.Rectangle(d);

@@ -85,12 +85,10 @@ uint32_t TBaseConnectorObject::GetPropertyMask() const {
 }
 
 void TBaseConnectorObject::GetExtent(TRect& Rect) const {
-    // The outline's share, grown onto the ends as stored; applied here to their
-    // normalised rectangle.
-    TBaseLineObject::GetExtent(Rect);
-    const int32_t grow = Bounds.Left - Rect.Left;
-    Rect = TRect{std::min(Bounds.Left, Bounds.Right) - grow, std::min(Bounds.Top, Bounds.Bottom) - grow,
-                 std::max(Bounds.Left, Bounds.Right) + grow, std::max(Bounds.Top, Bounds.Bottom) + grow};
+    // The ends may be stored in any order; the outline grows their normalised rectangle.
+    Rect = TRect{std::min(Bounds.Left, Bounds.Right), std::min(Bounds.Top, Bounds.Bottom),
+                 std::max(Bounds.Left, Bounds.Right), std::max(Bounds.Top, Bounds.Bottom)};
+    GrowByOutline(Rect);
 }
 
 void TBaseConnectorObject::MoveHandle(int32_t DX, int32_t DY, TPoint& Delta, uint8_t Shift, const TPoint& Grid,

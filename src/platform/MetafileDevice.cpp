@@ -7,6 +7,7 @@
 
 #include "core/MathUtils.h"
 #include "platform/Bitmap.h"
+#include "platform/MetafileBytes.h"
 
 namespace vellumix {
 
@@ -244,6 +245,10 @@ TXForm TPlaybackDevice::LogicalToTarget() const {
 
 TPlaybackDevice::TSpace TPlaybackDevice::Space() {
     TXForm m = LogicalToTarget();
+    // Extents and transforms of a file can multiply to infinity or NaN, which no figure
+    // can be placed with.
+    for (double v : {m.eM11, m.eM12, m.eM21, m.eM22, m.eDx, m.eDy})
+        if (!std::isfinite(v)) throw EMetafileError("Metafile is damaged: a record sets a mapping that cannot be drawn");
     TSpace space;
     if (m.eM12 == 0 && m.eM21 == 0) {
         space.ToDrawing = m;

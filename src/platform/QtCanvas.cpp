@@ -567,7 +567,8 @@ TRect TQtCanvas::ClipRect() const {
     QTransform inverse = ToQTransform(transform_).inverted(&invertible);
     if (!invertible) return {};
     QRectF logical = inverse.mapRect(device);
-    return {Round(logical.left()), Round(logical.top()), Round(logical.right()), Round(logical.bottom())};
+    return {RoundClamped(logical.left()), RoundClamped(logical.top()), RoundClamped(logical.right()),
+            RoundClamped(logical.bottom())};
 }
 
 }  // namespace vellumix

@@ -75,7 +75,7 @@ TRect TRecordingCanvas::ClipRect() const {
         left = std::min(left, p.X), right = std::max(right, p.X);
         top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
     }
-    return {Round(left), Round(top), Round(right), Round(bottom)};
+    return {RoundClamped(left), RoundClamped(top), RoundClamped(right), RoundClamped(bottom)};
 }
 
 }  // namespace vellumix

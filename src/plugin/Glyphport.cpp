@@ -35,6 +35,9 @@ public:
     void Ensure() {
         if (QCoreApplication::instance() != nullptr) return;
         app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        // Qt registers its own exit-time clean-ups while the application is made; the
+        // application has to go before them, at exit or when the plug-in is unloaded.
+        std::atexit(Destroy);
     }
 
 private:
@@ -44,12 +47,16 @@ private:
     char* argv_[4] = {name_, platformOption_, platform_, nullptr};
     int argc_ = 3;
     std::unique_ptr<QGuiApplication> app_;
+
+    static void Destroy();
 };
 
 TPluginApplication& PluginApplication() {
     static TPluginApplication application;
     return application;
 }
+
+void TPluginApplication::Destroy() { PluginApplication().app_.reset(); }
 
 bool FileExists(const char* FileName) {
     struct stat status;
@@ -61,7 +68,7 @@ bool FileExists(const char* FileName) {
 bool ImageSize(const TDiagramPage& Page, const TDrawContext& Context, int32_t& Width, int32_t& Height) {
     const double width = std::ceil(Page.Width * Context.ScaleX);
     const double height = std::ceil(Page.Height * Context.ScaleY);
-    if (!(width >= 1 && height >= 1) || width * height > double(MaxPageImagePixels)) return false;
+    if (!(width >= 1 && height >= 1) || width * height > double(MaxScreenPageImagePixels)) return false;
     Width = int32_t(width);
     Height = int32_t(height);
     return true;

@@ -4,12 +4,14 @@
 #include <dlfcn.h>
 
 #include <QImage>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/ExportMode.h"
 #include "app/SampleDiagrams.h"
 #include "core/CoreTestSupport.h"
+#include "model/PageRendering.h"
 #include "objects/ObjectClassRegistration.h"
 #include "plugin/ImageContainer.h"
 
@@ -79,8 +81,16 @@ TEST_F(Glyphport, DocumentsWithoutAnImageAreBadData) {
     TDiagramContainer empty;
     empty.SaveToFile(PathOf("empty.vlm"));
     MakeFile(PathOf("cut.vlm"), FileContents(PathOf("flat.vlm")).substr(0, 8));
+    // Twice the pixels a screen-resolution page image may have, yet within the export cap.
+    TDiagramContainer huge;
+    huge.NewDocument();
+    const double scale = PageContext(huge, 0, 96, 96, dmView).ScaleX;
+    const double side = std::ceil(std::sqrt(2.0 * double(MaxScreenPageImagePixels)) / scale);
+    huge[0]->Width = huge[0]->Height = int32_t(side);
+    ASSERT_LT(std::pow(std::ceil(side * scale), 2), double(MaxPageImagePixels));
+    huge.SaveToFile(PathOf("huge.vlm"));
 
-    for (const char* name : {"flat.vlm", "empty.vlm", "cut.vlm"}) {
+    for (const char* name : {"flat.vlm", "empty.vlm", "cut.vlm", "huge.vlm"}) {
         TImageContainer image;
         EXPECT_EQ(Load(PathOf(name), image), GlyphportBadData) << name;
         EXPECT_TRUE(AllZero(image)) << name;

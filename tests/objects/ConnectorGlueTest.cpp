@@ -190,6 +190,24 @@ TEST_F(ConnectorGlueTest, ShiftedIndicesPointPastTheObjectsAlreadyInTheList) {
     EXPECT_EQ(line->End.Object, nullptr);
 }
 
+TEST_F(ConnectorGlueTest, PastedIndicesNoListRecordCanHoldAreUngluedInsteadOfShifted) {
+    const struct {
+        int32_t Stored, Offset, Shifted;
+    } cases[] = {
+        {INT32_MAX, 2, -1},
+        {INT32_MAX - 1, 0, -1},
+        {65535, 0, -1},
+        {65534, 1, 65535},
+        {3, 2, 5},
+        {-1, 2, -1},
+    };
+    for (const auto& c : cases) {
+        line->Start.ObjectIndex = c.Stored;
+        line->ShiftLinkIndices(c.Offset);
+        EXPECT_EQ(line->Start.ObjectIndex, c.Shifted) << c.Stored << " + " << c.Offset;
+    }
+}
+
 TEST_F(ConnectorGlueTest, UnlinkingAnEndGluedToAConnectorFreesTheEndGluedBack) {
     auto* other = AddLine(list, TRect{5000, 5000, 6000, 6000});
     line->LinkTo(FinishEnd, other, 1);

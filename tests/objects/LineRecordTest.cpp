@@ -225,6 +225,28 @@ TEST(LineExtent, SpansBothEndsWidenedByHalfTheLine) {
     EXPECT_EQ(extent, (TRect{-300, 50, 500, 100}));
 }
 
+TEST(LineExtent, BoundsAndWidthsOfAHostileFileSaturateInsteadOfWrapping) {
+    constexpr int32_t Max = INT32_MAX, Min = INT32_MIN;
+    const struct {
+        TRect Bounds;
+        int32_t Width;
+        TRect Extent;
+    } cases[] = {
+        // Half of 1476422767 is 738211384, which would carry the right end past the range.
+        {{1735159407, 0, 10, 20}, 1476422767, {-738211374, -738211384, Max, 738211404}},
+        {{Min, Min, Max, Max}, Max, {Min, Min, Max, Max}},
+        {{0, 0, 10, 10}, Max, {-1073741824, -1073741824, 1073741834, 1073741834}},
+    };
+    for (const auto& c : cases) {
+        TStraightLineObject line;
+        line.Bounds = c.Bounds;
+        line.LineWidth = c.Width;
+        TRect extent;
+        line.GetExtent(extent);
+        EXPECT_EQ(extent, c.Extent) << c.Bounds.Left << " " << c.Width;
+    }
+}
+
 TEST(LineStyles, EveryListedStyleButSolidHasItsDashes) {
     EXPECT_STREQ(LineStyleLabels[0].Label, "Solid");
     EXPECT_EQ(FindDashPattern(LineStyleLabels[0].Code), nullptr);

@@ -254,6 +254,11 @@ TEST(ShapeExtent, SlantUsesTheRoundedEighthOfTheHeight) {
     symbol.Bounds = TRect{0, 0, 100, 12};  // (12 + 4) div 8 = 2
     symbol.GetExtent(extent);
     EXPECT_EQ(extent, (TRect{-2, 0, 102, 12}));
+    // A file's bounds may span more than the int32 range; the extent saturates.
+    symbol.Bounds = TRect{0, INT32_MIN, 100, INT32_MAX};
+    symbol.GetExtent(extent);
+    EXPECT_EQ(extent, (TRect{-536870912, INT32_MIN, 536871012, INT32_MAX}));
+    EXPECT_EQ(symbol.Height(), INT32_MAX);
 }
 
 // Counts what glued connectors are told.

@@ -10,6 +10,7 @@
 #include "model/ObjectClasses.h"
 #include "model/TemplateObjects.h"
 #include "objects/FlowchartObject.h"
+#include "objects/LineObject.h"
 #include "objects/ObjectClassRegistration.h"
 #include "objects/ShapeObject.h"
 #include "objects/Shapes.h"
@@ -191,6 +192,17 @@ TEST_F(TemplateSheet, RelayoutFollowsTheLowestTemplate) {
     sheet.Clear();
     sheet.Relayout();
     EXPECT_EQ(sheet.NextY, 20160);
+}
+
+TEST_F(TemplateSheet, RelayoutBelowATemplateReachingTheEndOfTheRangeStaysInIt) {
+    // Bounds and width as a damaged palette file can hold them.
+    auto line = std::make_unique<TStraightLineObject>();
+    line->Bounds = TRect{1735159407, 0, 10, 1735159407};
+    line->LineWidth = 1476422767;
+    TTemplateSheet sheet;
+    sheet.TBaseObjectList::Add(std::move(line));
+    sheet.Relayout();
+    EXPECT_EQ(sheet.NextY, INT32_MAX);
 }
 
 }  // namespace

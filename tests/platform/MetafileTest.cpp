@@ -6,6 +6,7 @@
 
 #include "MetafileTestSupport.h"
 #include "core/MemStream.h"
+#include "platform/MetafileDevice.h"
 #include "platform/MetafileRecorder.h"
 
 namespace vellumix {
@@ -189,6 +190,18 @@ TEST(Metafile, RefusesDamagedFilesWithTheirMessageAndKeepsThePicture) {
         EXPECT_EQ(MessageOf<EMetafileError>([&] { m.LoadFromBytes(damage.Bytes()); }), damage.Message);
         EXPECT_EQ(m.Data(), before);
     }
+}
+
+TEST(Metafile, AMappingScaledBeyondTheDoubleRangeRaisesInsteadOfDrawing) {
+    TEmfBuilder b(10, 10);
+    b.Add(EMR_SETMAPMODE, {gdi::MM_ANISOTROPIC});
+    // Each record multiplies the viewport by 2^30: after 35 of them it is infinite.
+    for (int i = 0; i < 35; ++i) b.Add(EMR_SCALEVIEWPORTEXTEX, {1 << 30, 1, 1 << 30, 1});
+    b.Add(EMR_RECTANGLE, {1, 1, 5, 5});
+    TMetafile m = b.Metafile();
+    TBitmap32 bitmap(10, 10);
+    EXPECT_EQ(MessageOf<EMetafileError>([&] { m.Draw(bitmap.Canvas(), {0, 0, 10, 10}); }),
+              "Metafile is damaged: a record sets a mapping that cannot be drawn");
 }
 
 TEST(Metafile, RecordsTooShortForTheirFieldsRaiseWhenPlayed) {
