@@ -1,5 +1,4 @@
-// A PNG or MNG cut short anywhere must fail with one of the codec's messages; only a file that
-// already holds every image byte may load, and then with the whole image.
+// Damaged PNG and MNG files: cut short anywhere, or announcing more image than they can hold.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -43,7 +42,9 @@ std::vector<std::vector<uint8_t>> Files() {
     };
 }
 
-TEST(PNGTruncation, EveryCutFailsWithACodecMessageOrKeepsTheWholeImage) {
+// A cut file must fail with one of the codec's messages; only a file that already holds every
+// image byte may load, and then with the whole image.
+TEST(PNGDamagedFile, EveryCutFailsWithACodecMessageOrKeepsTheWholeImage) {
     const std::set<std::string> messages = {"Invalid PNG header", "Invalid PNG data", "Unsupported PNG data",
                                             "CRC error",          "Adler32 error",    "Read less than expected",
                                             "Error in compressed data"};
@@ -68,6 +69,48 @@ TEST(PNGTruncation, EveryCutFailsWithACodecMessageOrKeepsTheWholeImage) {
             }
         }
     }
+}
+
+std::vector<uint8_t> WithSize(std::vector<uint8_t> File, uint32_t Width, uint32_t Height) {
+    std::vector<TChunk> chunks = SplitChunks(File);
+    for (TChunk& chunk : chunks) {
+        if (chunk.Type != "IHDR") continue;
+        for (int i = 0; i < 4; ++i) {
+            chunk.Data[size_t(i)] = uint8_t(Width >> (24 - 8 * i));
+            chunk.Data[size_t(4 + i)] = uint8_t(Height >> (24 - 8 * i));
+        }
+    }
+    return JoinChunks(chunks, File.data());
+}
+
+// Deflate cannot expand a byte into more than 1032: a header announcing more samples than the
+// rest of the file can hold would only take memory for pixels that never arrive.
+TEST(PNGDamagedFile, ImageLargerThanItsDataIsRefusedBeforeItsMemoryIsTaken) {
+    const auto small = ReadFileBytes(SharedData() + "/pngsuite/png/basn2c08.png");  // 32 x 32 RGB
+    const std::vector<std::vector<uint8_t>> files = {
+        ReadFileBytes(std::string(VELLUMIX_TEST_DATA) + "/fuzz/png-height-beyond-its-data.mng"),
+        WithSize(small, 32, 10000000),
+        WithSize(small, 30000, 30000),
+    };
+    for (const auto& file : files) {
+        TPNGLoader loader;
+        TLinearBitmap bitmap;
+        EXPECT_THROW_MESSAGE(DecodePNG(loader, file, bitmap), Exception, "Invalid PNG data");
+        EXPECT_FALSE(bitmap.Present);
+    }
+}
+
+TEST(PNGDamagedFile, HighlyCompressedImageStillLoads) {
+    TLinearBitmap white;
+    white.New(1500, 1500, lpfBGR24);
+    white.Fill(0xFF);
+    TPNGLoader loader;
+    const auto file = EncodePNG(loader, white);
+    ASSERT_LT(file.size(), size_t(1500) * 1500 * 3 / 500);  // close to deflate's limit
+    TLinearBitmap read;
+    DecodePNG(loader, file, read);
+    EXPECT_EQ(read.Width, 1500);
+    EXPECT_EQ(Row(read, 1499), Row(white, 1499));
 }
 
 }  // namespace
