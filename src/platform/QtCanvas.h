@@ -90,6 +90,7 @@ private:
     void FillDevicePath(const QPainterPath& path, const QBrush& brush);
     void FillDeviceRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                         const QBrush& brush);
+    void FillDeviceRects(std::span<const QRect> rects, const QBrush& brush);
     void FillLogicalRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                          const QBrush& brush);
     void StrokeCurve(const QPainterPath& centreline);
