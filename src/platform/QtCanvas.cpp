@@ -340,9 +340,10 @@ void TQtCanvas::StrokeHairline(const QPainterPath& devicePath) {
 // rectangles that grow downwards while consecutive rows repeat the same runs.
 void TQtCanvas::FillBox(const TBox& outer, const TBox* inner, const QBrush& brush) {
     if (brush.style() == Qt::NoBrush) return;
-    std::vector<QRect> open, runs, done;
+    // Buffers reused from row to row: a figure has as many rows as pixels in height.
+    std::vector<QRect> open, runs, next, done;
     auto flush = [&](int32_t y) {
-        std::vector<QRect> next;
+        next.clear();
         for (QRect& run : runs) {
             auto same = std::find_if(open.begin(), open.end(), [&](const QRect& r) {
                 return r.left() == run.left() && r.right() == run.right() && r.bottom() == y - 1;
@@ -357,7 +358,7 @@ void TQtCanvas::FillBox(const TBox& outer, const TBox* inner, const QBrush& brus
         }
         for (const QRect& r : open)
             if (r.width() > 0) done.push_back(r);
-        open = std::move(next);
+        open.swap(next);
         runs.clear();
     };
     // Rows off the device are not computed at all (a zoomed-in figure may be huge).
