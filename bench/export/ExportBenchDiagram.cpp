@@ -58,8 +58,8 @@ public:
             << "<rect width=\"" << DefaultPageWidth << "\" height=\"" << DefaultPageHeight << "\" fill=\"#ffffff\"/>\n";
     }
 
-    void Shape(const char* Element, const TRect& R, TColor Fill, TColor Line, int32_t LineWidth) {
-        if (std::string(Element) == "rect")
+    void Shape(bool Ellipse, const TRect& R, TColor Fill, TColor Line, int32_t LineWidth) {
+        if (!Ellipse)
             Out << "<rect x=\"" << R.Left << "\" y=\"" << R.Top << "\" width=\"" << R.Right - R.Left << "\" height=\""
                 << R.Bottom - R.Top << '"';
         else
@@ -139,7 +139,7 @@ void Generate(int32_t Count, uint32_t Seed, TDiagramContainer& Document, TSvgWri
             object.LineColor = line;
             object.TextXAlign = taCenter;
             object.SetText(label());
-            Svg.Shape(ellipse ? "ellipse" : "rect", object.Bounds, object.FillColor, line, object.LineWidth);
+            Svg.Shape(ellipse, object.Bounds, object.FillColor, line, object.LineWidth);
             Svg.Text(object.Bounds, object.Text, object.TextColor);
             if (!ellipse) boxes.push_back(shape.get());
             layer.Add(std::move(shape));
