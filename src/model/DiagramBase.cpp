@@ -89,9 +89,7 @@ void TBaseObject::RemoveLink(TBaseObject* Connector) {
 }
 
 TPoint TBaseObject::LinkPointPosition(int32_t Index) const {
-    const TFloatPoint& p = LinkPoints.at(static_cast<size_t>(Index));
-    return TPoint{Bounds.Left + Round(static_cast<double>(Width()) * p.X),
-                  Bounds.Top + Round(static_cast<double>(Height()) * p.Y)};
+    return PointAtFraction(Bounds, LinkPoints.at(static_cast<size_t>(Index)));
 }
 
 void TBaseObject::ReplaceLinkPoints(const TFloatPointArray& Value) {
@@ -107,8 +105,7 @@ void TBaseObject::Draw(TCanvas& Canvas, const TDrawContext& Context, int32_t /*H
     const TRect r = Context.ModelToDevice(Bounds);
     Canvas.Pen = TPen{TPenStyle::psSolid, clRed, 1};
     for (const TFloatPoint& p : LinkPoints) {
-        const int32_t x = r.Left + Round(static_cast<double>(r.Right - r.Left) * p.X);
-        const int32_t y = r.Top + Round(static_cast<double>(r.Bottom - r.Top) * p.Y);
+        const auto [x, y] = PointAtFraction(r, p, DeviceCoordinateLimit);
         Canvas.MoveTo(x - 2, y - 2);
         Canvas.LineTo(x + 3, y + 3);
         Canvas.MoveTo(x + 2, y - 2);

@@ -1,5 +1,6 @@
 #pragma once
 // Diagram geometry shared by every object: fractional points and grid snapping.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -17,6 +18,21 @@ struct TFloatPoint {
 };
 
 using TFloatPointArray = std::vector<TFloatPoint>;
+
+// The point at a fraction of Box. A damaged file can hold any finite fraction, so the result
+// saturates at +-Limit; a limit well inside the int32 range leaves room for the small offsets
+// drawing code adds to device points.
+inline TPoint PointAtFraction(const TRect& Box, const TFloatPoint& Fraction, int32_t Limit = INT32_MAX) {
+    auto along = [Limit](int32_t Low, int32_t High, double Part) {
+        const double offset = (double(High) - Low) * Part;
+        const int64_t value = std::isnan(offset) ? Low : Low + Round64(std::clamp(offset, -0x1p40, 0x1p40));
+        return static_cast<int32_t>(std::clamp<int64_t>(value, -int64_t(Limit), Limit));
+    };
+    return TPoint{along(Box.Left, Box.Right, Fraction.X), along(Box.Top, Box.Bottom, Fraction.Y)};
+}
+
+// Device points stay this far inside the int32 range.
+constexpr int32_t DeviceCoordinateLimit = 1 << 30;
 
 // Diagram units: 1/2520 mm.
 constexpr int32_t UnitsPerMillimetre = 2520;

@@ -81,8 +81,7 @@ void TPolygonObject::Draw(TCanvas& Canvas, const TDrawContext& Context, int32_t 
     const TRect r = Context.ModelToDevice(Bounds);
     DevicePoints.clear();
     for (const TFloatPoint& p : LinkPoints)
-        DevicePoints.push_back(TPoint{Round(static_cast<double>(r.Right - r.Left) * p.X) + r.Left,
-                                      Round(static_cast<double>(r.Bottom - r.Top) * p.Y) + r.Top});
+        DevicePoints.push_back(PointAtFraction(r, p, DeviceCoordinateLimit));
     TShapeObject::Draw(Canvas, Context, HitColor);
 }
 

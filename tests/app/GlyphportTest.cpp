@@ -97,6 +97,23 @@ TEST_F(Glyphport, DocumentsWithoutAnImageAreBadData) {
     }
 }
 
+// Inputs the fuzzer once crashed the plug-in with.
+TEST_F(Glyphport, HostileDocumentsFoundByFuzzingRenderOrAreRefused) {
+    const struct {
+        const char* Name;
+        int32_t Result;
+    } cases[] = {
+        {"glyphport-polygon-corner-far-outside.vlm", GlyphportOk},
+    };
+    for (const auto& c : cases) {
+        TImageContainer image;
+        EXPECT_EQ(Load(std::string(VELLUMIX_TEST_DATA) + "/fuzz/" + c.Name, image), c.Result) << c.Name;
+        if (c.Result == GlyphportOk) {
+            EXPECT_EQ(free_(&image), GlyphportOk);
+        }
+    }
+}
+
 TEST_F(Glyphport, DocumentWithoutAFontDrawsTextInArialAtTenPoints) {
     const auto render = [&](const std::string& Name, const std::string& FontName, int32_t FontSize) {
         TDiagramContainer document;

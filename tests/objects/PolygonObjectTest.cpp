@@ -190,6 +190,21 @@ TEST_F(PolygonDrawing, TheFigureAndItsHitFigureRunThroughTheCorners) {
     EXPECT_EQ(hitMap.Pixel(15, 15), HitMapBlank);
 }
 
+TEST_F(PolygonDrawing, CornersFarOutsideTheBoundsSaturateInsteadOfOverflowing) {
+    // Fractions as a damaged file can hold them.
+    TPolygonObject polygon;
+    polygon.Bounds = TRect{1000, 1000, 9000, 9000};
+    polygon.LinkPoints = {{-3.3e156, 0.5}, {1, 1e300}, {0.5, 1}};
+    for (TDrawMode mode : {dmView, dmEdit}) {
+        context.Mode = mode;
+        Draw(polygon);
+        EXPECT_EQ(polygon.DevicePoints,
+                  (std::vector<TPoint>{{-DeviceCoordinateLimit, 50}, {90, DeviceCoordinateLimit}, {50, 90}}));
+    }
+    EXPECT_EQ(polygon.LinkPointPosition(0), (TPoint{-INT32_MAX, 5000}));
+    EXPECT_EQ(polygon.LinkPointPosition(2), (TPoint{5000, 9000}));
+}
+
 // A group filled with lines by the tests.
 struct LineGroup {
     TStraightLineObject* Line(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2) {
