@@ -253,7 +253,9 @@ int32_t TDeflateStream::LongestMatch(int32_t& Distance) const {
         reach = d;
     }
     // Rows within the ring's reach were among its candidates when they start with this pair,
-    // and cannot give a match of three when they do not.
+    // and cannot give a match of three when they do not. Inside a run of literals (noise)
+    // rows are left alone: a chance short match there saves nothing and would end the run's
+    // shortened search.
     if (RowDistance > 0 && LiteralRun <= LiteralRunLimit && reach < static_cast<uint32_t>(MaxDistance)) {
         const uint32_t last = static_cast<uint32_t>(std::min(TotalPos, MaxDistance));
         uint32_t head;  // only a row that starts with the same three bytes can give a match
