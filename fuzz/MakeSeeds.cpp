@@ -196,6 +196,15 @@ void PictureSeeds() {
             WriteSeed("png", "format-" + std::to_string(format) + "." + ext, Contents(out));
         }
     }
+    // The BMP stream form of every pixel format, odd widths so that rows are padded.
+    for (TLinearPixelFormat format : {lpfIndexed8, lpfGray16, lpfBGR24, lpfBGRX32}) {
+        TLinearBitmap bitmap(5, 3, format);
+        for (int64_t i = 0; i < bitmap.Size; ++i) bitmap.Map[i] = static_cast<uint8_t>(i * 37);
+        if (format == lpfIndexed8) bitmap.CopyPaletteFrom(nullptr);
+        TMemStream out;
+        WriteBitmapFile(out, bitmap);
+        WriteSeed("bmp", "format-" + std::to_string(format), Contents(out));
+    }
 #endif
 }
 

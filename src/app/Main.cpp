@@ -9,6 +9,7 @@
 #include "app/DumpMode.h"
 #include "app/ExportMode.h"
 #include "app/ResaveMode.h"
+#include "imaging/PNGGraphic.h"
 #include "objects/ObjectClassRegistration.h"
 
 using namespace vellumix;
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(QuietMessages);
     QGuiApplication application(qtCount, qtArguments);
     RegisterAllObjectClasses();
+    RegisterPNGGraphics();
     try {
         Run(line);
     } catch (const Exception& error) {

@@ -214,16 +214,13 @@ int32_t TDeflateStream::LongestMatch(int32_t& Distance) const {
     const int32_t limit = std::min(Pending, MaxMatch);
     const uint8_t* here = window + Pos;
     int32_t best = 2;
-    const int32_t candidates = LiteralRun > LiteralRunLimit ? LiteralRunCandidates : RingSize;
-    for (int32_t k = 1; k <= candidates; ++k) {
-        const int32_t position = entry.Positions[(entry.Counter - k) & (RingSize - 1)];
-        // Unsigned, so that empty slots and anything not behind us land far out of range.
-        const uint32_t d = static_cast<uint32_t>(TotalPos) - static_cast<uint32_t>(position) + 1;
-        if (d - 1 >= static_cast<uint32_t>(MaxDistance)) break;
+    // Takes the match at distance d when it is longer than the best so far (ties keep the
+    // earlier, nearer candidate); true when nothing longer is possible.
+    auto measure = [&](uint32_t d) {
         // The window tail lets both runs extend past its end without wrapping.
         const uint8_t* there = window + ((Pos - d) & 0xFFFF);
-        if (there[best] != here[best]) continue;
-        int32_t length = 2;
+        if (there[best] != here[best]) return false;
+        int32_t length = 0;
         while (length < limit) {
             uint64_t a;
             uint64_t b;
@@ -236,10 +233,39 @@ int32_t TDeflateStream::LongestMatch(int32_t& Distance) const {
             length += 8;
         }
         length = std::min(length, limit);
-        if (length > best) {
-            best = length;
-            Distance = static_cast<int32_t>(d);
-            if (best == limit) break;
+        if (length <= best) return false;
+        best = length;
+        Distance = static_cast<int32_t>(d);
+        return best == limit;
+    };
+    const int32_t candidates = LiteralRun > LiteralRunLimit ? LiteralRunCandidates : RingSize;
+    // Every earlier position of this pair up to this distance has been measured.
+    uint32_t reach = MaxDistance;
+    for (int32_t k = 1; k <= candidates; ++k) {
+        const int32_t position = entry.Positions[(entry.Counter - k) & (RingSize - 1)];
+        // Unsigned, so that empty slots and anything not behind us land far out of range.
+        const uint32_t d = static_cast<uint32_t>(TotalPos) - static_cast<uint32_t>(position) + 1;
+        if (d - 1 >= static_cast<uint32_t>(MaxDistance)) {
+            reach = MaxDistance;
+            break;
+        }
+        if (measure(d)) return best;
+        reach = d;
+    }
+    // Rows within the ring's reach were among its candidates when they start with this pair,
+    // and cannot give a match of three when they do not. Inside a run of literals (noise)
+    // rows are left alone: a chance short match there saves nothing and would end the run's
+    // shortened search.
+    if (RowDistance > 0 && LiteralRun <= LiteralRunLimit && reach < static_cast<uint32_t>(MaxDistance)) {
+        const uint32_t last = static_cast<uint32_t>(std::min(TotalPos, MaxDistance));
+        uint32_t head;  // only a row that starts with the same three bytes can give a match
+        std::memcpy(&head, here, 4);
+        uint32_t d = static_cast<uint32_t>(RowDistance);
+        for (int32_t row = 0; row < RowCandidates && d <= last; ++row, d += static_cast<uint32_t>(RowDistance)) {
+            if (d <= reach) continue;
+            uint32_t there;
+            std::memcpy(&there, window + ((Pos - d) & 0xFFFF), 4);
+            if (((head ^ there) & 0xFFFFFF) == 0 && measure(d)) break;
         }
     }
     return best;

@@ -40,6 +40,12 @@ public:
     void Finish();
 
     uint8_t Method = 0;  // block kind written: 0 = dynamic Huffman, the only one
+    // Writer: the distance from one row of an image to the next, or 0. Matches at up to
+    // RowCandidates multiples of it are tried besides the ring's: in a filtered image the
+    // best match of a byte often lies straight above it, and runs of one repeated pair (a
+    // flat background) push those positions out of their ring long before.
+    int32_t RowDistance = 0;
+    static constexpr int32_t RowCandidates = 8;
 
 protected:
     // Moves every absolute position back by Delta so that TotalPos never overflows on very

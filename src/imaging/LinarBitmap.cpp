@@ -6,6 +6,7 @@
 
 #include "core/MathUtils.h"
 #include "imaging/BitmapLoaders.h"
+#include "platform/Picture.h"
 
 namespace vellumix {
 
@@ -287,10 +288,20 @@ void TLinearBitmap::Assign(const TAssignObject* Source) {
         AssignBitmap(*bitmap);
         return;
     }
+    if (const auto* graphic = dynamic_cast<const TGraphic*>(Source)) {
+        AssignGraphic(*graphic);
+        return;
+    }
     TAssignObject::Assign(Source);
 }
 
-void TLinearBitmap::AssignTo(TAssignObject* Dest) const { TAssignObject::AssignTo(Dest); }
+void TLinearBitmap::AssignTo(TAssignObject* Dest) const {
+    if (auto* picture = dynamic_cast<TPicture*>(Dest)) {
+        AssignToPicture(*picture);
+        return;
+    }
+    TAssignObject::AssignTo(Dest);
+}
 
 TBitmapLoader* TLinearBitmap::LoadFromFile(const std::string& FileName) {
     const std::string ext = FileExtension(FileName);

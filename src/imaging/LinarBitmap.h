@@ -14,6 +14,8 @@ namespace vellumix {
 class TBitmapLoader;
 class TBitmap32;
 class TCanvas;
+class TGraphic;
+class TPicture;
 
 // Pixel format codes; they are the platform bitmap's pixel-format numbers.
 using TLinearPixelFormat = uint8_t;
@@ -43,6 +45,7 @@ public:
 
 extern const char* const SUnsupportedPixelFormat;  // "Unsupported pixel format"
 extern const char* const SInvalidBitmapSize;       // "Invalid bitmap size"
+extern const char* const SInvalidBitmap;           // "Bitmap image is not valid"
 
 // Entry i is (i, i, i).
 extern const std::array<uint8_t, PaletteBytes> GrayPalette;
@@ -84,6 +87,7 @@ public:
     // New in Source's pixel format, with Source's palette.
     void NewLike(const TLinearBitmap& Source, int32_t Width, int32_t Height);
 
+    // Besides bitmaps: from any graphic of the picture container, and to a picture container.
     using TAssignObject::Assign;
     using TAssignObject::AssignTo;
     void Assign(const TAssignObject* Source) override;
@@ -125,8 +129,19 @@ public:
 
 private:
     void AssignBitmap(const TLinearBitmap& Source);
+    // A graphic of the registry keeps its pixels; any other is drawn at its own size into a
+    // 24-bit image.
+    void AssignGraphic(const TGraphic& Source);
+    // The picture gets a linear graphic holding a copy: this platform's picture container
+    // has no bitmap class of its own.
+    void AssignToPicture(TPicture& Dest) const;
     void ReplaceBuffer(std::unique_ptr<uint8_t[]> NewMap, int32_t NewBytesPerLine);
 };
+
+// The platform bitmap's stream form, a BMP file. An empty bitmap writes nothing, and a
+// stream at its end reads as an empty bitmap; lpfGray16 is written as 8-bit grey.
+void ReadBitmapFile(TBaseStream& Stream, TLinearBitmap& Bitmap);
+void WriteBitmapFile(TBaseStream& Stream, const TLinearBitmap& Bitmap);
 
 // Colour helpers.
 std::string FileExtension(const std::string& FileName);

@@ -52,12 +52,28 @@ inline uint8_t Paeth(int a, int b, int c) {
     return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
 }
 
-// The bytes taken as signed numbers.
+// The same predictor in 16-bit arithmetic, which holds every intermediate value: the
+// encoder's loop then works on twice as many bytes per vector as with int.
+inline uint8_t Paeth16(int16_t a, int16_t b, int16_t c) {
+    const auto magnitude = [](int16_t v) { return v < 0 ? static_cast<int16_t>(-v) : v; };
+    const auto p = static_cast<int16_t>(b - c), q = static_cast<int16_t>(a - c);
+    const int16_t pa = magnitude(p), pb = magnitude(q), pc = magnitude(static_cast<int16_t>(p + q));
+    return static_cast<uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+}
+
+// The bytes taken as signed numbers. Pieces of 256 bytes sum to at most 32768, so each is
+// added up in 16-bit lanes.
 inline uint32_t SumOfMagnitudes(const uint8_t* __restrict Bytes, size_t Count) {
+    constexpr size_t Piece = 256;
     uint32_t sum = 0;
-    for (size_t i = 0; i < Count; ++i) {
-        const int v = static_cast<int8_t>(Bytes[i]);
-        sum += static_cast<uint32_t>(v < 0 ? -v : v);
+    for (size_t start = 0; start < Count; start += Piece) {
+        const size_t end = Count - start < Piece ? Count : start + Piece;
+        uint16_t part = 0;
+        for (size_t i = start; i < end; ++i) {
+            const auto v = static_cast<int8_t>(Bytes[i]);
+            part = static_cast<uint16_t>(part + (v < 0 ? -v : v));
+        }
+        sum += part;
     }
     return sum;
 }
@@ -112,7 +128,7 @@ uint8_t ChooseRowFilter(const uint8_t* __restrict Raw, const uint8_t* __restrict
     for (size_t i = first; i < Count; ++i)
         average[i] = static_cast<uint8_t>(Raw[i] - ((Raw[i - Bpp] + Prior[i]) >> 1));
     for (size_t i = first; i < Count; ++i)
-        paeth[i] = static_cast<uint8_t>(Raw[i] - Paeth(Raw[i - Bpp], Prior[i], Prior[i - Bpp]));
+        paeth[i] = static_cast<uint8_t>(Raw[i] - Paeth16(Raw[i - Bpp], Prior[i], Prior[i - Bpp]));
 
     uint8_t best = 0;
     uint32_t bestScore = SumOfMagnitudes(Raw, Count);

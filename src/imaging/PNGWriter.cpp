@@ -164,6 +164,7 @@ void WriteImageData(TSeekableStream& Out, const TLinearBitmap& Bitmap, const THe
         TAdler32 adler;
         {
             TDeflateStream deflater(&buffered, 1);
+            deflater.RowDistance = static_cast<int32_t>(rowBytes + 1);  // with the filter-type byte
             for (int32_t y = 0; y < Bitmap.Height; ++y) {
                 RawRow(Bitmap, y, h, raw.data());
                 const uint8_t f = ChooseRowFilter(raw.data(), prior.data(), rowBytes, bpp, outputs);

@@ -123,6 +123,38 @@ TEST(DeflateWriter, ThreeByteMatchesCostingMoreThanTheirLiteralsStayLiterals) {
     EXPECT_EQ(oracle::ZlibInflate(compressed), data);
 }
 
+TEST(DeflateWriter, RowDistanceFindsMatchesAboveRunsThatFloodTheirRing) {
+    // Rows of 2000 bytes, all alike: zeros with a 5 every 5 to 15 bytes at random. The rings
+    // of the three pairs hold only the last third of a row, whose copies soon fail; the row
+    // above continues for a full 258 bytes.
+    std::mt19937 random(5);
+    Bytes row(2000, 0);
+    for (size_t x = 0; x < row.size(); x += 5 + random() % 11) row[x] = 5;
+    Bytes data;
+    for (int y = 0; y < 12; ++y) data.insert(data.end(), row.begin(), row.end());
+
+    const Bytes plain = Compress(data);
+    const Bytes byRows = Compress(data, 1 << 20, 2000);
+    // 2000 is distance symbol 21 with extra bits 2000 - 1537.
+    EXPECT_THAT(TraceFirstBlock(byRows).Symbols, ::testing::Contains("d21+463"));
+    EXPECT_THAT(TraceFirstBlock(plain).Symbols, ::testing::Not(::testing::Contains("d21+463")));
+    EXPECT_LT(byRows.size() * 4, plain.size());
+    EXPECT_EQ(oracle::ZlibInflate(byRows), data);
+    EXPECT_EQ(Decompress(byRows), data);
+}
+
+TEST(DeflateWriter, RowDistanceReachesNoFurtherThanTheDataAndTheWindow) {
+    // Rows far apart: only a distance within 32768 and within the data may be used.
+    const Bytes noise = RandomBytes(30000, 9);
+    Bytes data(noise.begin(), noise.begin() + 300);
+    data.insert(data.end(), noise.begin(), noise.end());
+    data.insert(data.end(), noise.begin(), noise.begin() + 300);
+    for (const int32_t rowDistance : {1, 7, 300, 30300, 40000}) {
+        const Bytes compressed = Compress(data, 1000, rowDistance);
+        EXPECT_EQ(oracle::ZlibInflate(compressed), data) << rowDistance;
+    }
+}
+
 TEST(DeflateWriter, LongStreamsSplitIntoBlocksOnlyTheLastFinal) {
     // Random bytes are mostly literals, one symbol each: at least three full blocks.
     const Bytes data = RandomBytes(200000, 7);

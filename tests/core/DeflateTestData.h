@@ -70,10 +70,11 @@ inline void Fill(TMemStream& Stream, const Bytes& Data) {
 }
 
 // Our compressed form of Data, written in pieces of PieceSize bytes.
-inline Bytes Compress(const Bytes& Data, size_t PieceSize = 1 << 20) {
+inline Bytes Compress(const Bytes& Data, size_t PieceSize = 1 << 20, int32_t RowDistance = 0) {
     TMemStream out;
     {
         TDeflateStream deflate(&out, 1);
+        deflate.RowDistance = RowDistance;
         for (size_t i = 0; i < Data.size(); i += PieceSize) {
             const size_t n = std::min(PieceSize, Data.size() - i);
             deflate.Write(Data.data() + i, static_cast<int32_t>(n));

@@ -1,0 +1,103 @@
+#include "platform/Picture.h"
+
+#include <algorithm>
+
+#include "core/Streams.h"
+
+namespace vellumix {
+
+const char* const SUnknownExtension = "Unknown picture file extension (.%s)";
+
+namespace {
+
+std::vector<TFileFormat>& Formats() {
+    static std::vector<TFileFormat> formats;
+    return formats;
+}
+
+bool SameExt(const std::string& A, const std::string& B) {
+    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return lower(a) == lower(b);
+    });
+}
+
+// The text after the last dot of the file's own name, empty without one.
+std::string ExtensionOf(const std::string& FileName) {
+    const size_t dot = FileName.rfind('.');
+    if (dot == std::string::npos) return {};
+    const size_t slash = FileName.find_last_of("/\\");
+    if (slash != std::string::npos && slash > dot) return {};
+    return FileName.substr(dot + 1);
+}
+
+std::unique_ptr<TGraphic> CopyOf(const TGraphic& Source) {
+    std::unique_ptr<TGraphic> copy = Source.GraphicClass().Create();
+    copy->Assign(&Source);
+    return copy;
+}
+
+}  // namespace
+
+void TGraphic::LoadFromFile(const std::string& FileName) {
+    TFileStream file(FileName, sfRead | sfShareRead);
+    LoadFromStream(file);
+}
+
+void TGraphic::SaveToFile(const std::string& FileName) const {
+    TFileStream file(FileName, sfRead | sfWrite | sfCreate);
+    SaveToStream(file);
+}
+
+int32_t TPicture::Width() const { return Graphic_ ? Graphic_->Width() : 0; }
+
+int32_t TPicture::Height() const { return Graphic_ ? Graphic_->Height() : 0; }
+
+void TPicture::Draw(TCanvas& Canvas, const TRect& Rect) const {
+    if (Graphic_) Graphic_->Draw(Canvas, Rect);
+}
+
+void TPicture::LoadFromFile(const std::string& FileName) {
+    const std::string ext = ExtensionOf(FileName);
+    const TGraphicClass* graphicClass = FindGraphicClass(ext);
+    if (graphicClass == nullptr) throw EInvalidGraphic(FormatMessage(SUnknownExtension, ext.c_str()));
+    std::unique_ptr<TGraphic> graphic = graphicClass->Create();
+    graphic->LoadFromFile(FileName);
+    Graphic_ = std::move(graphic);
+}
+
+void TPicture::SaveToFile(const std::string& FileName) const {
+    if (Graphic_) Graphic_->SaveToFile(FileName);
+}
+
+void TPicture::Assign(const TAssignObject* Source) {
+    if (Source == nullptr) {
+        Graphic_.reset();
+    } else if (const auto* picture = dynamic_cast<const TPicture*>(Source)) {
+        if (picture != this) Graphic_ = picture->Graphic_ ? CopyOf(*picture->Graphic_) : nullptr;
+    } else if (const auto* graphic = dynamic_cast<const TGraphic*>(Source)) {
+        if (graphic != Graphic_.get()) Graphic_ = CopyOf(*graphic);
+    } else {
+        TAssignObject::Assign(Source);
+    }
+}
+
+void TPicture::RegisterFileFormat(const std::string& Ext, const std::string& Description,
+                                  const TGraphicClass& Class) {
+    Formats().push_back({Ext, Description, &Class});
+}
+
+void TPicture::UnregisterGraphicClass(const TGraphicClass& Class) {
+    std::erase_if(Formats(), [&Class](const TFileFormat& format) { return format.Class == &Class; });
+}
+
+std::vector<TFileFormat> TPicture::FileFormats() { return Formats(); }
+
+const TGraphicClass* TPicture::FindGraphicClass(const std::string& Ext) {
+    const std::vector<TFileFormat>& formats = Formats();
+    for (auto format = formats.rbegin(); format != formats.rend(); ++format)
+        if (SameExt(format->Ext, Ext)) return format->Class;
+    return nullptr;
+}
+
+}  // namespace vellumix
