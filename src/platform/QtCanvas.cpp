@@ -195,7 +195,8 @@ bool TQtCanvas::HasTranslationOnly() const {
 
 TPoint TQtCanvas::ToDevice(int32_t x, int32_t y) const {
     const TXForm& t = transform_;
-    return {Round(x * t.eM11 + y * t.eM21 + t.eDx), Round(x * t.eM12 + y * t.eM22 + t.eDy)};
+    // A metafile's world transform can carry points beyond the int32 range; they saturate.
+    return {RoundClamped(x * t.eM11 + y * t.eM21 + t.eDx), RoundClamped(x * t.eM12 + y * t.eM22 + t.eDy)};
 }
 
 QPainterPath TQtCanvas::ToDevicePath(const QPainterPath& logical) const {

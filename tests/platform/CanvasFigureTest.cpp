@@ -425,6 +425,15 @@ TEST_F(CanvasFigureTest, WorldTransformMovesAndTurnsWhatIsDrawnUntilRestored) {
     EXPECT_EQ(canvas.ClipRect(), (TRect{0, 0, 64, 64}));
 }
 
+TEST_F(CanvasFigureTest, PointsTransformedBeyondTheIntegerRangeSaturate) {
+    canvas.SetWorldTransform({1e6, 0, 0, 1, 0, 0});
+    canvas.MoveTo(-5000, 7);
+    canvas.LineTo(5000, 7);
+    canvas.SetWorldTransform({1, 0, 0, 1, 0, 0});
+    EXPECT_EQ(CountOf(bitmap, kPen), 64);
+    EXPECT_EQ(CountOf(bitmap, kPen, {0, 7, 64, 8}), 64);
+}
+
 TEST_F(CanvasFigureTest, CosmeticPenStaysOnePixelUnderScaling) {
     canvas.SetWorldTransform({3, 0, 0, 3, 0, 0});
     canvas.Brush.SetClear();
