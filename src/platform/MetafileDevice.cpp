@@ -8,6 +8,7 @@
 #include "core/MathUtils.h"
 #include "platform/Bitmap.h"
 #include "platform/MetafileBytes.h"
+#include "platform/QtConvert.h"
 
 namespace vellumix {
 
@@ -98,6 +99,7 @@ TPlaybackDevice::TPlaybackDevice(TCanvas& canvas, const TXForm& pictureTransform
       savedFont_(canvas.Font),
       savedTransform_(canvas.GetWorldTransform()),
       savedTextAlign_(canvas.GetTextAlign()),
+      savedFillMode_(canvas.FillMode),
       picture_(pictureTransform),
       fixedViewport_(fixedViewport),
       objects_(objectSlots) {}
@@ -108,6 +110,8 @@ TPlaybackDevice::~TPlaybackDevice() {
     canvas_.Font = savedFont_;
     canvas_.SetWorldTransform(savedTransform_);
     canvas_.SetTextAlign(savedTextAlign_);
+    canvas_.FillMode = savedFillMode_;
+    if (clipApplied_) canvas_.ResetClip();
 }
 
 // ---- objects and state ----
@@ -161,8 +165,10 @@ void TPlaybackDevice::RestoreDC(int32_t relative) {
         if (relative == 0 || size_t(relative) > saved_.size()) return;
         target = size_t(relative) - 1;
     }
+    bool clipChanged = saved_[target].Region != state_.Region;
     state_ = saved_[target];
     saved_.resize(target);
+    if (clipChanged) ApplyClip();
 }
 
 void TPlaybackDevice::SetWindowExt(double cx, double cy) {
@@ -273,45 +279,127 @@ TPlaybackDevice::TSpace TPlaybackDevice::Space() {
     space.Safe = {clip.Left - margin, clip.Top - margin, clip.Right + margin, clip.Bottom + margin};
     space.FillSafe = space.Safe;
     space.Visible = {double(clip.Left), double(clip.Top), double(clip.Right), double(clip.Bottom)};
-    // A clipping rectangle narrows it to the pixels inside (a turned mapping ignores it).
-    if (state_.Clip && axes) {
-        const TRectF& c = *state_.Clip;
-        space.FillSafe = {std::max(space.Safe.Left, c.Left), std::max(space.Safe.Top, c.Top),
-                          std::min(space.Safe.Right, c.Right), std::min(space.Safe.Bottom, c.Bottom)};
-        space.Safe = {space.FillSafe.Left, space.FillSafe.Top, space.FillSafe.Right - 1, space.FillSafe.Bottom - 1};
-        space.Visible = {std::max(space.Visible.Left, c.Left), std::max(space.Visible.Top, c.Top),
-                         std::min(space.Visible.Right, c.Right), std::min(space.Visible.Bottom, c.Bottom)};
-    }
     return space;
 }
 
 namespace {
 
-TRectF Normalised(TPointF a, TPointF b) {
-    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+// Target pixels held by a region stay well inside what its integer rectangles can span.
+constexpr double kMaxRegionCoordinate = 1 << 28;
+
+int32_t RegionCoordinate(double v) {
+    if (!std::isfinite(v)) return 0;
+    return Round(std::clamp(v, -kMaxRegionCoordinate, kMaxRegionCoordinate));
 }
 
-std::optional<TRectF> Intersection(const std::optional<TRectF>& current, const TRectF& r) {
-    if (!current) return r;
-    return TRectF{std::max(current->Left, r.Left), std::max(current->Top, r.Top), std::min(current->Right, r.Right),
-                  std::min(current->Bottom, r.Bottom)};
+QRect RegionRect(TPointF a, TPointF b) {
+    int32_t left = RegionCoordinate(std::min(a.X, b.X)), top = RegionCoordinate(std::min(a.Y, b.Y));
+    int32_t right = RegionCoordinate(std::max(a.X, b.X)), bottom = RegionCoordinate(std::max(a.Y, b.Y));
+    return {left, top, right - left, bottom - top};
+}
+
+QPolygon RegionPolygon(const std::vector<TPointF>& points) {
+    QPolygon polygon;
+    polygon.reserve(qsizetype(points.size()));
+    for (TPointF p : points) polygon << QPoint(RegionCoordinate(p.X), RegionCoordinate(p.Y));
+    return polygon;
 }
 
 }  // namespace
 
-void TPlaybackDevice::IntersectClipRect(TPointF a, TPointF b) {
+QRegion TPlaybackDevice::RectRegion(TPointF a, TPointF b) const {
     TXForm m = LogicalToTarget();
-    state_.Clip = Intersection(state_.Clip, Normalised(Apply(m, a), Apply(m, b)));
+    if (m.eM12 == 0 && m.eM21 == 0) return RegionRect(Apply(m, a), Apply(m, b));
+    return QRegion(RegionPolygon({Apply(m, a), Apply(m, {b.X, a.Y}), Apply(m, b), Apply(m, {a.X, b.Y})}),
+                   Qt::WindingFill);
 }
 
-void TPlaybackDevice::SetDeviceClipRect(const std::optional<TRect>& rect, bool intersect) {
-    if (!rect) {
-        if (!intersect) state_.Clip.reset();
+void TPlaybackDevice::CombineClip(const QRegion& area, uint32_t mode) {
+    std::optional<QRegion>& region = state_.Region;
+    switch (mode) {
+    case gdi::RGN_AND: region = region ? region->intersected(area) : area; break;
+    case gdi::RGN_OR:
+        if (region) region = region->united(area);
+        break;
+    // Without a region the whole surface is inside, and the area is taken out of it.
+    case gdi::RGN_XOR: region = region ? region->xored(area) : WholeSurface().subtracted(area); break;
+    case gdi::RGN_DIFF: region = (region ? *region : WholeSurface()).subtracted(area); break;
+    case gdi::RGN_COPY: region = area; break;
+    default: return;
+    }
+    ApplyClip();
+}
+
+QRegion TPlaybackDevice::WholeSurface() {
+    canvas_.SetWorldTransform(savedTransform_);
+    TRect c = canvas_.ClipRect();
+    return RegionRect({c.Left - 1.0, c.Top - 1.0}, {c.Right + 1.0, c.Bottom + 1.0});
+}
+
+void TPlaybackDevice::ApplyClip() {
+    if (!state_.Region) {
+        if (clipApplied_) canvas_.ResetClip();
+        clipApplied_ = false;
         return;
     }
-    TRectF target = Normalised(Apply(picture_, {double(rect->Left), double(rect->Top)}),
-                               Apply(picture_, {double(rect->Right), double(rect->Bottom)}));
-    state_.Clip = intersect ? Intersection(state_.Clip, target) : target;
+    std::vector<TRect> rects;
+    for (const QRect& r : *state_.Region) rects.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    canvas_.SetWorldTransform(savedTransform_);
+    canvas_.SetClipRects(rects);
+    clipApplied_ = true;
+}
+
+void TPlaybackDevice::IntersectClipRect(TPointF a, TPointF b) { CombineClip(RectRegion(a, b), gdi::RGN_AND); }
+
+void TPlaybackDevice::ExcludeClipRect(TPointF a, TPointF b) { CombineClip(RectRegion(a, b), gdi::RGN_DIFF); }
+
+void TPlaybackDevice::SelectDeviceClipRegion(const std::optional<std::vector<TRect>>& rects, uint32_t mode) {
+    if (!rects) {
+        if (mode == gdi::RGN_COPY) {
+            state_.Region.reset();
+            ApplyClip();
+        }
+        return;
+    }
+    std::vector<QRegion> parts;
+    parts.reserve(rects->size());
+    for (const TRect& r : *rects)
+        parts.emplace_back(RegionRect(Apply(picture_, {double(r.Left), double(r.Top)}),
+                                      Apply(picture_, {double(r.Right), double(r.Bottom)})));
+    CombineClip(UnitedRegions(parts), mode);
+}
+
+void TPlaybackDevice::SelectClipPath(uint32_t mode) {
+    inPath_ = false;
+    std::vector<TFigure> figures = std::move(path_);
+    AbortPath();
+    // One polygon returning to its start after each figure, as filling joins them.
+    TXForm m = LogicalToTarget();
+    std::vector<TPointF> joined;
+    for (const TFigure& figure : figures) {
+        if (figure.Points.empty()) continue;
+        if (!joined.empty()) joined.push_back(joined.front());
+        for (TPointF p : figure.Points) joined.push_back(Apply(m, p));
+        joined.push_back(Apply(m, figure.Points.front()));
+    }
+    Qt::FillRule rule = state_.PolyFillMode == gdi::WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    CombineClip(joined.size() < 3 ? QRegion() : QRegion(RegionPolygon(joined), rule), mode);
+}
+
+void TPlaybackDevice::OffsetClipRegion(TPointF logicalOffset) {
+    if (!state_.Region) return;
+    TXForm m = LogicalToTarget();
+    TPointF d{logicalOffset.X * m.eM11 + logicalOffset.Y * m.eM21, logicalOffset.X * m.eM12 + logicalOffset.Y * m.eM22};
+    QRect bounds = state_.Region->boundingRect();
+    // A region pushed past the coordinates regions hold is outside everything drawn.
+    int32_t dx = RegionCoordinate(d.X), dy = RegionCoordinate(d.Y);
+    if (std::abs(int64_t(bounds.left()) + dx) > kMaxRegionCoordinate ||
+        std::abs(int64_t(bounds.top()) + dy) > kMaxRegionCoordinate ||
+        std::abs(int64_t(bounds.right()) + dx) > kMaxRegionCoordinate ||
+        std::abs(int64_t(bounds.bottom()) + dy) > kMaxRegionCoordinate)
+        state_.Region = QRegion();
+    else state_.Region->translate(dx, dy);
+    ApplyClip();
 }
 
 bool TPlaybackDevice::Fits(const TSpace& space, std::initializer_list<TPointF> logical) const {
@@ -387,6 +475,7 @@ void TPlaybackDevice::PrepareCanvas(const TSpace& space, bool withPen, bool with
         pen.Style != TPenStyle::psClear && !withBrush)
         brush.SetSolid(state_.BkColor);
     canvas_.Brush = brush;
+    canvas_.FillMode = state_.PolyFillMode == gdi::WINDING ? TFillMode::fmWinding : TFillMode::fmAlternate;
 }
 
 void TPlaybackDevice::StrokeFigure(const TSpace& space, std::vector<TPointF> points, bool closed) {

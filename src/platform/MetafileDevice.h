@@ -3,6 +3,7 @@
 // object table, the selected pen, brush and font, colours and modes, the mapping from
 // logical units to the target, the saved states and the path being built. Both record
 // players drive it; it draws on any canvas through the canvas's own operations.
+#include <QRegion>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -49,6 +50,8 @@ enum MapMode : uint32_t {
 constexpr uint32_t TRANSPARENT = 1;
 constexpr uint32_t OPAQUE = 2;
 constexpr uint32_t ALTERNATE = 1;
+constexpr uint32_t WINDING = 2;
+enum RegionMode : uint32_t { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
 constexpr uint32_t HALFTONE = 4;
 constexpr uint32_t AD_CLOCKWISE = 2;
 constexpr uint32_t TA_UPDATECP = 1;
@@ -136,10 +139,14 @@ public:
     // The reference device of an enhanced metafile: sizes of the fixed map modes.
     void SetDevicePixelsPerMillimetre(double x, double y) { pixelsPerMm_ = {x, y}; }
 
-    // Clipping to rectangles: logical corners, or corners in pixels of the reference
-    // device (regions of enhanced metafiles).
+    // Clipping: rectangles by logical corners; regions of enhanced metafiles in pixels of
+    // the reference device, combined by a RegionMode (none: no region, which only
+    // RGN_COPY takes, to clip no more); the path just ended, filled by the fill mode.
     void IntersectClipRect(TPointF a, TPointF b);
-    void SetDeviceClipRect(const std::optional<TRect>& rect, bool intersect);
+    void ExcludeClipRect(TPointF a, TPointF b);
+    void SelectDeviceClipRegion(const std::optional<std::vector<TRect>>& rects, uint32_t mode);
+    void SelectClipPath(uint32_t mode);
+    void OffsetClipRegion(TPointF logicalOffset);
 
     // Drawing in logical coordinates.
     void MoveTo(TPointF p);
@@ -194,9 +201,9 @@ private:
         TPointF WindowExt{1, 1}, ViewportExt{1, 1};
         TXForm World;
         TPointF Position;
-        // The clipping rectangle in the picture's target coordinates, right and bottom
-        // exclusive; none: no clipping.
-        std::optional<TRectF> Clip;
+        // The clipping region in the picture's target pixels (the canvas clips to it);
+        // none: no clipping.
+        std::optional<QRegion> Region;
     };
     struct TFigure {
         std::vector<TPointF> Points;
@@ -222,6 +229,12 @@ private:
     TXForm PageTransform() const;
     TXForm LogicalToTarget() const;
     TSpace Space();
+    // The area of a logical rectangle in target pixels.
+    QRegion RectRegion(TPointF a, TPointF b) const;
+    void CombineClip(const QRegion& area, uint32_t mode);
+    QRegion WholeSurface();
+    // Hands the state's region to the canvas.
+    void ApplyClip();
     bool Fits(const TSpace& space, std::initializer_list<TPointF> logical) const;
     TPoint ToCanvas(const TSpace& space, TPointF p) const;
     TPoint EdgeToCanvas(const TSpace& space, TPointF p) const;
@@ -249,12 +262,14 @@ private:
     TFont savedFont_;
     TXForm savedTransform_;
     uint32_t savedTextAlign_;
+    TFillMode savedFillMode_;
     TXForm picture_;
     std::optional<TRect> fixedViewport_;
     TPointF pixelsPerMm_{96 / 25.4, 96 / 25.4};
     std::vector<std::optional<TGdiObject>> objects_;
     TState state_;
     std::vector<TState> saved_;
+    bool clipApplied_ = false;
     bool inPath_ = false;
     std::vector<TFigure> path_;
     size_t closedPathPoints_ = 0;  // points of every figure but the last

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 
 #include "core/MathUtils.h"
 #include "platform/Bitmap.h"
@@ -211,8 +212,16 @@ void TMetafileCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_
     End();
 }
 
+void TMetafileCanvas::UseFillMode(TFillMode mode) {
+    uint32_t value = mode == TFillMode::fmWinding ? gdi::WINDING : gdi::ALTERNATE;
+    if (polyFillMode_.value_or(gdi::ALTERNATE) == value) return;
+    polyFillMode_ = value;
+    UInt32Record(EMR_SETPOLYFILLMODE, value);
+}
+
 void TMetafileCanvas::Polygon(std::span<const TPoint> points) {
     UseTools(true, true);
+    UseFillMode(FillMode);
     Begin(EMR_POLYGON);
     Points32(points);
     End();
@@ -243,6 +252,61 @@ void TMetafileCanvas::LineTo(int32_t x, int32_t y) {
     out_.I32(y);
     End();
     penPos_ = {x, y};
+}
+
+// Rectangles that stay upright are a region of the picture's own pixels; turned ones
+// become a path that the player maps as it maps figures.
+void TMetafileCanvas::SetClipRects(std::span<const TRect> rects) {
+    UseTransform();
+    bool upright = transform_.eM12 == 0 && transform_.eM21 == 0;
+    if (!upright && !rects.empty()) {
+        UseFillMode(TFillMode::fmWinding);
+        Begin(EMR_BEGINPATH);
+        End();
+        for (const TRect& r : rects) {
+            std::array<TPoint, 4> corners{TPoint{r.Left, r.Top}, TPoint{r.Right, r.Top}, TPoint{r.Right, r.Bottom},
+                                          TPoint{r.Left, r.Bottom}};
+            Begin(EMR_POLYGON);
+            Points32(corners);
+            End();
+        }
+        Begin(EMR_ENDPATH);
+        End();
+        Begin(EMR_SELECTCLIPPATH);
+        out_.U32(gdi::RGN_COPY);
+        End();
+        return;
+    }
+    std::vector<TRect> device;
+    TRect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const TRect& r : rects) {
+        TPointF a = Apply(transform_, {double(r.Left), double(r.Top)});
+        TPointF b = Apply(transform_, {double(r.Right), double(r.Bottom)});
+        TRect d{RoundClamped(std::min(a.X, b.X)), RoundClamped(std::min(a.Y, b.Y)), RoundClamped(std::max(a.X, b.X)),
+                RoundClamped(std::max(a.Y, b.Y))};
+        if (d.IsEmpty()) continue;
+        device.push_back(d);
+        bounds = {std::min(bounds.Left, d.Left), std::min(bounds.Top, d.Top), std::max(bounds.Right, d.Right),
+                  std::max(bounds.Bottom, d.Bottom)};
+    }
+    if (device.empty()) bounds = {};
+    Begin(EMR_EXTSELECTCLIPRGN);
+    out_.U32(uint32_t(32 + 16 * device.size()));
+    out_.U32(gdi::RGN_COPY);
+    out_.U32(32);
+    out_.U32(1);  // rectangles
+    out_.U32(uint32_t(device.size()));
+    out_.U32(uint32_t(16 * device.size()));
+    Rect32(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
+    for (const TRect& d : device) Rect32(d.Left, d.Top, d.Right, d.Bottom);
+    End();
+}
+
+void TMetafileCanvas::ResetClip() {
+    Begin(EMR_EXTSELECTCLIPRGN);
+    out_.U32(0);
+    out_.U32(gdi::RGN_COPY);
+    End();
 }
 
 void TMetafileCanvas::FillRect(const TRect& rect) {

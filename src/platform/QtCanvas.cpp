@@ -183,8 +183,47 @@ QPainter* TQtCanvas::Painter() {
         }
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setRenderHint(QPainter::TextAntialiasing, true);
+        ApplyClip();
     }
     return painter_.get();
+}
+
+void TQtCanvas::ApplyClip() {
+    if (!painter_) return;
+    if (!clip_) {
+        painter_->setClipping(false);
+        return;
+    }
+    QTransform transform = painter_->transform();
+    painter_->resetTransform();
+    // A painter that clipped before takes an empty region for no clipping at all: a pixel
+    // off the surface clips everything away as meant.
+    painter_->setClipRegion(clip_->isEmpty() ? QRegion(-2, -2, 1, 1) : *clip_);
+    painter_->setTransform(transform);
+}
+
+void TQtCanvas::SetClipRects(std::span<const TRect> rects) {
+    std::vector<QRegion> parts;
+    QTransform transform = ToQTransform(transform_);
+    for (const TRect& r : rects) {
+        if (r.IsEmpty()) continue;
+        if (HasTranslationOnly()) {
+            TPoint a = ToDevice(r.Left, r.Top);
+            parts.emplace_back(a.X, a.Y, r.Right - r.Left, r.Bottom - r.Top);
+        } else {
+            QPolygonF corners(QRectF(r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top));
+            QPolygonF mapped = transform.map(corners);
+            for (QPointF& p : mapped) p = {std::clamp(p.x(), -1e9, 1e9), std::clamp(p.y(), -1e9, 1e9)};
+            parts.emplace_back(mapped.toPolygon(), Qt::WindingFill);
+        }
+    }
+    clip_ = UnitedRegions(parts);
+    ApplyClip();
+}
+
+void TQtCanvas::ResetClip() {
+    clip_.reset();
+    ApplyClip();
 }
 
 QImage* TQtCanvas::RasterImage() const {
@@ -443,7 +482,7 @@ void TQtCanvas::Polygon(std::span<const TPoint> points) {
     QPolygonF polygon;
     for (const TPoint& p : points) polygon << QPointF(p.X, p.Y);
     QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
+    path.setFillRule(FillMode == TFillMode::fmWinding ? Qt::WindingFill : Qt::OddEvenFill);
     path.addPolygon(polygon);
     path.closeSubpath();
     FillDevicePath(ToDevicePath(path), FillBrush());

@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegion>
 #include <memory>
+#include <optional>
 
 #include "platform/Canvas.h"
 
@@ -53,6 +55,8 @@ public:
     TXForm GetWorldTransform() const override { return transform_; }
 
     TRect ClipRect() const override;
+    void SetClipRects(std::span<const TRect> rects) override;
+    void ResetClip() override;
 
     // Ends painting so that the device may be resized or handed on; the next drawing
     // call begins again with the same tools.
@@ -77,6 +81,7 @@ private:
     };
 
     QPainter* Painter();
+    void ApplyClip();
     QImage* RasterImage() const;
     bool HasTranslationOnly() const;
     TPoint ToDevice(int32_t x, int32_t y) const;
@@ -112,6 +117,8 @@ private:
     TXForm transform_;
     int64_t dashPhase_ = 0;
     std::unique_ptr<FontState> font_;
+    // In device pixels; kept here because painting may end and begin again.
+    std::optional<QRegion> clip_;
 };
 
 }  // namespace vellumix

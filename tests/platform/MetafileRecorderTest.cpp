@@ -143,6 +143,42 @@ const std::vector<TDrawing>& Drawings() {
              c.TextOut(0, 0, "Turn");
          },
          Close},
+        {"polygons filled by the winding rule",
+         [](TCanvas& c) {
+             std::vector<TPoint> star{{60, 2}, {75, 80}, {5, 30}, {115, 30}, {45, 80}};
+             c.Brush.SetSolid(clFuchsia);
+             c.FillMode = TFillMode::fmWinding;
+             c.Polygon(star);
+             c.FillMode = TFillMode::fmAlternate;
+             std::vector<TPoint> bow{{2, 60}, {30, 88}, {30, 60}, {2, 88}};
+             c.Polygon(bow);
+         }},
+        {"clipped to rectangles, to nothing, then everywhere again",
+         [](TCanvas& c) {
+             c.SetWorldTransform({1, 0, 0, 1, 5, 0});
+             std::vector<TRect> two{{5, 10, 45, 50}, {55, 20, 105, 70}};
+             c.SetClipRects(two);
+             c.SetWorldTransform({});
+             c.Brush.SetSolid(clLime);
+             c.Pen.Width = 3;
+             c.Ellipse(0, 0, 120, 90);
+             c.SetClipRects({});
+             c.Rectangle(0, 0, 120, 90);
+             c.ResetClip();
+             c.Brush.SetSolid(clBlue);
+             c.Rectangle(100, 70, 118, 88);
+         }},
+        {"clipped under a turned transform",
+         [](TCanvas& c) {
+             double a = 0.5;
+             c.SetWorldTransform({std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 60, 30});
+             std::vector<TRect> one{{0, 0, 16, 12}};
+             c.SetClipRects(one);
+             c.SetWorldTransform({});
+             c.Brush.SetSolid(clRed);
+             c.FillRect({0, 0, 120, 90});
+         },
+         ExactWhenEnhanced},
     };
     return drawings;
 }
