@@ -27,27 +27,6 @@ int32_t ClampRound(double v) {
     return Round(std::clamp(v, -kMaxCoordinate, kMaxCoordinate));
 }
 
-// Hatch lines one pixel wide on an eight-pixel cell, as the screen draws them.
-std::shared_ptr<const TBitmap32> HatchPattern(uint32_t hatch, TColor color, TColor background) {
-    auto bitmap = std::make_shared<TBitmap32>(8, 8);
-    for (int32_t y = 0; y < 8; ++y) {
-        for (int32_t x = 0; x < 8; ++x) {
-            bool horizontal = y == 7, vertical = x == 7, forward = x == y, backward = x + y == 7;
-            bool on = false;
-            switch (hatch) {
-            case 0: on = horizontal; break;
-            case 1: on = vertical; break;
-            case 2: on = forward; break;
-            case 3: on = backward; break;
-            case 4: on = horizontal || vertical; break;
-            default: on = forward || backward; break;
-            }
-            bitmap->SetPixel(x, y, on ? color : background);
-        }
-    }
-    return bitmap;
-}
-
 double NormalisedSweep(double from, double to, bool clockwise) {
     constexpr double kTwoPi = 2 * std::numbers::pi;
     double sweep = std::fmod(to - from, kTwoPi);
@@ -284,6 +263,10 @@ TPlaybackDevice::TSpace TPlaybackDevice::Space() {
 
 namespace {
 
+bool CosmeticDashes(const TPen& pen) {
+    return pen.Width <= 1 && pen.Style != TPenStyle::psSolid && pen.Style != TPenStyle::psClear;
+}
+
 // Target pixels held by a region stay well inside what its integer rectangles can span.
 constexpr double kMaxRegionCoordinate = 1 << 28;
 
@@ -466,16 +449,33 @@ void TPlaybackDevice::PrepareCanvas(const TSpace& space, bool withPen, bool with
     TBrush brush;
     const TLogBrush& b = state_.Brush;
     if (!withBrush || b.Style == gdi::BS_NULL) brush.SetClear();
-    else if (b.Style == gdi::BS_HATCHED) brush.SetPattern(HatchPattern(b.Hatch, b.Color, state_.BkColor));
+    else if (b.Style == gdi::BS_HATCHED)
+        brush.SetHatch(b.Hatch, b.Color, state_.BkMode == gdi::OPAQUE ? std::optional(state_.BkColor) : std::nullopt);
     else if ((b.Style == gdi::BS_PATTERN || b.Style == gdi::BS_DIBPATTERN || b.Style == gdi::BS_DIBPATTERNPT) && b.Pattern)
         brush.SetPattern(b.Pattern);
     else brush.SetSolid(b.Color);
     // Gaps of cosmetic dashes take the background colour only in opaque mode.
-    if (brush.Style == TBrushStyle::bsClear && state_.BkMode == gdi::OPAQUE && pen.Style != TPenStyle::psSolid &&
-        pen.Style != TPenStyle::psClear && !withBrush)
-        brush.SetSolid(state_.BkColor);
+    if (!withBrush && state_.BkMode == gdi::OPAQUE && CosmeticDashes(pen)) brush.SetSolid(state_.BkColor);
     canvas_.Brush = brush;
     canvas_.FillMode = state_.PolyFillMode == gdi::WINDING ? TFillMode::fmWinding : TFillMode::fmAlternate;
+}
+
+// The canvas gives the gaps of a dashed outline the figure's solid fill, if any; in
+// opaque mode they take the background colour: a solid outline of that colour goes
+// under the dashes.
+void TPlaybackDevice::DrawFigure(const TSpace& space, const std::function<void()>& draw) {
+    PrepareCanvas(space, true, true);
+    if (!CosmeticDashes(canvas_.Pen) || state_.BkMode != gdi::OPAQUE) {
+        draw();
+        return;
+    }
+    TPen dashes = canvas_.Pen;
+    canvas_.Pen.Style = TPenStyle::psSolid;
+    canvas_.Pen.Color = state_.BkColor;
+    draw();
+    canvas_.Pen = dashes;
+    canvas_.Brush.SetClear();
+    draw();
 }
 
 void TPlaybackDevice::StrokeFigure(const TSpace& space, std::vector<TPointF> points, bool closed) {
@@ -580,8 +580,8 @@ void TPlaybackDevice::DrawPolygons(const std::vector<std::vector<TPointF>>& poly
     for (size_t i = 0; inside && i < polygons[0].size(); ++i) inside = Fits(space, {polygons[0][i]});
     if (inside && fill && stroke && !PenDashedByDevice(space)) {
         if (polygons[0].size() < 2) return;
-        PrepareCanvas(space, true, true);
-        canvas_.Polygon(ToCanvas(space, polygons[0]));
+        std::vector<TPoint> points = ToCanvas(space, polygons[0]);
+        DrawFigure(space, [&] { canvas_.Polygon(points); });
         return;
     }
     if (fill) FillPolygons(space, polygons);
@@ -647,8 +647,7 @@ void TPlaybackDevice::Rectangle(TPointF a, TPointF b) {
         StrokeFigure(space, {a, {b.X, a.Y}, b, {a.X, b.Y}}, true);
         return;
     }
-    PrepareCanvas(space, true, true);
-    canvas_.Rectangle(p.X, p.Y, q.X, q.Y);
+    DrawFigure(space, [&] { canvas_.Rectangle(p.X, p.Y, q.X, q.Y); });
 }
 
 std::vector<TPointF> TPlaybackDevice::EllipsePoints(TPointF a, TPointF b) const {
@@ -678,8 +677,7 @@ void TPlaybackDevice::Ellipse(TPointF a, TPointF b) {
         StrokeFigure(space, EllipsePoints(a, b), true);
         return;
     }
-    PrepareCanvas(space, true, true);
-    canvas_.Ellipse(p.X, p.Y, q.X, q.Y);
+    DrawFigure(space, [&] { canvas_.Ellipse(p.X, p.Y, q.X, q.Y); });
 }
 
 void TPlaybackDevice::RoundRect(TPointF a, TPointF b, double cornerWidth, double cornerHeight) {
@@ -703,9 +701,9 @@ void TPlaybackDevice::RoundRect(TPointF a, TPointF b, double cornerWidth, double
         return;
     }
     TPoint p = EdgeToCanvas(space, a), q = EdgeToCanvas(space, b);
-    PrepareCanvas(space, true, true);
-    canvas_.RoundRect(p.X, p.Y, q.X, q.Y, ClampRound(cornerWidth * std::abs(space.ToDrawing.eM11)),
-                      ClampRound(cornerHeight * std::abs(space.ToDrawing.eM22)));
+    int32_t w = ClampRound(cornerWidth * std::abs(space.ToDrawing.eM11));
+    int32_t h = ClampRound(cornerHeight * std::abs(space.ToDrawing.eM22));
+    DrawFigure(space, [&] { canvas_.RoundRect(p.X, p.Y, q.X, q.Y, w, h); });
 }
 
 std::vector<TPointF> TPlaybackDevice::ArcPoints(TPointF a, TPointF b, TPointF start, TPointF end,

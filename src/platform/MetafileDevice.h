@@ -4,6 +4,7 @@
 // logical units to the target, the saved states and the path being built. Both record
 // players drive it; it draws on any canvas through the canvas's own operations.
 #include <QRegion>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -245,6 +246,8 @@ private:
     bool PenDashedByDevice(const TSpace& space) const;
     std::vector<double> GeometricDashes() const;
     void StrokeFigure(const TSpace& space, std::vector<TPointF> points, bool closed);
+    // Draws a figure with the pen and brush: draw makes the canvas call.
+    void DrawFigure(const TSpace& space, const std::function<void()>& draw);
     void StrokeSquareEnds(const std::vector<TPointF>& run, double width, bool extend);
     void FillPolygons(const TSpace& space, const std::vector<std::vector<TPointF>>& polygons);
     void DrawPolygons(const std::vector<std::vector<TPointF>>& polygons, bool fill, bool stroke);

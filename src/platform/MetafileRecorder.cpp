@@ -116,9 +116,9 @@ void TMetafileCanvas::UseBrush(const TBrush& brush) {
     } else {
         Begin(EMR_CREATEBRUSHINDIRECT);
         out_.U32(BrushSlot);
-        out_.U32(brush.Style == TBrushStyle::bsSolid ? gdi::BS_SOLID : gdi::BS_NULL);
+        out_.U32(LogBrushStyle(brush.Style));
         out_.U32(brush.Color);
-        out_.U32(0);
+        out_.U32(brush.Hatch);
         End();
     }
     UInt32Record(EMR_SELECTOBJECT, BrushSlot);
@@ -169,23 +169,30 @@ void TMetafileCanvas::UseTransform() {
     recordedTransform_ = transform_;
 }
 
-// Text cells and the gaps of dashed lines show the brush colour when the brush is solid.
+// Text cells and the gaps of dashed lines show the brush colour when the brush is solid;
+// hatches their background when they have one.
 void TMetafileCanvas::UseBackground() {
-    bool opaque = Brush.Style == TBrushStyle::bsSolid;
-    if (bkMode_ != (opaque ? gdi::OPAQUE : gdi::TRANSPARENT)) {
-        bkMode_ = opaque ? gdi::OPAQUE : gdi::TRANSPARENT;
+    std::optional<TColor> background = BackgroundOf(Brush);
+    if (bkMode_ != (background ? gdi::OPAQUE : gdi::TRANSPARENT)) {
+        bkMode_ = background ? gdi::OPAQUE : gdi::TRANSPARENT;
         UInt32Record(EMR_SETBKMODE, *bkMode_);
     }
-    if (opaque && bkColor_ != Brush.Color) {
-        bkColor_ = Brush.Color;
-        UInt32Record(EMR_SETBKCOLOR, Brush.Color);
+    if (background && bkColor_ != *background) {
+        bkColor_ = *background;
+        UInt32Record(EMR_SETBKCOLOR, *background);
     }
 }
 
 void TMetafileCanvas::UseTools(bool pen, bool brush) {
     UseTransform();
-    if (pen) UsePen(Pen);
-    if (brush) UseBrush(Brush);
+    if (pen) {
+        UsePen(Pen);
+        if (Pen.Style != TPenStyle::psSolid && Pen.Style != TPenStyle::psClear) UseBackground();
+    }
+    if (brush) {
+        UseBrush(Brush);
+        if (Brush.Style == TBrushStyle::bsHatch) UseBackground();
+    }
 }
 
 void TMetafileCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -229,7 +236,6 @@ void TMetafileCanvas::Polygon(std::span<const TPoint> points) {
 
 void TMetafileCanvas::Polyline(std::span<const TPoint> points) {
     UseTools(true, false);
-    if (Pen.Style != TPenStyle::psSolid && Pen.Style != TPenStyle::psClear) UseBackground();
     Begin(EMR_POLYLINE);
     Points32(points);
     End();
@@ -246,7 +252,6 @@ void TMetafileCanvas::MoveTo(int32_t x, int32_t y) {
 
 void TMetafileCanvas::LineTo(int32_t x, int32_t y) {
     UseTools(true, false);
-    if (Pen.Style != TPenStyle::psSolid && Pen.Style != TPenStyle::psClear) UseBackground();
     Begin(EMR_LINETO);
     out_.I32(x);
     out_.I32(y);

@@ -253,6 +253,14 @@ QBrush TQtCanvas::FillBrush() const {
     case TBrushStyle::bsPattern:
         if (Brush.Pattern && !Brush.Pattern->Empty()) return QBrush(Brush.Pattern->Image());
         return QBrush();
+    case TBrushStyle::bsHatch: {
+        QImage cell(8, 8, QImage::Format_ARGB32_Premultiplied);
+        QRgb line = ToQColor(Brush.Color).rgb();
+        QRgb background = Brush.HatchBackground ? ToQColor(*Brush.HatchBackground).rgb() : 0;
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x) cell.setPixel(x, y, HatchCovers(Brush.Hatch, x, y) ? line : background);
+        return QBrush(cell);
+    }
     case TBrushStyle::bsClear: break;
     }
     return QBrush();

@@ -3,6 +3,7 @@
 // text with the screen's fonts, cannot be read back, and keeps the tools it was last
 // given so that each writer only records the changes.
 #include <memory>
+#include <optional>
 
 #include "platform/Canvas.h"
 
@@ -12,6 +13,10 @@ class TBitmap32;
 
 // The metafile pen style of a canvas pen style.
 uint32_t LogPenStyle(TPenStyle style);
+// The metafile style of a brush that is not a pattern.
+uint32_t LogBrushStyle(TBrushStyle style);
+// The colour text cells, gaps of dashes and hatches show under a brush; none: clear.
+std::optional<TColor> BackgroundOf(const TBrush& brush);
 
 class TRecordingCanvas : public TCanvas {
 public:

@@ -151,9 +151,9 @@ void TWmfCanvas::UseBrush(const TBrush& brush) {
         out_.Append(dib.Bits);
     } else {
         Begin(META_CREATEBRUSHINDIRECT);
-        out_.U16(brush.Style == TBrushStyle::bsSolid ? gdi::BS_SOLID : gdi::BS_NULL);
+        out_.U16(uint16_t(LogBrushStyle(brush.Style)));
         out_.U32(brush.Color);
-        out_.U16(0);
+        out_.U16(uint16_t(brush.Hatch));
     }
     End();
     Replace(BrushObject);
@@ -199,9 +199,9 @@ void TWmfCanvas::UseFont() {
 }
 
 void TWmfCanvas::UseBackground() {
-    bool opaque = Brush.Style == TBrushStyle::bsSolid;
-    Mode(META_SETBKMODE, bkMode_, opaque ? gdi::OPAQUE : gdi::TRANSPARENT);
-    if (opaque) Mode(META_SETBKCOLOR, bkColor_, Brush.Color);
+    std::optional<TColor> background = BackgroundOf(Brush);
+    Mode(META_SETBKMODE, bkMode_, background ? gdi::OPAQUE : gdi::TRANSPARENT);
+    if (background) Mode(META_SETBKCOLOR, bkColor_, *background);
 }
 
 void TWmfCanvas::UseTools(bool pen, bool brush) {
@@ -209,7 +209,10 @@ void TWmfCanvas::UseTools(bool pen, bool brush) {
         UsePen(Pen);
         if (Pen.Style != TPenStyle::psSolid && Pen.Style != TPenStyle::psClear) UseBackground();
     }
-    if (brush) UseBrush(Brush);
+    if (brush) {
+        UseBrush(Brush);
+        if (Brush.Style == TBrushStyle::bsHatch) UseBackground();
+    }
 }
 
 void TWmfCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -316,6 +316,24 @@ TEST_F(CanvasFigureTest, ClipRectanglesStayOnTheirPixelsUntilReset) {
     EXPECT_EQ(CountOf(bitmap, kFill), 64 * 64);
 }
 
+TEST_F(CanvasFigureTest, HatchesDrawTheirLinesOverTheirBackgroundOrWhatLiesBeneath) {
+    canvas.Pen.Style = TPenStyle::psClear;
+    canvas.Brush.SetHatch(4, clRed, clLime);
+    canvas.FillRect({0, 0, 32, 16});
+    canvas.Brush.SetSolid(clBlue);
+    canvas.FillRect({32, 0, 64, 16});
+    canvas.Brush.SetHatch(2, clRed, std::nullopt);
+    canvas.FillRect({32, 0, 64, 16});
+    // A cross of one row and one column in every eight-pixel cell, from the device origin.
+    EXPECT_EQ(CountOf(bitmap, clRed, {0, 0, 32, 16}), 8 * 15);
+    EXPECT_EQ(bitmap.Pixel(7, 3), clRed);
+    EXPECT_EQ(bitmap.Pixel(3, 7), clRed);
+    EXPECT_EQ(bitmap.Pixel(3, 3), clLime);
+    EXPECT_EQ(CountOf(bitmap, clRed, {32, 0, 64, 16}), 4 * 2 * 8);
+    EXPECT_EQ(bitmap.Pixel(35, 3), clRed);
+    EXPECT_EQ(bitmap.Pixel(36, 3), clBlue);
+}
+
 TEST_F(CanvasFigureTest, ClearPenDrawsNoLines) {
     canvas.Pen.Style = TPenStyle::psClear;
     canvas.MoveTo(0, 0);

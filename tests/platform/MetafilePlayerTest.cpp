@@ -2,6 +2,7 @@
 #include <QString>
 
 #include "MetafileTestSupport.h"
+#include "platform/MetafileDevice.h"
 
 namespace vellumix {
 namespace {
@@ -176,6 +177,47 @@ TEST(EmfPlayer, HatchedBrushesDrawLinesOnTheBackgroundColour) {
     TBitmap32 bitmap = Render(b.Metafile(), 32, 32);
     EXPECT_EQ(CountColour(bitmap, clBlue), 16 * 15);
     EXPECT_EQ(CountColour(bitmap, clLime), 16 * 49);
+}
+
+TEST(EmfPlayer, HatchesAndDashGapsShowTheBackgroundOnlyInOpaqueMode) {
+    for (uint32_t mode : {gdi::OPAQUE, gdi::TRANSPARENT}) {
+        SCOPED_TRACE(mode);
+        TEmfBuilder b(64, 32);
+        b.Add(EMR_SETBKCOLOR, {clLime})
+            .Add(EMR_SETBKMODE, {mode})
+            .Add(EMR_SELECTOBJECT, {kNullPen});
+        // Blue beneath the left half, then horizontal red hatching over the whole.
+        b.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, clBlue, 0})
+            .Add(EMR_SELECTOBJECT, {1})
+            .Add(EMR_RECTANGLE, {0, 0, 17, 33})
+            .Add(EMR_CREATEBRUSHINDIRECT, {2, 2, clRed, 0})
+            .Add(EMR_SELECTOBJECT, {2})
+            .Add(EMR_RECTANGLE, {0, 0, 33, 33});
+        // A dashed outline round a yellow fill and one round nothing.
+        b.Add(EMR_CREATEPEN, {3, gdi::PS_DASH, 1, 0, clBlack})
+            .Add(EMR_SELECTOBJECT, {3})
+            .Add(EMR_CREATEBRUSHINDIRECT, {4, 0, clFuchsia, 0})
+            .Add(EMR_SELECTOBJECT, {4})
+            .Add(EMR_RECTANGLE, {34, 0, 64, 16})
+            .Add(EMR_SELECTOBJECT, {0x80000000 | 5})
+            .Add(EMR_RECTANGLE, {34, 16, 64, 32});
+        TBitmap32 bitmap = Render(b.Metafile(), 64, 32);
+        bool opaque = mode == gdi::OPAQUE;
+        EXPECT_EQ(CountColour(bitmap, clRed), 32 * 4);
+        EXPECT_EQ(bitmap.Pixel(5, 3), opaque ? clLime : clBlue);
+        EXPECT_EQ(bitmap.Pixel(25, 3), opaque ? clLime : clWhite);
+        // Dashes of 18 and gaps of 6 pixels along the top edges.
+        auto row = [&](int32_t y, TColor colour) {
+            int32_t n = 0;
+            for (int32_t x = 34; x < 64; ++x) n += bitmap.Pixel(x, y) == colour;
+            return n;
+        };
+        EXPECT_EQ(row(0, clLime), opaque ? 6 : 0);
+        EXPECT_EQ(row(16, clLime), opaque ? 6 : 0);
+        EXPECT_EQ(row(16, clBlack), 24);
+        EXPECT_EQ(bitmap.Pixel(50, 8), clFuchsia);
+        EXPECT_EQ(bitmap.Pixel(50, 24), clWhite);
+    }
 }
 
 TEST(EmfPlayer, WideGeometricDashesWithFlatEndsLeaveGaps) {

@@ -168,6 +168,16 @@ const std::vector<TDrawing>& Drawings() {
              c.Brush.SetSolid(clBlue);
              c.Rectangle(100, 70, 118, 88);
          }},
+        {"hatches over a background and over what lies beneath",
+         [](TCanvas& c) {
+             c.Brush.SetSolid(clFuchsia);
+             c.Rectangle(0, 0, 120, 40);
+             c.Pen.Color = clGray;
+             c.Brush.SetHatch(4, clRed, clLime);
+             c.Rectangle(5, 5, 60, 85);
+             c.Brush.SetHatch(5, clBlue, std::nullopt);
+             c.Ellipse(40, 10, 115, 80);
+         }},
         {"clipped under a turned transform",
          [](TCanvas& c) {
              double a = 0.5;
