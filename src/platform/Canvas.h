@@ -23,12 +23,31 @@ class TBitmap32;
 // number of edges away from the outside, or those the outline winds round at all.
 enum class TFillMode : uint8_t { fmAlternate, fmWinding };
 
+// How StretchDraw puts a bitmap's pixels onto the surface, bit by bit with what is there:
+// the source, source or surface, source and surface, source xor surface, source and not
+// surface, not source, neither, not source or surface, and not surface (the source
+// unused).
+enum class TCopyMode : uint8_t {
+    cmSrcCopy,
+    cmSrcPaint,
+    cmSrcAnd,
+    cmSrcInvert,
+    cmSrcErase,
+    cmNotSrcCopy,
+    cmNotSrcErase,
+    cmMergePaint,
+    cmDstInvert,
+};
+
 class TCanvas {
 public:
     TPen Pen;
     TBrush Brush;
     TFont Font;
     TFillMode FillMode = TFillMode::fmAlternate;
+    // Devices that cannot combine with what they hold (printers, vector files) copy the
+    // source, inverted for cmNotSrcCopy, and leave themselves alone for cmDstInvert.
+    TCopyMode CopyMode = TCopyMode::cmSrcCopy;
 
     TCanvas() = default;
     TCanvas(const TCanvas&) = delete;

@@ -40,6 +40,30 @@ double NormalisedSweep(double from, double to, bool clockwise) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::pair<TCopyMode, uint32_t> kRasterOperations[] = {
+    {TCopyMode::cmSrcCopy, gdi::SRCCOPY},      {TCopyMode::cmSrcPaint, 0x00EE0086},
+    {TCopyMode::cmSrcAnd, 0x008800C6},         {TCopyMode::cmSrcInvert, 0x00660046},
+    {TCopyMode::cmSrcErase, 0x00440328},       {TCopyMode::cmNotSrcCopy, 0x00330008},
+    {TCopyMode::cmNotSrcErase, 0x001100A6},    {TCopyMode::cmMergePaint, 0x00BB0226},
+    {TCopyMode::cmDstInvert, gdi::DSTINVERT},
+};
+
+}  // namespace
+
+uint32_t RasterOperation(TCopyMode mode) {
+    for (const auto& [m, rop] : kRasterOperations)
+        if (m == mode) return rop;
+    return gdi::SRCCOPY;
+}
+
+std::optional<TCopyMode> CopyModeOf(uint32_t rasterOperation) {
+    for (const auto& [m, rop] : kRasterOperations)
+        if (rop == rasterOperation) return m;
+    return std::nullopt;
+}
+
 std::optional<TGdiObject> StockObject(uint32_t number) {
     TGdiObject object;
     auto brush = [&](uint32_t style, TColor color) {
@@ -79,6 +103,7 @@ TPlaybackDevice::TPlaybackDevice(TCanvas& canvas, const TXForm& pictureTransform
       savedTransform_(canvas.GetWorldTransform()),
       savedTextAlign_(canvas.GetTextAlign()),
       savedFillMode_(canvas.FillMode),
+      savedCopyMode_(canvas.CopyMode),
       picture_(pictureTransform),
       fixedViewport_(fixedViewport),
       objects_(objectSlots) {}
@@ -90,6 +115,7 @@ TPlaybackDevice::~TPlaybackDevice() {
     canvas_.SetWorldTransform(savedTransform_);
     canvas_.SetTextAlign(savedTextAlign_);
     canvas_.FillMode = savedFillMode_;
+    canvas_.CopyMode = savedCopyMode_;
     if (clipApplied_) canvas_.ResetClip();
 }
 
@@ -926,19 +952,38 @@ void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap3
     TPointF a = Apply(space.ToDrawing, destA), b = Apply(space.ToDrawing, destB);
     canvas_.SetWorldTransform(space.CanvasTransform);
     const TRectF& safe = space.FillSafe;
-    if (bitmap == nullptr) {
+    // Operations without a source: the bitmap, if any, is not needed.
+    if (bitmap == nullptr || rasterOperation == gdi::BLACKNESS || rasterOperation == gdi::WHITENESS ||
+        rasterOperation == gdi::PATCOPY || rasterOperation == gdi::DSTINVERT) {
+        TRect area{ClampRound(std::max(std::min(a.X, b.X), safe.Left)), ClampRound(std::max(std::min(a.Y, b.Y), safe.Top)),
+                   ClampRound(std::min(std::max(a.X, b.X), safe.Right)),
+                   ClampRound(std::min(std::max(a.Y, b.Y), safe.Bottom))};
+        if (rasterOperation == gdi::DSTINVERT) {
+            TBitmap32 white(1, 1);
+            white.SetPixel(0, 0, clWhite);
+            canvas_.CopyMode = TCopyMode::cmDstInvert;
+            canvas_.StretchDraw(area, white, false);
+            canvas_.CopyMode = TCopyMode::cmSrcCopy;
+            return;
+        }
         if (rasterOperation == gdi::BLACKNESS) canvas_.Brush.SetSolid(clBlack);
         else if (rasterOperation == gdi::WHITENESS) canvas_.Brush.SetSolid(clWhite);
         else if (rasterOperation == gdi::PATCOPY) PrepareCanvas(space, false, true);
         else return;
-        canvas_.FillRect({ClampRound(std::max(std::min(a.X, b.X), safe.Left)),
-                          ClampRound(std::max(std::min(a.Y, b.Y), safe.Top)),
-                          ClampRound(std::min(std::max(a.X, b.X), safe.Right)),
-                          ClampRound(std::min(std::max(a.Y, b.Y), safe.Bottom))});
+        canvas_.FillRect(area);
         return;
     }
-    if (rasterOperation != gdi::SRCCOPY) return;
-    TRect whole{0, 0, bitmap->Width(), bitmap->Height()};
+    // Operations that also take the brush are passed over.
+    std::optional<TCopyMode> copyMode = CopyModeOf(rasterOperation);
+    if (!copyMode) return;
+    canvas_.CopyMode = *copyMode;
+    DrawBitmap(space, a, b, *bitmap, src);
+    canvas_.CopyMode = TCopyMode::cmSrcCopy;
+}
+
+void TPlaybackDevice::DrawBitmap(const TSpace& space, TPointF a, TPointF b, const TBitmap32& bitmap, TRect src) {
+    const TRectF& safe = space.FillSafe;
+    TRect whole{0, 0, bitmap.Width(), bitmap.Height()};
     TRect part{std::max(src.Left, 0), std::max(src.Top, 0), std::min(src.Right, whole.Right),
                std::min(src.Bottom, whole.Bottom)};
     if (part.IsEmpty() || safe.Left > safe.Right || safe.Top > safe.Bottom) return;
@@ -959,7 +1004,7 @@ void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap3
             return std::clamp(s0 + int32_t(std::floor((d + 0.5 - d0) / (d1 - d0) * (s1 - s0))), s0, s1 - 1);
         };
         for (int32_t y = 0; y < shown.Height(); ++y) {
-            const uint8_t* row = bitmap->ScanLine(source(shown.Top + y, a.Y, b.Y, part.Top, part.Bottom));
+            const uint8_t* row = bitmap.ScanLine(source(shown.Top + y, a.Y, b.Y, part.Top, part.Bottom));
             uint8_t* out = sampled.ScanLine(y);
             for (int32_t x = 0; x < shown.Width(); ++x)
                 std::copy_n(row + size_t(source(shown.Left + x, a.X, b.X, part.Left, part.Right)) * 4, 4, out + size_t(x) * 4);
@@ -969,12 +1014,12 @@ void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap3
     }
     TRect dest{ClampRound(a.X), ClampRound(a.Y), ClampRound(b.X), ClampRound(b.Y)};
     if (part == whole) {
-        canvas_.StretchDraw(dest, *bitmap, halftone);
+        canvas_.StretchDraw(dest, bitmap, halftone);
         return;
     }
     TBitmap32 cropped(part.Width(), part.Height());
     for (int32_t y = 0; y < part.Height(); ++y)
-        std::copy_n(bitmap->ScanLine(part.Top + y) + part.Left * 4, part.Width() * 4, cropped.ScanLine(y));
+        std::copy_n(bitmap.ScanLine(part.Top + y) + part.Left * 4, part.Width() * 4, cropped.ScanLine(y));
     canvas_.StretchDraw(dest, cropped, halftone);
 }
 

@@ -58,6 +58,7 @@ constexpr uint32_t AD_CLOCKWISE = 2;
 constexpr uint32_t TA_UPDATECP = 1;
 constexpr uint32_t ETO_OPAQUE = 2;
 constexpr uint32_t SRCCOPY = 0x00CC0020;
+constexpr uint32_t DSTINVERT = 0x00550009;
 constexpr uint32_t PATCOPY = 0x00F00021;
 constexpr uint32_t BLACKNESS = 0x00000042;
 constexpr uint32_t WHITENESS = 0x00FF0062;
@@ -94,6 +95,11 @@ struct TGdiObject {
     TLogBrush LogBrush;
     TLogFont LogFont;
 };
+
+// The raster operation of a copy mode, and the copy mode of the raster operations that
+// combine a source with the surface (none for the others).
+uint32_t RasterOperation(TCopyMode mode);
+std::optional<TCopyMode> CopyModeOf(uint32_t rasterOperation);
 
 // A stock object by its number; none for the numbers that are not pens, brushes or fonts.
 std::optional<TGdiObject> StockObject(uint32_t number);
@@ -258,6 +264,8 @@ private:
     // The points of cubic curves from start through each three control points, start left out.
     std::vector<TPointF> FlattenBeziers(TPointF start, const std::vector<TPointF>& controls) const;
     void DrawPath(bool fill, bool stroke);
+    // The part src of the bitmap (clipped to it) stretched between the drawing points.
+    void DrawBitmap(const TSpace& space, TPointF a, TPointF b, const TBitmap32& bitmap, TRect src);
 
     TCanvas& canvas_;
     TPen savedPen_;
@@ -266,6 +274,7 @@ private:
     TXForm savedTransform_;
     uint32_t savedTextAlign_;
     TFillMode savedFillMode_;
+    TCopyMode savedCopyMode_;
     TXForm picture_;
     std::optional<TRect> fixedViewport_;
     TPointF pixelsPerMm_{96 / 25.4, 96 / 25.4};

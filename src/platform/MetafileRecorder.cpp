@@ -402,7 +402,7 @@ void TMetafileCanvas::StretchDraw(const TRect& dest, const TBitmap32& bitmap, bo
     out_.U32(uint32_t(80 + dib.Info.size()));
     out_.U32(uint32_t(dib.Bits.size()));
     out_.U32(0);
-    out_.U32(gdi::SRCCOPY);
+    out_.U32(RasterOperation(CopyMode));
     out_.I32(dest.Right - dest.Left);
     out_.I32(dest.Bottom - dest.Top);
     out_.Append(dib.Info);

@@ -1,6 +1,7 @@
 #include "platform/QtCanvas.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPolygonF>
@@ -158,6 +159,25 @@ bool TQtCanvas::TBox::Span(int32_t y, int32_t& a, int32_t& b) const {
     b = int32_t(std::ceil(Right - inset));
     return a < b;
 }
+
+namespace {
+
+QPainter::CompositionMode RasterOpComposition(TCopyMode mode) {
+    switch (mode) {
+    case TCopyMode::cmSrcCopy: break;
+    case TCopyMode::cmSrcPaint: return QPainter::RasterOp_SourceOrDestination;
+    case TCopyMode::cmSrcAnd: return QPainter::RasterOp_SourceAndDestination;
+    case TCopyMode::cmSrcInvert: return QPainter::RasterOp_SourceXorDestination;
+    case TCopyMode::cmSrcErase: return QPainter::RasterOp_SourceAndNotDestination;
+    case TCopyMode::cmNotSrcCopy: return QPainter::RasterOp_NotSource;
+    case TCopyMode::cmNotSrcErase: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case TCopyMode::cmMergePaint: return QPainter::RasterOp_NotSourceOrDestination;
+    case TCopyMode::cmDstInvert: return QPainter::RasterOp_NotDestination;
+    }
+    return QPainter::CompositionMode_SourceOver;
+}
+
+}  // namespace
 
 TQtCanvas::TQtCanvas(QPaintDevice& device)
     : device_(device),
@@ -590,11 +610,20 @@ void TQtCanvas::StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool hal
     if (bitmap.Empty() || width == 0 || height == 0) return;
     QImage image = bitmap.Image();
     if (width < 0 || height < 0) image = image.mirrored(width < 0, height < 0);
-    QRect target(std::min(dest.Left, dest.Right), std::min(dest.Top, dest.Bottom), std::abs(width),
-                 std::abs(height));
     QPainter* painter = Painter();
     if (painter == nullptr) return;
+    QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
+    if (painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+        composition = RasterOpComposition(CopyMode);
+    } else if (CopyMode == TCopyMode::cmNotSrcCopy) {
+        image.invertPixels();
+    } else if (CopyMode == TCopyMode::cmDstInvert) {
+        return;
+    }
+    QRect target(std::min(dest.Left, dest.Right), std::min(dest.Top, dest.Bottom), std::abs(width),
+                 std::abs(height));
     painter->setTransform(ToQTransform(transform_));
+    painter->setCompositionMode(composition);
     if (halftone && HasTranslationOnly()) {
         // Averaging when shrinking, which the painter's smooth transform does not do.
         if (image.size() != target.size())
@@ -605,6 +634,7 @@ void TQtCanvas::StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool hal
         painter->drawImage(QRectF(target), image);
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->resetTransform();
 }
 

@@ -329,7 +329,7 @@ void TWmfCanvas::StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool ha
     TPointF a = Map(dest.Left, dest.Top), b = Map(dest.Right, dest.Bottom);
     TEncodedDib dib = EncodeDib(bitmap);
     Begin(META_STRETCHDIB);
-    out_.U32(gdi::SRCCOPY);
+    out_.U32(RasterOperation(CopyMode));
     out_.U16(0);
     Word(bitmap.Height());
     Word(bitmap.Width());

@@ -1,5 +1,6 @@
 // Playback of hand-made records: mapping, state, objects, figures, paths, text, bitmaps.
 #include <QString>
+#include <tuple>
 
 #include "MetafileTestSupport.h"
 #include "platform/MetafileDevice.h"
@@ -282,12 +283,12 @@ TEST(EmfPlayer, TextTakesItsFontColourAlignmentAndEscapement) {
     EXPECT_LT(upward.Width(), 20);
 }
 
-std::vector<uint8_t> StretchDibRecord(int32_t x, int32_t y, int32_t cx, int32_t cy) {
+std::vector<uint8_t> StretchDibRecord(int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t rop = gdi::SRCCOPY) {
     // A 2 x 2 24-bit bottom-up bitmap: bottom row red, green; top row blue, white.
     TByteWriter w;
     w.Zeros(16);
     for (int32_t v : {x, y, 0, 0, 2, 2}) w.I32(v);
-    for (uint32_t v : {80u, 40u, 120u, 16u, 0u, 0x00CC0020u}) w.U32(v);
+    for (uint32_t v : {80u, 40u, 120u, 16u, 0u, rop}) w.U32(v);
     w.I32(cx);
     w.I32(cy);
     for (uint32_t v : {40u, 2u, 2u}) w.U32(v);
@@ -315,6 +316,40 @@ void AppendDib(TByteWriter& w) {
     w.U16(24);
     w.Zeros(24);
     for (uint8_t v : {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}) w.U8(v);
+}
+
+TEST(EmfPlayer, RasterOperationsCombineTheBitmapWithThePicture) {
+    constexpr TColor kBelow = 0x3C5A96;
+    struct TCase {
+        uint32_t Rop;
+        uint32_t (*Combine)(uint32_t s, uint32_t d);
+    };
+    const TCase cases[] = {
+        {0x00CC0020, [](uint32_t s, uint32_t) { return s; }},
+        {0x00EE0086, [](uint32_t s, uint32_t d) { return s | d; }},
+        {0x008800C6, [](uint32_t s, uint32_t d) { return s & d; }},
+        {0x00660046, [](uint32_t s, uint32_t d) { return s ^ d; }},
+        {0x00440328, [](uint32_t s, uint32_t d) { return s & ~d; }},
+        {0x00330008, [](uint32_t s, uint32_t) { return ~s; }},
+        {0x001100A6, [](uint32_t s, uint32_t d) { return ~(s | d); }},
+        {0x00BB0226, [](uint32_t s, uint32_t d) { return ~s | d; }},
+        {0x00550009, [](uint32_t, uint32_t d) { return ~d; }},
+        {0x00000042, [](uint32_t, uint32_t) { return 0u; }},
+        {0x00FF0062, [](uint32_t, uint32_t) { return 0xFFFFFFu; }},
+        {0x00C000CA, [](uint32_t, uint32_t d) { return d; }},  // takes the brush too: passed over
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Rop);
+        TEmfBuilder b(40, 40);
+        b.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, kBelow, 0})
+            .Add(EMR_SELECTOBJECT, {1})
+            .Add(EMR_SELECTOBJECT, {kNullPen})
+            .Add(EMR_RECTANGLE, {0, 0, 41, 41})
+            .Raw(EMR_STRETCHDIBITS, StretchDibRecord(0, 0, 40, 40, c.Rop));
+        TBitmap32 bitmap = Render(b.Metafile(), 40, 40);
+        for (auto [x, y, source] : {std::tuple{5, 5, clBlue}, {35, 5, clWhite}, {5, 35, clRed}, {35, 35, clLime}})
+            EXPECT_EQ(bitmap.Pixel(x, y), c.Combine(source, kBelow) & 0xFFFFFF) << x << ", " << y;
+    }
 }
 
 TEST(EmfPlayer, BitmapsMagnifiedFarBeyondThePictureShowTheirVisiblePart) {

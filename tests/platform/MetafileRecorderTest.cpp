@@ -178,6 +178,22 @@ const std::vector<TDrawing>& Drawings() {
              c.Brush.SetHatch(5, clBlue, std::nullopt);
              c.Ellipse(40, 10, 115, 80);
          }},
+        {"bitmaps combined with what lies beneath",
+         [](TCanvas& c) {
+             c.Brush.SetSolid(0x3C5A96);
+             c.FillRect({0, 0, 120, 90});
+             const TCopyMode modes[] = {TCopyMode::cmSrcPaint,  TCopyMode::cmSrcAnd,      TCopyMode::cmSrcInvert,
+                                        TCopyMode::cmSrcErase,  TCopyMode::cmNotSrcCopy,  TCopyMode::cmNotSrcErase,
+                                        TCopyMode::cmMergePaint, TCopyMode::cmDstInvert};
+             int32_t x = 0;
+             for (TCopyMode mode : modes) {
+                 c.CopyMode = mode;
+                 c.StretchDraw({x, 10, x + 12, 40}, *Checker(), false);
+                 x += 14;
+             }
+             c.CopyMode = TCopyMode::cmSrcCopy;
+             c.StretchDraw({0, 50, 30, 80}, *Checker(), false);
+         }},
         {"clipped under a turned transform",
          [](TCanvas& c) {
              double a = 0.5;
