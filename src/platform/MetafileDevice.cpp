@@ -220,31 +220,34 @@ void TPlaybackDevice::ModifyWorldTransform(const TXForm& transform, uint32_t mod
 TXForm TPlaybackDevice::PageTransform() const {
     const TState& s = state_;
     TPointF viewportOrg = s.ViewportOrg, viewportExt = s.ViewportExt, windowExt = s.WindowExt;
+    // Units of the fixed modes in millimetres; the y axis points up in all of them.
+    double mm = 0;
+    switch (s.MapMode) {
+    case gdi::MM_LOMETRIC: mm = 0.1; break;
+    case gdi::MM_HIMETRIC: mm = 0.01; break;
+    case gdi::MM_LOENGLISH: mm = 0.254; break;
+    case gdi::MM_HIENGLISH: mm = 0.0254; break;
+    case gdi::MM_TWIPS: mm = 25.4 / 1440; break;
+    default: break;
+    }
     if (fixedViewport_) {
         viewportOrg = {double(fixedViewport_->Left), double(fixedViewport_->Top)};
         viewportExt = {double(fixedViewport_->Width()), double(fixedViewport_->Height())};
-    } else {
-        // Units of the fixed modes in millimetres; the y axis points up in all of them.
-        double mm = 0;
-        switch (s.MapMode) {
-        case gdi::MM_LOMETRIC: mm = 0.1; break;
-        case gdi::MM_HIMETRIC: mm = 0.01; break;
-        case gdi::MM_LOENGLISH: mm = 0.254; break;
-        case gdi::MM_HIENGLISH: mm = 0.0254; break;
-        case gdi::MM_TWIPS: mm = 25.4 / 1440; break;
-        default: break;
-        }
-        if (s.MapMode == gdi::MM_TEXT) {
-            windowExt = viewportExt = {1, 1};
-        } else if (mm > 0) {
-            windowExt = {1, 1};
-            viewportExt = {mm * pixelsPerMm_.X, -mm * pixelsPerMm_.Y};
-        } else if (s.MapMode == gdi::MM_ISOTROPIC) {
-            double sx = std::abs(viewportExt.X / windowExt.X), sy = std::abs(viewportExt.Y / windowExt.Y);
-            double scale = std::min(sx, sy);
-            viewportExt = {std::copysign(scale * std::abs(windowExt.X), viewportExt.X),
-                           std::copysign(scale * std::abs(windowExt.Y), viewportExt.Y)};
-        }
+        // The picture's box is in the file's own units, whatever their size: a fixed mode
+        // keeps the box's extent (window extents do not apply) and turns the y axis up.
+        if (mm > 0) windowExt = {pictureWindowExt_.X, -pictureWindowExt_.Y};
+    } else if (s.MapMode == gdi::MM_TEXT) {
+        windowExt = viewportExt = {1, 1};
+    } else if (mm > 0) {
+        windowExt = {1, 1};
+        viewportExt = {mm * pixelsPerMm_.X, -mm * pixelsPerMm_.Y};
+    }
+    if (s.MapMode == gdi::MM_ISOTROPIC) {
+        // The viewport shrinks along one axis so that units are as long both ways.
+        double sx = std::abs(viewportExt.X / windowExt.X), sy = std::abs(viewportExt.Y / windowExt.Y);
+        double scale = std::min(sx, sy);
+        viewportExt = {std::copysign(scale * std::abs(windowExt.X), viewportExt.X),
+                       std::copysign(scale * std::abs(windowExt.Y), viewportExt.Y)};
     }
     double sx = viewportExt.X / windowExt.X, sy = viewportExt.Y / windowExt.Y;
     return {sx, 0, 0, sy, viewportOrg.X - s.WindowOrg.X * sx, viewportOrg.Y - s.WindowOrg.Y * sy};

@@ -127,6 +127,8 @@ public:
     void SetMapMode(uint32_t mode) { state_.MapMode = mode; }
     void SetWindowOrg(double x, double y) { state_.WindowOrg = {x, y}; }
     void SetWindowExt(double cx, double cy);
+    // The extent of a Windows metafile's box, which the fixed map modes keep.
+    void SetPictureWindowExt(double cx, double cy) { pictureWindowExt_ = {cx, cy}; }
     void SetViewportOrg(double x, double y);
     void SetViewportExt(double cx, double cy);
     void OffsetWindowOrg(double dx, double dy);
@@ -278,6 +280,7 @@ private:
     TXForm picture_;
     std::optional<TRect> fixedViewport_;
     TPointF pixelsPerMm_{96 / 25.4, 96 / 25.4};
+    TPointF pictureWindowExt_{1, 1};
     std::vector<std::optional<TGdiObject>> objects_;
     TState state_;
     std::vector<TState> saved_;

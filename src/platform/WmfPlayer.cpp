@@ -334,6 +334,7 @@ void PlayWindowsMetafile(std::span<const uint8_t> bytes, const TWmfHeader& heade
     device.SetMapMode(gdi::MM_ANISOTROPIC);
     device.SetWindowOrg(box.Left, box.Top);
     device.SetWindowExt(box.Width(), box.Height());
+    device.SetPictureWindowExt(box.Width(), box.Height());
     TWmfPlayer(bytes, header, device).Play();
 }
 

@@ -459,6 +459,40 @@ TEST(WmfPlayer, MapsTheWindowOntoThePictureAndDrawsItsRecords) {
     EXPECT_EQ(bitmap.Pixel(75, 45), clWhite);
 }
 
+TEST(WmfPlayer, MapModesKeepTheirAspectOrTurnTheYAxisUp) {
+    using namespace wmf;
+    struct TCase {
+        const char* Name;
+        int32_t Mode;
+        std::initializer_list<int32_t> Rectangle;  // bottom, right, top, left
+        TRect Red;
+    };
+    const TCase cases[] = {
+        // The window of 100 x 100 units stretched over 200 x 100 pixels.
+        {"anisotropic", gdi::MM_ANISOTROPIC, {100, 100, 0, 0}, {0, 0, 199, 99}},
+        // Units as long both ways: the narrower axis sets their length.
+        {"isotropic", gdi::MM_ISOTROPIC, {100, 100, 0, 0}, {0, 0, 99, 99}},
+        // The box's 2000 x 1000 units over the picture, whatever the window extent; y up.
+        {"hundredths of a millimetre", gdi::MM_HIMETRIC, {-600, 1000, -200, 200}, {20, 20, 99, 59}},
+        {"twips", gdi::MM_TWIPS, {-600, 1000, -200, 200}, {20, 20, 99, 59}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWmfBuilder b(2000, 1000);
+        b.Add(META_SETMAPMODE, {c.Mode})
+            .Add(META_SETWINDOWORG, {0, 0})
+            .Add(META_SETWINDOWEXT, {100, 100})
+            .Add(META_CREATEBRUSHINDIRECT, {0, clRed & 0xFFFF, int32_t(clRed >> 16), 0})
+            .Add(META_CREATEPENINDIRECT, {5, 0, 0, 0, 0})
+            .Add(META_SELECTOBJECT, {0})
+            .Add(META_SELECTOBJECT, {1})
+            .Add(META_RECTANGLE, c.Rectangle);
+        TMetafile m;
+        m.LoadFromBytes(b.Bytes());
+        EXPECT_EQ(ColourBox(Render(m, 200, 100), clRed), c.Red);
+    }
+}
+
 TEST(WmfPlayer, NewObjectsTakeTheLowestFreeSlot) {
     using namespace wmf;
     TWmfBuilder b(10, 10, 3);
