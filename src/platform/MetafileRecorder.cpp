@@ -185,14 +185,9 @@ void TMetafileCanvas::UseBackground() {
 
 void TMetafileCanvas::UseTools(bool pen, bool brush) {
     UseTransform();
-    if (pen) {
-        UsePen(Pen);
-        if (Pen.Style != TPenStyle::psSolid && Pen.Style != TPenStyle::psClear) UseBackground();
-    }
-    if (brush) {
-        UseBrush(Brush);
-        if (Brush.Style == TBrushStyle::bsHatch) UseBackground();
-    }
+    if (pen) UsePen(Pen);
+    if (brush) UseBrush(Brush);
+    if (ShowsBackground(pen, brush)) UseBackground();
 }
 
 void TMetafileCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {

@@ -47,6 +47,11 @@ public:
 protected:
     // The screen canvas that measures text for this one.
     TCanvas& Measure();
+    // Whether drawing with the pen (dashed) or the brush (hatched) shows the background.
+    bool ShowsBackground(bool pen, bool brush) const {
+        return (pen && Pen.Style != TPenStyle::psSolid && Pen.Style != TPenStyle::psClear) ||
+               (brush && Brush.Style == TBrushStyle::bsHatch);
+    }
 
     TPoint penPos_;
     uint32_t textAlign_ = TA_LEFT | TA_TOP;

@@ -205,14 +205,9 @@ void TWmfCanvas::UseBackground() {
 }
 
 void TWmfCanvas::UseTools(bool pen, bool brush) {
-    if (pen) {
-        UsePen(Pen);
-        if (Pen.Style != TPenStyle::psSolid && Pen.Style != TPenStyle::psClear) UseBackground();
-    }
-    if (brush) {
-        UseBrush(Brush);
-        if (Brush.Style == TBrushStyle::bsHatch) UseBackground();
-    }
+    if (pen) UsePen(Pen);
+    if (brush) UseBrush(Brush);
+    if (ShowsBackground(pen, brush)) UseBackground();
 }
 
 void TWmfCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {

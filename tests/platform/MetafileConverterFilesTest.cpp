@@ -3,50 +3,10 @@
 // The converter keeps no page: it writes points as pixels of its reference device and
 // frames the drawing's bounding box, so the picture is played at 96 pixels per inch
 // (the bounds times 4/3) and placed on the page by two shapes.
-#include <QImage>
-#include <fstream>
-#include <iterator>
-
-#include "core/MathUtils.h"
-
-#include "MetafileTestSupport.h"
+#include "MetafileFileSupport.h"
 
 namespace vellumix {
 namespace {
-
-const std::string kFolder = std::string(VELLUMIX_TEST_DATA) + "/metafile/";
-
-TBitmap32 ReferencePage() {
-    QImage rgb = QImage(QString::fromStdString(kFolder + "shapes-reference.png")).convertToFormat(QImage::Format_RGB32);
-    TBitmap32 bitmap(rgb.width(), rgb.height());
-    for (int32_t y = 0; y < rgb.height(); ++y)
-        for (int32_t x = 0; x < rgb.width(); ++x) {
-            QRgb p = rgb.pixel(x, y);
-            bitmap.SetPixel(x, y, RGB(uint8_t(qRed(p)), uint8_t(qGreen(p)), uint8_t(qBlue(p))));
-        }
-    return bitmap;
-}
-
-TRect BoxIn(const TBitmap32& bitmap, TColor colour, const TRect& window, int tolerance = 40) {
-    TBitmap32 part = WhiteBitmap(window.Width(), window.Height());
-    for (int32_t y = 0; y < window.Height(); ++y)
-        for (int32_t x = 0; x < window.Width(); ++x)
-            if (window.Left + x >= 0 && window.Top + y >= 0 && window.Left + x < bitmap.Width() &&
-                window.Top + y < bitmap.Height())
-                part.SetPixel(x, y, bitmap.Pixel(window.Left + x, window.Top + y));
-    TRect box = ColourBox(part, colour, tolerance);
-    if (box.IsEmpty()) return box;
-    return {box.Left + window.Left, box.Top + window.Top, box.Right + window.Left, box.Bottom + window.Top};
-}
-
-TRect Shifted(const TRect& r, TPoint by) { return {r.Left + by.X, r.Top + by.Y, r.Right + by.X, r.Bottom + by.Y}; }
-
-struct TRegion {
-    const char* Name;
-    TColor Colour;
-    TRect PageWindow;  // where it lies on the reference page
-    int32_t Tolerance;
-};
 
 const TRegion kRegions[] = {
     {"blue rectangle", RGB(0, 0, 255), {20, 20, 150, 125}, 1},
@@ -67,22 +27,14 @@ const TRegion kRegions[] = {
 class ConverterMetafile : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::ifstream in(kFolder + "shapes.emf", std::ios::binary);
-        metafile_.LoadFromBytes(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
-        reference_ = ReferencePage();
+        metafile_.LoadFromBytes(MetafileFileBytes("shapes.emf"));
+        reference_ = ReferenceImage("shapes-reference.png");
         ASSERT_FALSE(reference_.Empty());
         const TEmfHeader& header = metafile_.EmfHeader();
         int32_t width = Round((header.Bounds.Right - header.Bounds.Left + 1) * 4 / 3.0);
         int32_t height = Round((header.Bounds.Bottom - header.Bounds.Top + 1) * 4 / 3.0);
         played_ = Render(metafile_, width, height);
-        int32_t dx = 0, dy = 0;
-        for (int region : {0, 1}) {
-            TRect theirs = BoxIn(reference_, kRegions[region].Colour, kRegions[region].PageWindow);
-            TRect ours = BoxIn(played_, kRegions[region].Colour, {0, 0, played_.Width(), 120});
-            dx += ours.Left + ours.Right - theirs.Left - theirs.Right;
-            dy += ours.Top + ours.Bottom - theirs.Top - theirs.Bottom;
-        }
-        offset_ = {Round(dx / 4.0), Round(dy / 4.0)};
+        offset_ = PlacementOffset(reference_, played_, std::span(kRegions).first(2), 120);
     }
 
     TMetafile metafile_;
@@ -94,18 +46,7 @@ TEST_F(ConverterMetafile, DrawsEveryPartWhereGhostscriptDrawsIt) {
     // The drawing's box begins 14 points from the page's left edge and 16 from its top.
     EXPECT_NEAR(offset_.X, -19, 2);
     EXPECT_NEAR(offset_.Y, -21, 2);
-    for (const TRegion& region : kRegions) {
-        SCOPED_TRACE(region.Name);
-        TRect theirs = BoxIn(reference_, region.Colour, region.PageWindow);
-        TRect ours = BoxIn(played_, region.Colour, Shifted(region.PageWindow, offset_));
-        ASSERT_FALSE(theirs.IsEmpty());
-        ASSERT_FALSE(ours.IsEmpty());
-        TRect expected = Shifted(theirs, offset_);
-        EXPECT_NEAR(ours.Left, expected.Left, region.Tolerance);
-        EXPECT_NEAR(ours.Top, expected.Top, region.Tolerance);
-        EXPECT_NEAR(ours.Right, expected.Right, region.Tolerance);
-        EXPECT_NEAR(ours.Bottom, expected.Bottom, region.Tolerance);
-    }
+    ExpectPartsWhereTheReferenceHasThem(reference_, played_, kRegions, offset_);
 }
 
 TEST_F(ConverterMetafile, FillsTheStarsByTheirRules) {
@@ -126,21 +67,10 @@ TEST_F(ConverterMetafile, FillsTheStarsByTheirRules) {
 
 TEST_F(ConverterMetafile, DrawsTheWideDashedPenSolidAsTheScreenDoes) {
     // The converter asks for a dashed pen two units wide, which the screen draws solid.
-    auto orangeRuns = [](const TBitmap32& bitmap, int32_t y) {
-        int32_t runs = 0;
-        bool on = false;
-        for (int32_t x = 0; x < bitmap.Width(); ++x) {
-            TColor c = bitmap.Pixel(x, y);
-            bool orange = std::abs(GetRValue(c) - 255) < 60 && std::abs(GetGValue(c) - 128) < 60 && GetBValue(c) < 60;
-            runs += orange && !on;
-            on = orange;
-        }
-        return runs;
-    };
     TRect theirs = BoxIn(reference_, RGB(255, 128, 0), kRegions[5].PageWindow);
     TRect ours = BoxIn(played_, RGB(255, 128, 0), Shifted(kRegions[5].PageWindow, offset_));
-    EXPECT_GT(orangeRuns(reference_, (theirs.Top + theirs.Bottom) / 2), 20);
-    EXPECT_EQ(orangeRuns(played_, (ours.Top + ours.Bottom) / 2), 1);
+    EXPECT_GT(OrangeRuns(reference_, (theirs.Top + theirs.Bottom) / 2), 20);
+    EXPECT_EQ(OrangeRuns(played_, (ours.Top + ours.Bottom) / 2), 1);
 }
 
 TEST_F(ConverterMetafile, TurnsTheTurnedText) {
