@@ -319,11 +319,20 @@ QPolygon RegionPolygon(const std::vector<TPointF>& points) {
 
 }  // namespace
 
-QRegion TPlaybackDevice::RectRegion(TPointF a, TPointF b) const {
+QRegion TPlaybackDevice::RectRegion(TPointF a, TPointF b) {
     TXForm m = LogicalToTarget();
     if (m.eM12 == 0 && m.eM21 == 0) return RegionRect(Apply(m, a), Apply(m, b));
-    return QRegion(RegionPolygon({Apply(m, a), Apply(m, {b.X, a.Y}), Apply(m, b), Apply(m, {a.X, b.Y})}),
-                   Qt::WindingFill);
+    return PolygonRegion({Apply(m, a), Apply(m, {b.X, a.Y}), Apply(m, b), Apply(m, {a.X, b.Y})}, Qt::WindingFill);
+}
+
+// Regions of polygons are built row by row: cut to the surface first, no file can make
+// one span rows far beyond it.
+QRegion TPlaybackDevice::PolygonRegion(const std::vector<TPointF>& points, Qt::FillRule rule) {
+    QRect s = WholeSurface().boundingRect();
+    std::vector<TPointF> cut = ClipPolygon(
+        points, {double(s.left()), double(s.top()), double(s.left()) + s.width(), double(s.top()) + s.height()});
+    if (cut.size() < 3) return {};
+    return QRegion(RegionPolygon(cut), rule);
 }
 
 void TPlaybackDevice::CombineClip(const QRegion& area, uint32_t mode) {
@@ -395,7 +404,7 @@ void TPlaybackDevice::SelectClipPath(uint32_t mode) {
         joined.push_back(Apply(m, figure.Points.front()));
     }
     Qt::FillRule rule = state_.PolyFillMode == gdi::WINDING ? Qt::WindingFill : Qt::OddEvenFill;
-    CombineClip(joined.size() < 3 ? QRegion() : QRegion(RegionPolygon(joined), rule), mode);
+    CombineClip(PolygonRegion(joined, rule), mode);
 }
 
 void TPlaybackDevice::OffsetClipRegion(TPointF logicalOffset) {

@@ -239,7 +239,9 @@ private:
     TXForm LogicalToTarget() const;
     TSpace Space();
     // The area of a logical rectangle in target pixels.
-    QRegion RectRegion(TPointF a, TPointF b) const;
+    QRegion RectRegion(TPointF a, TPointF b);
+    // The area of a polygon of target coordinates, by the fill rule, on the surface.
+    QRegion PolygonRegion(const std::vector<TPointF>& points, Qt::FillRule rule);
     void CombineClip(const QRegion& area, uint32_t mode);
     QRegion WholeSurface();
     // Hands the state's region to the canvas.

@@ -232,8 +232,9 @@ void TQtCanvas::SetClipRects(std::span<const TRect> rects) {
             parts.emplace_back(a.X, a.Y, r.Right - r.Left, r.Bottom - r.Top);
         } else {
             QPolygonF corners(QRectF(r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top));
-            QPolygonF mapped = transform.map(corners);
-            for (QPointF& p : mapped) p = {std::clamp(p.x(), -1e9, 1e9), std::clamp(p.y(), -1e9, 1e9)};
+            // Regions of polygons are built row by row: only the rows of the device.
+            QPolygonF mapped = transform.map(corners).intersected(
+                QPolygonF(QRectF(-1, -1, device_.width() + 2.0, device_.height() + 2.0)));
             parts.emplace_back(mapped.toPolygon(), Qt::WindingFill);
         }
     }

@@ -159,6 +159,21 @@ TEST(EmfClipRegion, AClipPathFollowsTheFillMode) {
     }
 }
 
+TEST(EmfClipRegion, AClipPathReachingFarBeyondThePictureIsCutToIt) {
+    // A diamond two hundred million units across: a region of its every row would not fit
+    // in memory.
+    TByteWriter diamond;
+    for (int32_t v : {0, 0, 0, 0, 4, 50, -100000000, 100000050, 50, 50, 100000050, -99999950, 50}) diamond.I32(v);
+    TEmfBuilder b(100, 100);
+    RedFill(b)
+        .Add(EMR_BEGINPATH, {})
+        .Raw(EMR_POLYGON, diamond.Data)
+        .Add(EMR_ENDPATH, {})
+        .Add(EMR_SELECTCLIPPATH, {gdi::RGN_COPY})
+        .Add(EMR_RECTANGLE, {0, 0, 101, 101});
+    EXPECT_EQ(CountColour(Render(b.Metafile(), 100, 100), clRed), 100 * 100);
+}
+
 TEST(EmfClipRegion, ClipsTextAndBitmapsAsWellAsFigures) {
     TByteWriter text;
     text.Zeros(16);
