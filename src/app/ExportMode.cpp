@@ -86,9 +86,10 @@ void ExportMetafile(TDiagramContainer& Document, const TDrawContext& Context, in
 
 void ExportBitmap(TDiagramContainer& Document, const TDrawContext& Context, int32_t Width, int32_t Height,
                   const std::string& Ext, const std::string& FileName) {
+    // Taken straight into the encoder's format, and the drawing's own bitmap freed before
+    // encoding: a page at high resolution is hundreds of megabytes in each form.
     TLinearBitmap bitmap;
-    bitmap.Assign(RenderPage(Document, Context, Width, Height));
-    bitmap.ConvertPixelFormat(lpfBGR24);
+    bitmap.Assign(RenderPage(Document, Context, Width, Height), lpfBGR24);
     WriteFileSafely(FileName, [&](TBaseStream& Stream) { bitmap.SaveToStream(Stream, Ext); });
 }
 

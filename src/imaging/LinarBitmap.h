@@ -107,9 +107,10 @@ public:
     void LoadFromStream(TBaseStream& Stream, const std::string& Ext);
     void SaveToStream(TBaseStream& Stream, const std::string& Ext) const;
 
-    // The drawing layer's 32-bit bitmap. An empty bitmap gives an empty image; assigning an
-    // empty image leaves Dest unchanged.
-    void Assign(const TBitmap32& Source);
+    // The drawing layer's 32-bit bitmap, taken as lpfBGRX32 or, without the unused fourth
+    // byte, as lpfBGR24 ("Unsupported pixel format" otherwise). An empty bitmap gives an empty
+    // image; assigning an empty image leaves Dest unchanged.
+    void Assign(const TBitmap32& Source, TLinearPixelFormat Format = lpfBGRX32);
     void AssignTo(TBitmap32& Dest) const;
     // Stretches the image into Rect, smoothly with Halftone; DisposeAfter frees the pixels
     // as soon as they have been handed to the canvas.

@@ -7,13 +7,20 @@
 
 namespace vellumix {
 
-void TLinearBitmap::Assign(const TBitmap32& Source) {
+void TLinearBitmap::Assign(const TBitmap32& Source, TLinearPixelFormat Format) {
+    if (Format != lpfBGRX32 && Format != lpfBGR24) throw ELinearBitmap(SUnsupportedPixelFormat);
     if (Source.Empty()) {
         Dispose();
         return;
     }
-    New(Source.Width(), Source.Height(), lpfBGRX32);
-    for (int32_t y = 0; y < Height; ++y) std::memcpy(ScanLine(y), Source.ScanLine(y), size_t(Width) * 4);
+    New(Source.Width(), Source.Height(), Format);
+    for (int32_t y = 0; y < Height; ++y) {
+        const uint8_t* s = Source.ScanLine(y);
+        uint8_t* d = ScanLine(y);
+        if (Format == lpfBGRX32) std::memcpy(d, s, size_t(Width) * 4);
+        else
+            for (int32_t x = 0; x < Width; ++x, d += 3, s += 4) std::memcpy(d, s, 3);
+    }
 }
 
 void TLinearBitmap::AssignTo(TBitmap32& Dest) const {

@@ -21,6 +21,7 @@ namespace {
 
 constexpr size_t IDATBufferSize = 65536;
 constexpr int32_t ReadBufferSize = 65536;
+constexpr int64_t MaxDeflateRatio = 1032;
 
 // The reading state of one file.
 class TPNGReader {
@@ -135,6 +136,10 @@ bool TPNGReader::ReadHeader(uint32_t Length) {
         throw Exception(SInvalidPNGData);
     Width = static_cast<int32_t>(width);
     Height = static_cast<int32_t>(height);
+    // Deflate packs at most 1032 bytes into one: an image whose samples the rest of the file
+    // cannot hold is refused before its memory is taken.
+    const int64_t sampleBytes = int64_t(width) * height * PNGSamples(ColorType) * BitDepth / 8;
+    if (sampleBytes / MaxDeflateRatio > Buffered.Available()) throw Exception(SInvalidPNGData);
 
     const bool gray = ColorType == pctGray || ColorType == pctGrayAlpha;
     if (ColorType == pctRGB || ColorType == pctRGBA) {

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/MathUtils.h"
 #include "core/StreamUtils.h"
 #include "platform/Bitmap.h"
 
@@ -198,10 +199,10 @@ void TBaseObject::MoveHandle(int32_t DX, int32_t DY, TPoint& Delta, uint8_t /*Sh
     } else {
         // The body snaps; any other handle (the editor's -1) is a plain offset.
         Delta = Handle == hcBody ? SnappedMove(DX, DY, Grid) : TPoint{DX, DY};
-        Bounds.Left += Delta.X;
-        Bounds.Right += Delta.X;
-        Bounds.Top += Delta.Y;
-        Bounds.Bottom += Delta.Y;
+        Bounds.Left = ClampToInt32(int64_t(Bounds.Left) + Delta.X);
+        Bounds.Right = ClampToInt32(int64_t(Bounds.Right) + Delta.X);
+        Bounds.Top = ClampToInt32(int64_t(Bounds.Top) + Delta.Y);
+        Bounds.Bottom = ClampToInt32(int64_t(Bounds.Bottom) + Delta.Y);
     }
     NotifyLinks();
 }

@@ -14,7 +14,9 @@ const char* const SInvalidTemplatePalette = "Invalid template palette";
 void TTemplateSheet::AppendTemplate(const TBaseObject& Object) {
     std::unique_ptr<TBaseObject> copy = Object.Clone();
     TPoint delta{};
-    copy->MoveHandle(TemplateMargin - copy->Bounds.Left, NextY - copy->Bounds.Top, delta, 0, TPoint{0, 0}, -1);
+    // Bounds from a damaged file may lie anywhere in the int32 range.
+    copy->MoveHandle(ClampToInt32(int64_t(TemplateMargin) - copy->Bounds.Left),
+                     ClampToInt32(int64_t(NextY) - copy->Bounds.Top), delta, 0, TPoint{0, 0}, -1);
     Add(std::move(copy));
     Relayout();
 }

@@ -70,27 +70,25 @@ bool DashOn(std::span<const int32_t> pattern, int64_t phase) {
     return false;
 }
 
-// Collects the pixels of one-pixel strokes as horizontal runs, so that long lines cost
-// one fill per run rather than one per pixel.
+// Collects the pixels of one-pixel strokes as horizontal or vertical runs, so that long
+// lines cost one rectangle per run rather than one per pixel.
 class TRunCollector {
 public:
     void Add(int32_t x, int32_t y) {
         if (!runs_.empty()) {
             QRect& last = runs_.back();
-            if (last.top() == y && last.right() + 1 == x) {
-                last.setRight(x);
-                return;
+            if (last.height() == 1 && last.top() == y) {
+                if (last.right() + 1 == x) return last.setRight(x);
+                if (last.left() - 1 == x) return last.setLeft(x);
             }
-            if (last.top() == y && last.left() - 1 == x) {
-                last.setLeft(x);
-                return;
+            if (last.width() == 1 && last.left() == x) {
+                if (last.bottom() + 1 == y) return last.setBottom(y);
+                if (last.top() - 1 == y) return last.setTop(y);
             }
         }
         runs_.emplace_back(x, y, 1, 1);
     }
-    void Paint(QPainter& painter, const QColor& color) const {
-        for (const QRect& run : runs_) painter.fillRect(run, color);
-    }
+    std::span<const QRect> Runs() const { return runs_; }
 
 private:
     std::vector<QRect> runs_;
@@ -302,6 +300,21 @@ void TQtCanvas::FillDeviceRect(int32_t left, int32_t top, int32_t right, int32_t
     painter->fillRect(QRect(left, top, right - left, bottom - top), brush);
 }
 
+// In one call: the raster engine's set-up for each fill outweighs filling a run of a few
+// pixels.
+void TQtCanvas::FillDeviceRects(std::span<const QRect> rects, const QBrush& brush) {
+    QPainter* painter = Painter();
+    if (painter == nullptr || brush.style() == Qt::NoBrush || rects.empty()) return;
+    painter->resetTransform();
+    const QPen pen = painter->pen();
+    const QBrush previous = painter->brush();
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->drawRects(rects.data(), int(rects.size()));
+    painter->setPen(pen);
+    painter->setBrush(previous);
+}
+
 // Pixels left..right-1 by top..bottom-1 in logical coordinates.
 void TQtCanvas::FillLogicalRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                                 const QBrush& brush) {
@@ -337,11 +350,8 @@ void TQtCanvas::StrokeCosmeticPolyline(std::span<const TPoint> devicePoints, boo
     for (size_t i = 0; i + 1 < n; ++i) dashPhase_ += StepLine(devicePoints[i], devicePoints[i + 1], visible, plot);
     if (closed && n > 1) dashPhase_ += StepLine(devicePoints[n - 1], devicePoints[0], visible, plot);
     if (!closed && includeLast) plot(devicePoints[n - 1].X, devicePoints[n - 1].Y, 0);
-    QPainter* painter = Painter();
-    if (painter == nullptr) return;
-    painter->resetTransform();
-    if (OpaqueBackground()) off.Paint(*painter, ToQColor(Brush.Color));
-    on.Paint(*painter, ToQColor(Pen.Color));
+    if (OpaqueBackground()) FillDeviceRects(off.Runs(), QBrush(ToQColor(Brush.Color)));
+    FillDeviceRects(on.Runs(), QBrush(ToQColor(Pen.Color)));
 }
 
 void TQtCanvas::StrokeWidePolyline(std::span<const TPoint> points, bool closed) {
@@ -398,9 +408,10 @@ void TQtCanvas::StrokeHairline(const QPainterPath& devicePath) {
 // rectangles that grow downwards while consecutive rows repeat the same runs.
 void TQtCanvas::FillBox(const TBox& outer, const TBox* inner, const QBrush& brush) {
     if (brush.style() == Qt::NoBrush) return;
-    std::vector<QRect> open, runs;
+    // Buffers reused from row to row: a figure has as many rows as pixels in height.
+    std::vector<QRect> open, runs, next, done;
     auto flush = [&](int32_t y) {
-        std::vector<QRect> next;
+        next.clear();
         for (QRect& run : runs) {
             auto same = std::find_if(open.begin(), open.end(), [&](const QRect& r) {
                 return r.left() == run.left() && r.right() == run.right() && r.bottom() == y - 1;
@@ -414,8 +425,8 @@ void TQtCanvas::FillBox(const TBox& outer, const TBox* inner, const QBrush& brus
             }
         }
         for (const QRect& r : open)
-            if (r.width() > 0) FillDeviceRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1, brush);
-        open = std::move(next);
+            if (r.width() > 0) done.push_back(r);
+        open.swap(next);
         runs.clear();
     };
     // Rows off the device are not computed at all (a zoomed-in figure may be huge).
@@ -440,6 +451,7 @@ void TQtCanvas::FillBox(const TBox& outer, const TBox* inner, const QBrush& brus
     }
     flush(endRow);
     flush(endRow + 1);
+    FillDeviceRects(done, brush);
 }
 
 void TQtCanvas::DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, double rx, double ry) {

@@ -9,6 +9,8 @@
 #include <QRegion>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "platform/Canvas.h"
 
@@ -78,6 +80,9 @@ private:
         QFontMetrics metrics;  // on this device: measuring and drawing agree
         bool symbol = false;
         TTextMetric metric;
+        // Advances of the strings measured in this font: shaping is the costliest part of
+        // measuring, and a drawing measures the same words again and again.
+        std::unordered_map<std::string, int32_t> advances;
     };
 
     QPainter* Painter();
@@ -95,6 +100,7 @@ private:
     void FillDevicePath(const QPainterPath& path, const QBrush& brush);
     void FillDeviceRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                         const QBrush& brush);
+    void FillDeviceRects(std::span<const QRect> rects, const QBrush& brush);
     void FillLogicalRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                          const QBrush& brush);
     void StrokeCurve(const QPainterPath& centreline);
@@ -105,7 +111,9 @@ private:
                                 bool includeLast);
     void StrokeWidePolyline(std::span<const TPoint> points, bool closed);
 
-    const FontState& CurrentFont();
+    FontState& CurrentFont();
+    // The advance of text in the current font.
+    int32_t Advance(const std::string& text);
     QString Decode(const std::string& text) const;
 
     QPaintDevice& device_;

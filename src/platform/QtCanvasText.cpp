@@ -19,6 +19,8 @@ namespace {
 constexpr const char* kSymbolFamily = "DejaVu Sans";
 // What a height of 0 asks for: the system's default cell height.
 constexpr int32_t kDefaultCellHeight = 16;
+// Advances kept per font before the store starts afresh.
+constexpr size_t kMaxKeptAdvances = 4096;
 
 // The Windows core fonts are found under their metric-compatible stand-ins.
 void RegisterSubstitutions() {
@@ -35,7 +37,7 @@ void RegisterSubstitutions() {
 
 }  // namespace
 
-const TQtCanvas::FontState& TQtCanvas::CurrentFont() {
+TQtCanvas::FontState& TQtCanvas::CurrentFont() {
     // The colour is applied when drawing; changing it alone keeps the font.
     if (font_ && font_->key.Name == Font.Name && font_->key.Height == Font.Height && font_->key.Style == Font.Style)
         return *font_;
@@ -74,8 +76,18 @@ const TQtCanvas::FontState& TQtCanvas::CurrentFont() {
     m.ExternalLeading = std::max(metrics.leading(), 0);
     m.AveCharWidth = metrics.averageCharWidth();
     m.MaxCharWidth = metrics.maxWidth();
-    font_ = std::make_unique<FontState>(FontState{Font, font, metrics, symbol, m});
+    font_ = std::make_unique<FontState>(FontState{Font, font, metrics, symbol, m, {}});
     return *font_;
+}
+
+int32_t TQtCanvas::Advance(const std::string& text) {
+    FontState& state = CurrentFont();
+    const auto kept = state.advances.find(text);
+    if (kept != state.advances.end()) return kept->second;
+    if (state.advances.size() >= kMaxKeptAdvances) state.advances.clear();
+    const int32_t advance = state.metrics.horizontalAdvance(Decode(text));
+    state.advances.emplace(text, advance);
+    return advance;
 }
 
 QString TQtCanvas::Decode(const std::string& text) const {
@@ -85,14 +97,14 @@ QString TQtCanvas::Decode(const std::string& text) const {
 TTextMetric TQtCanvas::GetTextMetrics() { return CurrentFont().metric; }
 
 TSize TQtCanvas::TextExtent(const std::string& text) {
-    const FontState& state = CurrentFont();
-    return {state.metrics.horizontalAdvance(Decode(text)), state.metric.Height};
+    const int32_t advance = Advance(text);
+    return {advance, CurrentFont().metric.Height};
 }
 
 void TQtCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
+    const int32_t width = Advance(text);
     const FontState& state = CurrentFont();
     QString unicode = Decode(text);
-    int32_t width = state.metrics.horizontalAdvance(unicode);
     uint32_t horizontal = textAlign_ & TA_CENTER;
     if (horizontal == TA_CENTER) x -= width / 2;
     else if (horizontal == TA_RIGHT) x -= width;

@@ -8,8 +8,10 @@
 #include <QProcess>
 #include <filesystem>
 
+#include "app/OldVersionDiagrams.h"
 #include "app/SampleDiagrams.h"
 #include "core/CoreTestSupport.h"
+#include "model/DiagramFile.h"
 #include "model/TemplateObjects.h"
 #include "objects/BitmapObject.h"
 #include "objects/InheritedLayerObject.h"
@@ -281,6 +283,73 @@ TEST_F(HeadlessModes, ResaveWritesTheSameDocumentAndPalette) {
         EXPECT_EQ(FileContents(PathOf(copy)), FileContents(PathOf(name))) << name;
     }
 }
+
+// Each version leaves out a different set of the fields later versions added.
+class ResaveOfOldVersion : public HeadlessModes, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ResaveOfOldVersion, WritesTheCurrentVersionWithTheSameObjects) {
+    const int32_t version = GetParam();
+    MakeFile(PathOf("old.vlm"), test::OldVersionDiagram(version));
+    TRun run = Run({"--resave", Path("old.vlm"), Path("new.vlm")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string resaved = FileContents(PathOf("new.vlm"));
+    EXPECT_EQ(resaved.substr(0, 6), std::string("\x03VLm\x0C\x00", 6));
+
+    QJsonObject old = Dump("old.vlm"), dump = Dump("new.vlm");
+    EXPECT_EQ(old["version"].toInt(), version);
+    EXPECT_EQ(dump["version"].toInt(), DiagramFileVersion);
+    old.remove("version");
+    dump.remove("version");
+    EXPECT_EQ(dump, old);
+    const QJsonObject& current = dump;
+
+    // What the old file left out came in as the readers' defaults, and stays in the new one.
+    EXPECT_EQ(current["fontName"].toString(), "Courier New");
+    EXPECT_EQ(current["reserved"].toInteger(), 0x01020304);
+    EXPECT_EQ(current["pages"][0]["title"].toString(), "Old page");
+    const QJsonArray objects = current["pages"][0]["layers"][0]["objects"].toArray();
+    ASSERT_EQ(objects.size(), 5);
+    QStringList classes;
+    for (const auto& object : objects) classes << object.toObject()["class"].toString();
+    EXPECT_EQ(classes, (QStringList{"TTextObject", "TRectangleObject", "TEllipseObject", "TAxisLineObject",
+                                    "TStraightLineObject"}));
+    const QJsonObject note = objects[0]["properties"].toObject();
+    const std::string text =
+        version < test::FirstWithoutOldScriptCodes ? test::CurrentNoteText : test::OldNoteText;
+    EXPECT_EQ(note["piText"].toString().toStdString(), text);
+    EXPECT_EQ(note["piTextXAlign"].toInt(), taRight);
+    EXPECT_EQ(note["piTextColor"].toInt(), 0x0000FF);
+    const int32_t margin = version < test::FirstWithTextMargin ? DefaultTextMargin : test::OldNoteMargin;
+    EXPECT_EQ(note["piTextMargin"].toInt(), margin);
+    EXPECT_EQ(objects[1]["properties"]["piTextMargin"].toInt(), margin);
+    EXPECT_EQ(objects[1]["properties"]["piFillColor"].toInt(), 0xC0E0FF);
+    EXPECT_EQ(objects[2]["properties"]["piLineWidth"].toInt(), 1332);
+
+    const QJsonObject link = objects[3].toObject();
+    EXPECT_EQ(link["start"].toObject(), (QJsonObject{{"index", 1}, {"linkPoint", 2}}));
+    EXPECT_EQ(link["end"].toObject(), (QJsonObject{{"index", 2}, {"linkPoint", 1}}));
+    const int32_t style = version < test::FirstWithLineStyle ? TAxisLineObject().LineStyle : test::OldLineStyle;
+    EXPECT_EQ(link["properties"]["piLineStyle"].toInt(), style);
+    EXPECT_EQ(link["properties"]["piLineEnd"].toInt(), DefaultArrowEnd);
+    EXPECT_EQ(objects[4]["properties"]["piLineStart"].toInt(), MakeLineEnd(leCircle, 3));
+    EXPECT_TRUE(objects[4]["start"].isNull());
+
+    const QJsonArray stencil = current["stencil"]["objects"].toArray();
+    ASSERT_EQ(stencil.size(), version < test::FirstWithStencil ? 0 : 1);
+    if (!stencil.isEmpty()) {
+        EXPECT_EQ(stencil[0]["properties"]["piFillColor"].toInt(), 0x00FFFF);
+    }
+
+    // The new file is already in the current form: resaving it changes nothing.
+    run = Run({"--resave", Path("new.vlm"), Path("again.vlm")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(FileContents(PathOf("again.vlm")), resaved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, ResaveOfOldVersion, ::testing::Values(4, 7, 8, 10, 11),
+                         [](const ::testing::TestParamInfo<int32_t>& Info) {
+                             return "Version" + std::to_string(Info.param);
+                         });
 
 TEST_F(HeadlessModes, ConvertKeepsEveryPixel) {
     ASSERT_EQ(Run({"--export", Path("page.png"), "--dpi", "64", Path("sample.vlm")}).ExitCode, 0);

@@ -277,12 +277,24 @@ TEST(LinearBitmap, ExchangesPixelsWithTheDrawingLayersBitmap) {
         ASSERT_EQ(device.Width(), 1);
         EXPECT_EQ(device.Pixel(0, 0), c.Expected) << int(c.Format);
 
-        TLinearBitmap back;
-        back.Assign(device);
-        EXPECT_EQ(back.PixelFormat, lpfBGRX32);
-        EXPECT_EQ(back.Width, 1);
-        EXPECT_EQ(Pixel(back, 0, 0)[2], c.Expected & 0xFF);
+        for (TLinearPixelFormat format : {lpfBGRX32, lpfBGR24}) {
+            TLinearBitmap back;
+            back.Assign(device, format);
+            EXPECT_EQ(back.PixelFormat, format);
+            EXPECT_EQ(back.Width, 1);
+            EXPECT_EQ(Pixel(back, 0, 0)[0], (c.Expected >> 16) & 0xFF);
+            EXPECT_EQ(Pixel(back, 0, 0)[2], c.Expected & 0xFF);
+        }
     }
+    // Rows of several pixels lose every fourth byte, not only the last.
+    TBitmap32 row(3, 1);
+    row.Fill(0x112233);
+    row.SetPixel(1, 0, 0x445566);
+    TLinearBitmap packed;
+    packed.Assign(row, lpfBGR24);
+    EXPECT_EQ(std::vector<uint8_t>(packed.Map.get(), packed.Map.get() + 9),
+              (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x11, 0x22, 0x33}));
+    EXPECT_THROW(packed.Assign(row, lpfIndexed8), ELinearBitmap);
     TBitmap32 untouched(2, 2);
     TLinearBitmap().AssignTo(untouched);
     EXPECT_EQ(untouched.Width(), 2);

@@ -205,5 +205,20 @@ TEST_F(TemplateSheet, RelayoutBelowATemplateReachingTheEndOfTheRangeStaysInIt) {
     EXPECT_EQ(sheet.NextY, INT32_MAX);
 }
 
+TEST_F(TemplateSheet, TemplateSpanningTheWholeRangeIsAppendedWithoutOverflow) {
+    // Bounds as a damaged diagram can hold them; the move to the margin saturates.
+    auto rectangle = TRectangleObject::CreateDefault(nullptr);
+    rectangle->Bounds = TRect{INT32_MIN, INT32_MIN + 10, INT32_MAX - 5, INT32_MAX};
+    TTemplateSheet sheet;
+    sheet.AppendTemplate(*rectangle);
+    ASSERT_EQ(sheet.Count(), 1);
+    const TRect bounds = sheet[0]->Bounds;
+    EXPECT_EQ(bounds.Right, INT32_MAX);
+    EXPECT_EQ(bounds.Bottom, INT32_MAX);
+    EXPECT_LE(bounds.Left, bounds.Right);
+    EXPECT_LE(bounds.Top, bounds.Bottom);
+    EXPECT_EQ(sheet.NextY, INT32_MAX);
+}
+
 }  // namespace
 }  // namespace vellumix

@@ -171,6 +171,7 @@ TEST_F(CanvasFigureTest, LineToLeavesOutItsEndPixel) {
         {{2, 3}, {7, 3}, {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}}},
         {{7, 3}, {2, 3}, {{7, 3}, {6, 3}, {5, 3}, {4, 3}, {3, 3}}},
         {{4, 1}, {4, 5}, {{4, 1}, {4, 2}, {4, 3}, {4, 4}}},
+        {{4, 5}, {4, 1}, {{4, 5}, {4, 4}, {4, 3}, {4, 2}}},
         {{1, 1}, {5, 5}, {{1, 1}, {2, 2}, {3, 3}, {4, 4}}},
         {{5, 1}, {1, 5}, {{5, 1}, {4, 2}, {3, 3}, {2, 4}}},
         {{1, 1}, {7, 3}, {{1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 2}, {6, 3}}},
@@ -406,22 +407,29 @@ TEST_F(CanvasFigureTest, CosmeticPenStylesRepeatTheirDashPattern) {
     };
     for (const Case& c : cases) {
         for (bool opaque : {false, true}) {
-            bitmap.Fill(clWhite);
-            canvas.Pen.Style = c.style;
-            if (opaque) {
-                canvas.Brush.SetSolid(kFill);
-            } else {
-                canvas.Brush.SetClear();
-            }
-            canvas.MoveTo(1, 5);
-            canvas.LineTo(61, 5);
-            int32_t x = 1;
-            for (size_t i = 0; x < 61; i = (i + 1) % c.runs.size())
-                for (int32_t n = 0; n < c.runs[i] && x < 61; ++n, ++x) {
-                    TColor expected = i % 2 == 0 ? kPen : opaque ? kFill : clWhite;
-                    ASSERT_EQ(bitmap.Pixel(x, 5), expected) << int(c.style) << " at " << x;
+            // Along a row and down a column: each is painted as runs of its own direction.
+            for (bool vertical : {false, true}) {
+                auto at = [&](int32_t step) { return vertical ? bitmap.Pixel(5, step) : bitmap.Pixel(step, 5); };
+                bitmap.Fill(clWhite);
+                canvas.Pen.Style = c.style;
+                if (opaque) {
+                    canvas.Brush.SetSolid(kFill);
+                } else {
+                    canvas.Brush.SetClear();
                 }
-            EXPECT_EQ(bitmap.Pixel(61, 5), clWhite);
+                canvas.MoveTo(vertical ? 5 : 1, vertical ? 1 : 5);
+                canvas.LineTo(vertical ? 5 : 61, vertical ? 61 : 5);
+                int32_t x = 1, inked = 0;
+                for (size_t i = 0; x < 61; i = (i + 1) % c.runs.size())
+                    for (int32_t n = 0; n < c.runs[i] && x < 61; ++n, ++x) {
+                        TColor expected = i % 2 == 0 ? kPen : opaque ? kFill : clWhite;
+                        ASSERT_EQ(at(x), expected) << int(c.style) << (vertical ? " down to " : " at ") << x;
+                        inked += expected == kPen;
+                    }
+                EXPECT_EQ(at(61), clWhite);
+                // Nothing beside the line.
+                EXPECT_EQ(CountOf(bitmap, kPen), inked);
+            }
         }
     }
 }

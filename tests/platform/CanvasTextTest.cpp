@@ -65,6 +65,28 @@ TEST_F(CanvasTextTest, StringDrawnAtOnceEqualsItsCharactersDrawnAtTheirMeasuredW
     }
 }
 
+TEST_F(CanvasTextTest, MeasuredWidthsFollowTheFontOfTheMoment) {
+    // The same bytes measured in fonts taken in turn, each time with a fresh canvas as
+    // the reference: no width may be carried over from another font.
+    const std::string text = "Wide words \xE9";
+    for (int round = 0; round < 2; ++round) {
+        for (const FontCase& f : kFonts) {
+            canvas.Font.Name = f.name;
+            canvas.Font.Height = f.height;
+            canvas.Font.Style = f.style;
+            TBitmap32 fresh(8, 8);
+            fresh.Canvas().Font = canvas.Font;
+            EXPECT_EQ(canvas.TextWidth(text), fresh.Canvas().TextWidth(text)) << f.name << " " << f.height;
+        }
+    }
+    canvas.Font.Name = "Arial";
+    canvas.Font.Style = 0;
+    canvas.Font.Height = -12;
+    const int32_t small = canvas.TextWidth(text);
+    canvas.Font.Height = -24;
+    EXPECT_GT(canvas.TextWidth(text), small * 3 / 2);
+}
+
 TEST_F(CanvasTextTest, InkStaysWithinTheMeasuredCell) {
     for (const FontCase& f : kFonts) {
         bitmap.Fill(clWhite);
