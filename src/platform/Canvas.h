@@ -8,7 +8,7 @@
 // - LineTo leaves out its end pixel (one-pixel pens), and Polyline its last point;
 // - pens wider than one pixel straddle the outline;
 // - figures are never smoothed, so a colour drawn is the colour read back; text may be.
-// The pen, brush and font are plain values the caller sets before drawing.
+// The pen, brush, font and fill mode are plain values the caller sets before drawing.
 #include <span>
 #include <string>
 
@@ -19,11 +19,35 @@ namespace vellumix {
 
 class TBitmap32;
 
+// Which parts of a polygon that crosses or encloses itself are inside: those an odd
+// number of edges away from the outside, or those the outline winds round at all.
+enum class TFillMode : uint8_t { fmAlternate, fmWinding };
+
+// How StretchDraw puts a bitmap's pixels onto the surface, bit by bit with what is there:
+// the source, source or surface, source and surface, source xor surface, source and not
+// surface, not source, neither, not source or surface, and not surface (the source
+// unused).
+enum class TCopyMode : uint8_t {
+    cmSrcCopy,
+    cmSrcPaint,
+    cmSrcAnd,
+    cmSrcInvert,
+    cmSrcErase,
+    cmNotSrcCopy,
+    cmNotSrcErase,
+    cmMergePaint,
+    cmDstInvert,
+};
+
 class TCanvas {
 public:
     TPen Pen;
     TBrush Brush;
     TFont Font;
+    TFillMode FillMode = TFillMode::fmAlternate;
+    // Devices that cannot combine with what they hold (printers, vector files) copy the
+    // source, inverted for cmNotSrcCopy, and leave themselves alone for cmDstInvert.
+    TCopyMode CopyMode = TCopyMode::cmSrcCopy;
 
     TCanvas() = default;
     TCanvas(const TCanvas&) = delete;
@@ -36,7 +60,7 @@ public:
     // Corners are quarters of an ellipse of the given width and height.
     virtual void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
                            int32_t cornerWidth, int32_t cornerHeight) = 0;
-    // Closed and filled (alternate rule); the points are pixel positions.
+    // Closed and filled by FillMode; the points are pixel positions.
     virtual void Polygon(std::span<const TPoint> points) = 0;
     // Open; leaves the pen position alone.
     virtual void Polyline(std::span<const TPoint> points) = 0;
@@ -79,6 +103,13 @@ public:
 
     // The drawable area in device pixels.
     virtual TRect ClipRect() const = 0;
+
+    // Limits everything drawn afterwards to the union of the rectangles (right and bottom
+    // exclusive), given under the current world transform; the limit stays on the device
+    // pixels it covers when the transform changes. No rectangles: nothing is drawn.
+    virtual void SetClipRects(std::span<const TRect> rects) = 0;
+    // Drawing reaches the whole surface again.
+    virtual void ResetClip() = 0;
 
     void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
     void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }

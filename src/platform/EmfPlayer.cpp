@@ -18,8 +18,6 @@ namespace {
 
 constexpr size_t kMaxStyleEntries = 16;
 constexpr uint32_t kEtoPdy = 0x2000;
-constexpr uint32_t kRgnAnd = 1;
-constexpr uint32_t kRgnCopy = 5;
 
 TPointF Point32(TByteReader& r) {
     double x = r.I32();
@@ -307,11 +305,15 @@ void TEmfPlayer::Record(uint32_t type, TByteReader& r) {
         dev_.Arc(kind, a, b, start, end);
         break;
     }
-    case EMR_INTERSECTCLIPRECT: {
+    case EMR_INTERSECTCLIPRECT:
+    case EMR_EXCLUDECLIPRECT: {
         TPointF a = Point32(r), b = Point32(r);
-        dev_.IntersectClipRect(a, b);
+        if (type == EMR_INTERSECTCLIPRECT) dev_.IntersectClipRect(a, b);
+        else dev_.ExcludeClipRect(a, b);
         break;
     }
+    case EMR_OFFSETCLIPRGN: dev_.OffsetClipRegion(Point32(r)); break;
+    case EMR_SELECTCLIPPATH: dev_.SelectClipPath(r.U32()); break;
     case EMR_EXTSELECTCLIPRGN: ClipRegion(r); break;
     case EMR_BEGINPATH: dev_.BeginPath(); break;
     case EMR_ENDPATH: dev_.EndPath(); break;
@@ -405,23 +407,28 @@ void TEmfPlayer::Text(TByteReader& r, bool wide) {
     dev_.TextOut(reference, text, options, rect, advances);
 }
 
-// Regions are kept as their bounding rectangle, exact for the one-rectangle regions
-// writers use to clip.
 void TEmfPlayer::ClipRegion(TByteReader& r) {
     uint32_t size = r.U32();
     uint32_t mode = r.U32();
-    if (mode != kRgnAnd && mode != kRgnCopy) return;
     if (size == 0) {
-        dev_.SetDeviceClipRect(std::nullopt, mode == kRgnAnd);
+        dev_.SelectDeviceClipRegion(std::nullopt, mode);
         return;
     }
-    r.Skip(16);  // header size, type, count, region size
-    TRect bounds;
-    bounds.Left = r.I32();
-    bounds.Top = r.I32();
-    bounds.Right = r.I32();
-    bounds.Bottom = r.I32();
-    dev_.SetDeviceClipRect(bounds, mode == kRgnAnd);
+    r.Skip(8);  // header size, type
+    uint32_t count = r.U32();
+    r.Skip(4 + 16);  // region size, bounds
+    r.NeedItems(count, 16);
+    std::vector<TRect> rects;
+    rects.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        TRect rect;
+        rect.Left = r.I32();
+        rect.Top = r.I32();
+        rect.Right = r.I32();
+        rect.Bottom = r.I32();
+        rects.push_back(rect);
+    }
+    dev_.SelectDeviceClipRegion(rects, mode);
 }
 
 void TEmfPlayer::Blit(uint32_t type, TByteReader& r) {

@@ -3,6 +3,7 @@
 // world transform. Colours are Windows colour values everywhere outside platform/.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vellumix {
@@ -46,19 +47,34 @@ struct TPen {
     friend bool operator==(const TPen&, const TPen&) = default;
 };
 
-enum class TBrushStyle : uint8_t { bsSolid, bsClear, bsPattern };
+enum class TBrushStyle : uint8_t { bsSolid, bsClear, bsPattern, bsHatch };
+
+// Hatches: 0 horizontal, 1 vertical, 2 diagonal down to the right, 3 diagonal up to the
+// right, 4 both straight, 5 both diagonal. Whether the line of a hatch covers a pixel of
+// its eight-pixel cell (x and y from 0 to 7).
+bool HatchCovers(uint32_t hatch, int32_t x, int32_t y);
 
 struct TBrush {
     TBrushStyle Style = TBrushStyle::bsSolid;
     TColor Color = clWhite;
     // bsPattern: the bitmap tiled from the device origin, its pixels used as they are.
     std::shared_ptr<const TBitmap32> Pattern;
+    // bsHatch: one-pixel lines of Color on eight-pixel cells from the device origin, over
+    // HatchBackground, or over what lies beneath when there is none.
+    uint32_t Hatch = 0;
+    std::optional<TColor> HatchBackground;
 
     void SetSolid(TColor color) {
         Style = TBrushStyle::bsSolid;
         Color = color;
     }
     void SetClear() { Style = TBrushStyle::bsClear; }
+    void SetHatch(uint32_t hatch, TColor color, std::optional<TColor> background) {
+        Style = TBrushStyle::bsHatch;
+        Hatch = hatch;
+        Color = color;
+        HatchBackground = background;
+    }
     void SetPattern(std::shared_ptr<const TBitmap32> pattern) {
         Style = TBrushStyle::bsPattern;
         Pattern = std::move(pattern);

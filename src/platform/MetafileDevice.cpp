@@ -8,6 +8,7 @@
 #include "core/MathUtils.h"
 #include "platform/Bitmap.h"
 #include "platform/MetafileBytes.h"
+#include "platform/QtConvert.h"
 
 namespace vellumix {
 
@@ -26,27 +27,6 @@ int32_t ClampRound(double v) {
     return Round(std::clamp(v, -kMaxCoordinate, kMaxCoordinate));
 }
 
-// Hatch lines one pixel wide on an eight-pixel cell, as the screen draws them.
-std::shared_ptr<const TBitmap32> HatchPattern(uint32_t hatch, TColor color, TColor background) {
-    auto bitmap = std::make_shared<TBitmap32>(8, 8);
-    for (int32_t y = 0; y < 8; ++y) {
-        for (int32_t x = 0; x < 8; ++x) {
-            bool horizontal = y == 7, vertical = x == 7, forward = x == y, backward = x + y == 7;
-            bool on = false;
-            switch (hatch) {
-            case 0: on = horizontal; break;
-            case 1: on = vertical; break;
-            case 2: on = forward; break;
-            case 3: on = backward; break;
-            case 4: on = horizontal || vertical; break;
-            default: on = forward || backward; break;
-            }
-            bitmap->SetPixel(x, y, on ? color : background);
-        }
-    }
-    return bitmap;
-}
-
 double NormalisedSweep(double from, double to, bool clockwise) {
     constexpr double kTwoPi = 2 * std::numbers::pi;
     double sweep = std::fmod(to - from, kTwoPi);
@@ -59,6 +39,30 @@ double NormalisedSweep(double from, double to, bool clockwise) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::pair<TCopyMode, uint32_t> kRasterOperations[] = {
+    {TCopyMode::cmSrcCopy, gdi::SRCCOPY},      {TCopyMode::cmSrcPaint, 0x00EE0086},
+    {TCopyMode::cmSrcAnd, 0x008800C6},         {TCopyMode::cmSrcInvert, 0x00660046},
+    {TCopyMode::cmSrcErase, 0x00440328},       {TCopyMode::cmNotSrcCopy, 0x00330008},
+    {TCopyMode::cmNotSrcErase, 0x001100A6},    {TCopyMode::cmMergePaint, 0x00BB0226},
+    {TCopyMode::cmDstInvert, gdi::DSTINVERT},
+};
+
+}  // namespace
+
+uint32_t RasterOperation(TCopyMode mode) {
+    for (const auto& [m, rop] : kRasterOperations)
+        if (m == mode) return rop;
+    return gdi::SRCCOPY;
+}
+
+std::optional<TCopyMode> CopyModeOf(uint32_t rasterOperation) {
+    for (const auto& [m, rop] : kRasterOperations)
+        if (rop == rasterOperation) return m;
+    return std::nullopt;
+}
 
 std::optional<TGdiObject> StockObject(uint32_t number) {
     TGdiObject object;
@@ -98,6 +102,8 @@ TPlaybackDevice::TPlaybackDevice(TCanvas& canvas, const TXForm& pictureTransform
       savedFont_(canvas.Font),
       savedTransform_(canvas.GetWorldTransform()),
       savedTextAlign_(canvas.GetTextAlign()),
+      savedFillMode_(canvas.FillMode),
+      savedCopyMode_(canvas.CopyMode),
       picture_(pictureTransform),
       fixedViewport_(fixedViewport),
       objects_(objectSlots) {}
@@ -108,6 +114,9 @@ TPlaybackDevice::~TPlaybackDevice() {
     canvas_.Font = savedFont_;
     canvas_.SetWorldTransform(savedTransform_);
     canvas_.SetTextAlign(savedTextAlign_);
+    canvas_.FillMode = savedFillMode_;
+    canvas_.CopyMode = savedCopyMode_;
+    if (clipApplied_) canvas_.ResetClip();
 }
 
 // ---- objects and state ----
@@ -161,8 +170,10 @@ void TPlaybackDevice::RestoreDC(int32_t relative) {
         if (relative == 0 || size_t(relative) > saved_.size()) return;
         target = size_t(relative) - 1;
     }
+    bool clipChanged = saved_[target].Region != state_.Region;
     state_ = saved_[target];
     saved_.resize(target);
+    if (clipChanged) ApplyClip();
 }
 
 void TPlaybackDevice::SetWindowExt(double cx, double cy) {
@@ -209,31 +220,34 @@ void TPlaybackDevice::ModifyWorldTransform(const TXForm& transform, uint32_t mod
 TXForm TPlaybackDevice::PageTransform() const {
     const TState& s = state_;
     TPointF viewportOrg = s.ViewportOrg, viewportExt = s.ViewportExt, windowExt = s.WindowExt;
+    // Units of the fixed modes in millimetres; the y axis points up in all of them.
+    double mm = 0;
+    switch (s.MapMode) {
+    case gdi::MM_LOMETRIC: mm = 0.1; break;
+    case gdi::MM_HIMETRIC: mm = 0.01; break;
+    case gdi::MM_LOENGLISH: mm = 0.254; break;
+    case gdi::MM_HIENGLISH: mm = 0.0254; break;
+    case gdi::MM_TWIPS: mm = 25.4 / 1440; break;
+    default: break;
+    }
     if (fixedViewport_) {
         viewportOrg = {double(fixedViewport_->Left), double(fixedViewport_->Top)};
         viewportExt = {double(fixedViewport_->Width()), double(fixedViewport_->Height())};
-    } else {
-        // Units of the fixed modes in millimetres; the y axis points up in all of them.
-        double mm = 0;
-        switch (s.MapMode) {
-        case gdi::MM_LOMETRIC: mm = 0.1; break;
-        case gdi::MM_HIMETRIC: mm = 0.01; break;
-        case gdi::MM_LOENGLISH: mm = 0.254; break;
-        case gdi::MM_HIENGLISH: mm = 0.0254; break;
-        case gdi::MM_TWIPS: mm = 25.4 / 1440; break;
-        default: break;
-        }
-        if (s.MapMode == gdi::MM_TEXT) {
-            windowExt = viewportExt = {1, 1};
-        } else if (mm > 0) {
-            windowExt = {1, 1};
-            viewportExt = {mm * pixelsPerMm_.X, -mm * pixelsPerMm_.Y};
-        } else if (s.MapMode == gdi::MM_ISOTROPIC) {
-            double sx = std::abs(viewportExt.X / windowExt.X), sy = std::abs(viewportExt.Y / windowExt.Y);
-            double scale = std::min(sx, sy);
-            viewportExt = {std::copysign(scale * std::abs(windowExt.X), viewportExt.X),
-                           std::copysign(scale * std::abs(windowExt.Y), viewportExt.Y)};
-        }
+        // The picture's box is in the file's own units, whatever their size: a fixed mode
+        // keeps the box's extent (window extents do not apply) and turns the y axis up.
+        if (mm > 0) windowExt = {pictureWindowExt_.X, -pictureWindowExt_.Y};
+    } else if (s.MapMode == gdi::MM_TEXT) {
+        windowExt = viewportExt = {1, 1};
+    } else if (mm > 0) {
+        windowExt = {1, 1};
+        viewportExt = {mm * pixelsPerMm_.X, -mm * pixelsPerMm_.Y};
+    }
+    if (s.MapMode == gdi::MM_ISOTROPIC) {
+        // The viewport shrinks along one axis so that units are as long both ways.
+        double sx = std::abs(viewportExt.X / windowExt.X), sy = std::abs(viewportExt.Y / windowExt.Y);
+        double scale = std::min(sx, sy);
+        viewportExt = {std::copysign(scale * std::abs(windowExt.X), viewportExt.X),
+                       std::copysign(scale * std::abs(windowExt.Y), viewportExt.Y)};
     }
     double sx = viewportExt.X / windowExt.X, sy = viewportExt.Y / windowExt.Y;
     return {sx, 0, 0, sy, viewportOrg.X - s.WindowOrg.X * sx, viewportOrg.Y - s.WindowOrg.Y * sy};
@@ -273,45 +287,140 @@ TPlaybackDevice::TSpace TPlaybackDevice::Space() {
     space.Safe = {clip.Left - margin, clip.Top - margin, clip.Right + margin, clip.Bottom + margin};
     space.FillSafe = space.Safe;
     space.Visible = {double(clip.Left), double(clip.Top), double(clip.Right), double(clip.Bottom)};
-    // A clipping rectangle narrows it to the pixels inside (a turned mapping ignores it).
-    if (state_.Clip && axes) {
-        const TRectF& c = *state_.Clip;
-        space.FillSafe = {std::max(space.Safe.Left, c.Left), std::max(space.Safe.Top, c.Top),
-                          std::min(space.Safe.Right, c.Right), std::min(space.Safe.Bottom, c.Bottom)};
-        space.Safe = {space.FillSafe.Left, space.FillSafe.Top, space.FillSafe.Right - 1, space.FillSafe.Bottom - 1};
-        space.Visible = {std::max(space.Visible.Left, c.Left), std::max(space.Visible.Top, c.Top),
-                         std::min(space.Visible.Right, c.Right), std::min(space.Visible.Bottom, c.Bottom)};
-    }
     return space;
 }
 
 namespace {
 
-TRectF Normalised(TPointF a, TPointF b) {
-    return {std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X), std::max(a.Y, b.Y)};
+bool CosmeticDashes(const TPen& pen) {
+    return pen.Width <= 1 && pen.Style != TPenStyle::psSolid && pen.Style != TPenStyle::psClear;
 }
 
-std::optional<TRectF> Intersection(const std::optional<TRectF>& current, const TRectF& r) {
-    if (!current) return r;
-    return TRectF{std::max(current->Left, r.Left), std::max(current->Top, r.Top), std::min(current->Right, r.Right),
-                  std::min(current->Bottom, r.Bottom)};
+// Target pixels held by a region stay well inside what its integer rectangles can span.
+constexpr double kMaxRegionCoordinate = 1 << 28;
+
+int32_t RegionCoordinate(double v) {
+    if (!std::isfinite(v)) return 0;
+    return Round(std::clamp(v, -kMaxRegionCoordinate, kMaxRegionCoordinate));
+}
+
+QRect RegionRect(TPointF a, TPointF b) {
+    int32_t left = RegionCoordinate(std::min(a.X, b.X)), top = RegionCoordinate(std::min(a.Y, b.Y));
+    int32_t right = RegionCoordinate(std::max(a.X, b.X)), bottom = RegionCoordinate(std::max(a.Y, b.Y));
+    return {left, top, right - left, bottom - top};
+}
+
+QPolygon RegionPolygon(const std::vector<TPointF>& points) {
+    QPolygon polygon;
+    polygon.reserve(qsizetype(points.size()));
+    for (TPointF p : points) polygon << QPoint(RegionCoordinate(p.X), RegionCoordinate(p.Y));
+    return polygon;
 }
 
 }  // namespace
 
-void TPlaybackDevice::IntersectClipRect(TPointF a, TPointF b) {
+QRegion TPlaybackDevice::RectRegion(TPointF a, TPointF b) {
     TXForm m = LogicalToTarget();
-    state_.Clip = Intersection(state_.Clip, Normalised(Apply(m, a), Apply(m, b)));
+    if (m.eM12 == 0 && m.eM21 == 0) return RegionRect(Apply(m, a), Apply(m, b));
+    return PolygonRegion({Apply(m, a), Apply(m, {b.X, a.Y}), Apply(m, b), Apply(m, {a.X, b.Y})}, Qt::WindingFill);
 }
 
-void TPlaybackDevice::SetDeviceClipRect(const std::optional<TRect>& rect, bool intersect) {
-    if (!rect) {
-        if (!intersect) state_.Clip.reset();
+// Regions of polygons are built row by row: cut to the surface first, no file can make
+// one span rows far beyond it.
+QRegion TPlaybackDevice::PolygonRegion(const std::vector<TPointF>& points, Qt::FillRule rule) {
+    QRect s = WholeSurface().boundingRect();
+    std::vector<TPointF> cut = ClipPolygon(
+        points, {double(s.left()), double(s.top()), double(s.left()) + s.width(), double(s.top()) + s.height()});
+    if (cut.size() < 3) return {};
+    return QRegion(RegionPolygon(cut), rule);
+}
+
+void TPlaybackDevice::CombineClip(const QRegion& area, uint32_t mode) {
+    std::optional<QRegion>& region = state_.Region;
+    switch (mode) {
+    case gdi::RGN_AND: region = region ? region->intersected(area) : area; break;
+    case gdi::RGN_OR:
+        if (region) region = region->united(area);
+        break;
+    // Without a region the whole surface is inside, and the area is taken out of it.
+    case gdi::RGN_XOR: region = region ? region->xored(area) : WholeSurface().subtracted(area); break;
+    case gdi::RGN_DIFF: region = (region ? *region : WholeSurface()).subtracted(area); break;
+    case gdi::RGN_COPY: region = area; break;
+    default: return;
+    }
+    ApplyClip();
+}
+
+QRegion TPlaybackDevice::WholeSurface() {
+    canvas_.SetWorldTransform(savedTransform_);
+    TRect c = canvas_.ClipRect();
+    return RegionRect({c.Left - 1.0, c.Top - 1.0}, {c.Right + 1.0, c.Bottom + 1.0});
+}
+
+void TPlaybackDevice::ApplyClip() {
+    if (!state_.Region) {
+        if (clipApplied_) canvas_.ResetClip();
+        clipApplied_ = false;
         return;
     }
-    TRectF target = Normalised(Apply(picture_, {double(rect->Left), double(rect->Top)}),
-                               Apply(picture_, {double(rect->Right), double(rect->Bottom)}));
-    state_.Clip = intersect ? Intersection(state_.Clip, target) : target;
+    std::vector<TRect> rects;
+    for (const QRect& r : *state_.Region) rects.push_back({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    canvas_.SetWorldTransform(savedTransform_);
+    canvas_.SetClipRects(rects);
+    clipApplied_ = true;
+}
+
+void TPlaybackDevice::IntersectClipRect(TPointF a, TPointF b) { CombineClip(RectRegion(a, b), gdi::RGN_AND); }
+
+void TPlaybackDevice::ExcludeClipRect(TPointF a, TPointF b) { CombineClip(RectRegion(a, b), gdi::RGN_DIFF); }
+
+void TPlaybackDevice::SelectDeviceClipRegion(const std::optional<std::vector<TRect>>& rects, uint32_t mode) {
+    if (!rects) {
+        if (mode == gdi::RGN_COPY) {
+            state_.Region.reset();
+            ApplyClip();
+        }
+        return;
+    }
+    std::vector<QRegion> parts;
+    parts.reserve(rects->size());
+    for (const TRect& r : *rects)
+        parts.emplace_back(RegionRect(Apply(picture_, {double(r.Left), double(r.Top)}),
+                                      Apply(picture_, {double(r.Right), double(r.Bottom)})));
+    CombineClip(UnitedRegions(parts), mode);
+}
+
+void TPlaybackDevice::SelectClipPath(uint32_t mode) {
+    inPath_ = false;
+    std::vector<TFigure> figures = std::move(path_);
+    AbortPath();
+    // One polygon returning to its start after each figure, as filling joins them.
+    TXForm m = LogicalToTarget();
+    std::vector<TPointF> joined;
+    for (const TFigure& figure : figures) {
+        if (figure.Points.empty()) continue;
+        if (!joined.empty()) joined.push_back(joined.front());
+        for (TPointF p : figure.Points) joined.push_back(Apply(m, p));
+        joined.push_back(Apply(m, figure.Points.front()));
+    }
+    Qt::FillRule rule = state_.PolyFillMode == gdi::WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    CombineClip(PolygonRegion(joined, rule), mode);
+}
+
+void TPlaybackDevice::OffsetClipRegion(TPointF logicalOffset) {
+    if (!state_.Region) return;
+    TXForm m = LogicalToTarget();
+    TPointF d{logicalOffset.X * m.eM11 + logicalOffset.Y * m.eM21, logicalOffset.X * m.eM12 + logicalOffset.Y * m.eM22};
+    QRect bounds = state_.Region->boundingRect();
+    // A region pushed past the coordinates regions hold is outside everything drawn.
+    int32_t dx = RegionCoordinate(d.X), dy = RegionCoordinate(d.Y);
+    if (std::abs(int64_t(bounds.left()) + dx) > kMaxRegionCoordinate ||
+        std::abs(int64_t(bounds.top()) + dy) > kMaxRegionCoordinate ||
+        std::abs(int64_t(bounds.right()) + dx) > kMaxRegionCoordinate ||
+        std::abs(int64_t(bounds.bottom()) + dy) > kMaxRegionCoordinate)
+        state_.Region = QRegion();
+    else state_.Region->translate(dx, dy);
+    ApplyClip();
 }
 
 bool TPlaybackDevice::Fits(const TSpace& space, std::initializer_list<TPointF> logical) const {
@@ -378,15 +487,33 @@ void TPlaybackDevice::PrepareCanvas(const TSpace& space, bool withPen, bool with
     TBrush brush;
     const TLogBrush& b = state_.Brush;
     if (!withBrush || b.Style == gdi::BS_NULL) brush.SetClear();
-    else if (b.Style == gdi::BS_HATCHED) brush.SetPattern(HatchPattern(b.Hatch, b.Color, state_.BkColor));
+    else if (b.Style == gdi::BS_HATCHED)
+        brush.SetHatch(b.Hatch, b.Color, state_.BkMode == gdi::OPAQUE ? std::optional(state_.BkColor) : std::nullopt);
     else if ((b.Style == gdi::BS_PATTERN || b.Style == gdi::BS_DIBPATTERN || b.Style == gdi::BS_DIBPATTERNPT) && b.Pattern)
         brush.SetPattern(b.Pattern);
     else brush.SetSolid(b.Color);
     // Gaps of cosmetic dashes take the background colour only in opaque mode.
-    if (brush.Style == TBrushStyle::bsClear && state_.BkMode == gdi::OPAQUE && pen.Style != TPenStyle::psSolid &&
-        pen.Style != TPenStyle::psClear && !withBrush)
-        brush.SetSolid(state_.BkColor);
+    if (!withBrush && state_.BkMode == gdi::OPAQUE && CosmeticDashes(pen)) brush.SetSolid(state_.BkColor);
     canvas_.Brush = brush;
+    canvas_.FillMode = state_.PolyFillMode == gdi::WINDING ? TFillMode::fmWinding : TFillMode::fmAlternate;
+}
+
+// The canvas gives the gaps of a dashed outline the figure's solid fill, if any; in
+// opaque mode they take the background colour: a solid outline of that colour goes
+// under the dashes.
+void TPlaybackDevice::DrawFigure(const TSpace& space, const std::function<void()>& draw) {
+    PrepareCanvas(space, true, true);
+    if (!CosmeticDashes(canvas_.Pen) || state_.BkMode != gdi::OPAQUE) {
+        draw();
+        return;
+    }
+    TPen dashes = canvas_.Pen;
+    canvas_.Pen.Style = TPenStyle::psSolid;
+    canvas_.Pen.Color = state_.BkColor;
+    draw();
+    canvas_.Pen = dashes;
+    canvas_.Brush.SetClear();
+    draw();
 }
 
 void TPlaybackDevice::StrokeFigure(const TSpace& space, std::vector<TPointF> points, bool closed) {
@@ -491,8 +618,8 @@ void TPlaybackDevice::DrawPolygons(const std::vector<std::vector<TPointF>>& poly
     for (size_t i = 0; inside && i < polygons[0].size(); ++i) inside = Fits(space, {polygons[0][i]});
     if (inside && fill && stroke && !PenDashedByDevice(space)) {
         if (polygons[0].size() < 2) return;
-        PrepareCanvas(space, true, true);
-        canvas_.Polygon(ToCanvas(space, polygons[0]));
+        std::vector<TPoint> points = ToCanvas(space, polygons[0]);
+        DrawFigure(space, [&] { canvas_.Polygon(points); });
         return;
     }
     if (fill) FillPolygons(space, polygons);
@@ -558,8 +685,7 @@ void TPlaybackDevice::Rectangle(TPointF a, TPointF b) {
         StrokeFigure(space, {a, {b.X, a.Y}, b, {a.X, b.Y}}, true);
         return;
     }
-    PrepareCanvas(space, true, true);
-    canvas_.Rectangle(p.X, p.Y, q.X, q.Y);
+    DrawFigure(space, [&] { canvas_.Rectangle(p.X, p.Y, q.X, q.Y); });
 }
 
 std::vector<TPointF> TPlaybackDevice::EllipsePoints(TPointF a, TPointF b) const {
@@ -589,8 +715,7 @@ void TPlaybackDevice::Ellipse(TPointF a, TPointF b) {
         StrokeFigure(space, EllipsePoints(a, b), true);
         return;
     }
-    PrepareCanvas(space, true, true);
-    canvas_.Ellipse(p.X, p.Y, q.X, q.Y);
+    DrawFigure(space, [&] { canvas_.Ellipse(p.X, p.Y, q.X, q.Y); });
 }
 
 void TPlaybackDevice::RoundRect(TPointF a, TPointF b, double cornerWidth, double cornerHeight) {
@@ -614,9 +739,9 @@ void TPlaybackDevice::RoundRect(TPointF a, TPointF b, double cornerWidth, double
         return;
     }
     TPoint p = EdgeToCanvas(space, a), q = EdgeToCanvas(space, b);
-    PrepareCanvas(space, true, true);
-    canvas_.RoundRect(p.X, p.Y, q.X, q.Y, ClampRound(cornerWidth * std::abs(space.ToDrawing.eM11)),
-                      ClampRound(cornerHeight * std::abs(space.ToDrawing.eM22)));
+    int32_t w = ClampRound(cornerWidth * std::abs(space.ToDrawing.eM11));
+    int32_t h = ClampRound(cornerHeight * std::abs(space.ToDrawing.eM22));
+    DrawFigure(space, [&] { canvas_.RoundRect(p.X, p.Y, q.X, q.Y, w, h); });
 }
 
 std::vector<TPointF> TPlaybackDevice::ArcPoints(TPointF a, TPointF b, TPointF start, TPointF end,
@@ -839,19 +964,38 @@ void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap3
     TPointF a = Apply(space.ToDrawing, destA), b = Apply(space.ToDrawing, destB);
     canvas_.SetWorldTransform(space.CanvasTransform);
     const TRectF& safe = space.FillSafe;
-    if (bitmap == nullptr) {
+    // Operations without a source: the bitmap, if any, is not needed.
+    if (bitmap == nullptr || rasterOperation == gdi::BLACKNESS || rasterOperation == gdi::WHITENESS ||
+        rasterOperation == gdi::PATCOPY || rasterOperation == gdi::DSTINVERT) {
+        TRect area{ClampRound(std::max(std::min(a.X, b.X), safe.Left)), ClampRound(std::max(std::min(a.Y, b.Y), safe.Top)),
+                   ClampRound(std::min(std::max(a.X, b.X), safe.Right)),
+                   ClampRound(std::min(std::max(a.Y, b.Y), safe.Bottom))};
+        if (rasterOperation == gdi::DSTINVERT) {
+            TBitmap32 white(1, 1);
+            white.SetPixel(0, 0, clWhite);
+            canvas_.CopyMode = TCopyMode::cmDstInvert;
+            canvas_.StretchDraw(area, white, false);
+            canvas_.CopyMode = TCopyMode::cmSrcCopy;
+            return;
+        }
         if (rasterOperation == gdi::BLACKNESS) canvas_.Brush.SetSolid(clBlack);
         else if (rasterOperation == gdi::WHITENESS) canvas_.Brush.SetSolid(clWhite);
         else if (rasterOperation == gdi::PATCOPY) PrepareCanvas(space, false, true);
         else return;
-        canvas_.FillRect({ClampRound(std::max(std::min(a.X, b.X), safe.Left)),
-                          ClampRound(std::max(std::min(a.Y, b.Y), safe.Top)),
-                          ClampRound(std::min(std::max(a.X, b.X), safe.Right)),
-                          ClampRound(std::min(std::max(a.Y, b.Y), safe.Bottom))});
+        canvas_.FillRect(area);
         return;
     }
-    if (rasterOperation != gdi::SRCCOPY) return;
-    TRect whole{0, 0, bitmap->Width(), bitmap->Height()};
+    // Operations that also take the brush are passed over.
+    std::optional<TCopyMode> copyMode = CopyModeOf(rasterOperation);
+    if (!copyMode) return;
+    canvas_.CopyMode = *copyMode;
+    DrawBitmap(space, a, b, *bitmap, src);
+    canvas_.CopyMode = TCopyMode::cmSrcCopy;
+}
+
+void TPlaybackDevice::DrawBitmap(const TSpace& space, TPointF a, TPointF b, const TBitmap32& bitmap, TRect src) {
+    const TRectF& safe = space.FillSafe;
+    TRect whole{0, 0, bitmap.Width(), bitmap.Height()};
     TRect part{std::max(src.Left, 0), std::max(src.Top, 0), std::min(src.Right, whole.Right),
                std::min(src.Bottom, whole.Bottom)};
     if (part.IsEmpty() || safe.Left > safe.Right || safe.Top > safe.Bottom) return;
@@ -872,7 +1016,7 @@ void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap3
             return std::clamp(s0 + int32_t(std::floor((d + 0.5 - d0) / (d1 - d0) * (s1 - s0))), s0, s1 - 1);
         };
         for (int32_t y = 0; y < shown.Height(); ++y) {
-            const uint8_t* row = bitmap->ScanLine(source(shown.Top + y, a.Y, b.Y, part.Top, part.Bottom));
+            const uint8_t* row = bitmap.ScanLine(source(shown.Top + y, a.Y, b.Y, part.Top, part.Bottom));
             uint8_t* out = sampled.ScanLine(y);
             for (int32_t x = 0; x < shown.Width(); ++x)
                 std::copy_n(row + size_t(source(shown.Left + x, a.X, b.X, part.Left, part.Right)) * 4, 4, out + size_t(x) * 4);
@@ -882,12 +1026,12 @@ void TPlaybackDevice::StretchBitmap(TPointF destA, TPointF destB, const TBitmap3
     }
     TRect dest{ClampRound(a.X), ClampRound(a.Y), ClampRound(b.X), ClampRound(b.Y)};
     if (part == whole) {
-        canvas_.StretchDraw(dest, *bitmap, halftone);
+        canvas_.StretchDraw(dest, bitmap, halftone);
         return;
     }
     TBitmap32 cropped(part.Width(), part.Height());
     for (int32_t y = 0; y < part.Height(); ++y)
-        std::copy_n(bitmap->ScanLine(part.Top + y) + part.Left * 4, part.Width() * 4, cropped.ScanLine(y));
+        std::copy_n(bitmap.ScanLine(part.Top + y) + part.Left * 4, part.Width() * 4, cropped.ScanLine(y));
     canvas_.StretchDraw(dest, cropped, halftone);
 }
 

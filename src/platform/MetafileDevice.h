@@ -3,6 +3,8 @@
 // object table, the selected pen, brush and font, colours and modes, the mapping from
 // logical units to the target, the saved states and the path being built. Both record
 // players drive it; it draws on any canvas through the canvas's own operations.
+#include <QRegion>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -49,11 +51,14 @@ enum MapMode : uint32_t {
 constexpr uint32_t TRANSPARENT = 1;
 constexpr uint32_t OPAQUE = 2;
 constexpr uint32_t ALTERNATE = 1;
+constexpr uint32_t WINDING = 2;
+enum RegionMode : uint32_t { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };
 constexpr uint32_t HALFTONE = 4;
 constexpr uint32_t AD_CLOCKWISE = 2;
 constexpr uint32_t TA_UPDATECP = 1;
 constexpr uint32_t ETO_OPAQUE = 2;
 constexpr uint32_t SRCCOPY = 0x00CC0020;
+constexpr uint32_t DSTINVERT = 0x00550009;
 constexpr uint32_t PATCOPY = 0x00F00021;
 constexpr uint32_t BLACKNESS = 0x00000042;
 constexpr uint32_t WHITENESS = 0x00FF0062;
@@ -91,6 +96,11 @@ struct TGdiObject {
     TLogFont LogFont;
 };
 
+// The raster operation of a copy mode, and the copy mode of the raster operations that
+// combine a source with the surface (none for the others).
+uint32_t RasterOperation(TCopyMode mode);
+std::optional<TCopyMode> CopyModeOf(uint32_t rasterOperation);
+
 // A stock object by its number; none for the numbers that are not pens, brushes or fonts.
 std::optional<TGdiObject> StockObject(uint32_t number);
 
@@ -117,6 +127,8 @@ public:
     void SetMapMode(uint32_t mode) { state_.MapMode = mode; }
     void SetWindowOrg(double x, double y) { state_.WindowOrg = {x, y}; }
     void SetWindowExt(double cx, double cy);
+    // The extent of a Windows metafile's box, which the fixed map modes keep.
+    void SetPictureWindowExt(double cx, double cy) { pictureWindowExt_ = {cx, cy}; }
     void SetViewportOrg(double x, double y);
     void SetViewportExt(double cx, double cy);
     void OffsetWindowOrg(double dx, double dy);
@@ -136,10 +148,14 @@ public:
     // The reference device of an enhanced metafile: sizes of the fixed map modes.
     void SetDevicePixelsPerMillimetre(double x, double y) { pixelsPerMm_ = {x, y}; }
 
-    // Clipping to rectangles: logical corners, or corners in pixels of the reference
-    // device (regions of enhanced metafiles).
+    // Clipping: rectangles by logical corners; regions of enhanced metafiles in pixels of
+    // the reference device, combined by a RegionMode (none: no region, which only
+    // RGN_COPY takes, to clip no more); the path just ended, filled by the fill mode.
     void IntersectClipRect(TPointF a, TPointF b);
-    void SetDeviceClipRect(const std::optional<TRect>& rect, bool intersect);
+    void ExcludeClipRect(TPointF a, TPointF b);
+    void SelectDeviceClipRegion(const std::optional<std::vector<TRect>>& rects, uint32_t mode);
+    void SelectClipPath(uint32_t mode);
+    void OffsetClipRegion(TPointF logicalOffset);
 
     // Drawing in logical coordinates.
     void MoveTo(TPointF p);
@@ -194,9 +210,9 @@ private:
         TPointF WindowExt{1, 1}, ViewportExt{1, 1};
         TXForm World;
         TPointF Position;
-        // The clipping rectangle in the picture's target coordinates, right and bottom
-        // exclusive; none: no clipping.
-        std::optional<TRectF> Clip;
+        // The clipping region in the picture's target pixels (the canvas clips to it);
+        // none: no clipping.
+        std::optional<QRegion> Region;
     };
     struct TFigure {
         std::vector<TPointF> Points;
@@ -222,6 +238,14 @@ private:
     TXForm PageTransform() const;
     TXForm LogicalToTarget() const;
     TSpace Space();
+    // The area of a logical rectangle in target pixels.
+    QRegion RectRegion(TPointF a, TPointF b);
+    // The area of a polygon of target coordinates, by the fill rule, on the surface.
+    QRegion PolygonRegion(const std::vector<TPointF>& points, Qt::FillRule rule);
+    void CombineClip(const QRegion& area, uint32_t mode);
+    QRegion WholeSurface();
+    // Hands the state's region to the canvas.
+    void ApplyClip();
     bool Fits(const TSpace& space, std::initializer_list<TPointF> logical) const;
     TPoint ToCanvas(const TSpace& space, TPointF p) const;
     TPoint EdgeToCanvas(const TSpace& space, TPointF p) const;
@@ -232,6 +256,8 @@ private:
     bool PenDashedByDevice(const TSpace& space) const;
     std::vector<double> GeometricDashes() const;
     void StrokeFigure(const TSpace& space, std::vector<TPointF> points, bool closed);
+    // Draws a figure with the pen and brush: draw makes the canvas call.
+    void DrawFigure(const TSpace& space, const std::function<void()>& draw);
     void StrokeSquareEnds(const std::vector<TPointF>& run, double width, bool extend);
     void FillPolygons(const TSpace& space, const std::vector<std::vector<TPointF>>& polygons);
     void DrawPolygons(const std::vector<std::vector<TPointF>>& polygons, bool fill, bool stroke);
@@ -242,6 +268,8 @@ private:
     // The points of cubic curves from start through each three control points, start left out.
     std::vector<TPointF> FlattenBeziers(TPointF start, const std::vector<TPointF>& controls) const;
     void DrawPath(bool fill, bool stroke);
+    // The part src of the bitmap (clipped to it) stretched between the drawing points.
+    void DrawBitmap(const TSpace& space, TPointF a, TPointF b, const TBitmap32& bitmap, TRect src);
 
     TCanvas& canvas_;
     TPen savedPen_;
@@ -249,12 +277,16 @@ private:
     TFont savedFont_;
     TXForm savedTransform_;
     uint32_t savedTextAlign_;
+    TFillMode savedFillMode_;
+    TCopyMode savedCopyMode_;
     TXForm picture_;
     std::optional<TRect> fixedViewport_;
     TPointF pixelsPerMm_{96 / 25.4, 96 / 25.4};
+    TPointF pictureWindowExt_{1, 1};
     std::vector<std::optional<TGdiObject>> objects_;
     TState state_;
     std::vector<TState> saved_;
+    bool clipApplied_ = false;
     bool inPath_ = false;
     std::vector<TFigure> path_;
     size_t closedPathPoints_ = 0;  // points of every figure but the last

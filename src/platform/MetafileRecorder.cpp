@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 
 #include "core/MathUtils.h"
 #include "platform/Bitmap.h"
@@ -115,9 +116,9 @@ void TMetafileCanvas::UseBrush(const TBrush& brush) {
     } else {
         Begin(EMR_CREATEBRUSHINDIRECT);
         out_.U32(BrushSlot);
-        out_.U32(brush.Style == TBrushStyle::bsSolid ? gdi::BS_SOLID : gdi::BS_NULL);
+        out_.U32(LogBrushStyle(brush.Style));
         out_.U32(brush.Color);
-        out_.U32(0);
+        out_.U32(brush.Hatch);
         End();
     }
     UInt32Record(EMR_SELECTOBJECT, BrushSlot);
@@ -168,16 +169,17 @@ void TMetafileCanvas::UseTransform() {
     recordedTransform_ = transform_;
 }
 
-// Text cells and the gaps of dashed lines show the brush colour when the brush is solid.
+// Text cells and the gaps of dashed lines show the brush colour when the brush is solid;
+// hatches their background when they have one.
 void TMetafileCanvas::UseBackground() {
-    bool opaque = Brush.Style == TBrushStyle::bsSolid;
-    if (bkMode_ != (opaque ? gdi::OPAQUE : gdi::TRANSPARENT)) {
-        bkMode_ = opaque ? gdi::OPAQUE : gdi::TRANSPARENT;
+    std::optional<TColor> background = BackgroundOf(Brush);
+    if (bkMode_ != (background ? gdi::OPAQUE : gdi::TRANSPARENT)) {
+        bkMode_ = background ? gdi::OPAQUE : gdi::TRANSPARENT;
         UInt32Record(EMR_SETBKMODE, *bkMode_);
     }
-    if (opaque && bkColor_ != Brush.Color) {
-        bkColor_ = Brush.Color;
-        UInt32Record(EMR_SETBKCOLOR, Brush.Color);
+    if (background && bkColor_ != *background) {
+        bkColor_ = *background;
+        UInt32Record(EMR_SETBKCOLOR, *background);
     }
 }
 
@@ -185,6 +187,7 @@ void TMetafileCanvas::UseTools(bool pen, bool brush) {
     UseTransform();
     if (pen) UsePen(Pen);
     if (brush) UseBrush(Brush);
+    if (ShowsBackground(pen, brush)) UseBackground();
 }
 
 void TMetafileCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -211,8 +214,16 @@ void TMetafileCanvas::RoundRect(int32_t left, int32_t top, int32_t right, int32_
     End();
 }
 
+void TMetafileCanvas::UseFillMode(TFillMode mode) {
+    uint32_t value = mode == TFillMode::fmWinding ? gdi::WINDING : gdi::ALTERNATE;
+    if (polyFillMode_.value_or(gdi::ALTERNATE) == value) return;
+    polyFillMode_ = value;
+    UInt32Record(EMR_SETPOLYFILLMODE, value);
+}
+
 void TMetafileCanvas::Polygon(std::span<const TPoint> points) {
     UseTools(true, true);
+    UseFillMode(FillMode);
     Begin(EMR_POLYGON);
     Points32(points);
     End();
@@ -220,7 +231,6 @@ void TMetafileCanvas::Polygon(std::span<const TPoint> points) {
 
 void TMetafileCanvas::Polyline(std::span<const TPoint> points) {
     UseTools(true, false);
-    if (Pen.Style != TPenStyle::psSolid && Pen.Style != TPenStyle::psClear) UseBackground();
     Begin(EMR_POLYLINE);
     Points32(points);
     End();
@@ -237,12 +247,66 @@ void TMetafileCanvas::MoveTo(int32_t x, int32_t y) {
 
 void TMetafileCanvas::LineTo(int32_t x, int32_t y) {
     UseTools(true, false);
-    if (Pen.Style != TPenStyle::psSolid && Pen.Style != TPenStyle::psClear) UseBackground();
     Begin(EMR_LINETO);
     out_.I32(x);
     out_.I32(y);
     End();
     penPos_ = {x, y};
+}
+
+// Rectangles that stay upright are a region of the picture's own pixels; turned ones
+// become a path that the player maps as it maps figures.
+void TMetafileCanvas::SetClipRects(std::span<const TRect> rects) {
+    UseTransform();
+    bool upright = transform_.eM12 == 0 && transform_.eM21 == 0;
+    if (!upright && !rects.empty()) {
+        UseFillMode(TFillMode::fmWinding);
+        Begin(EMR_BEGINPATH);
+        End();
+        for (const TRect& r : rects) {
+            std::array<TPoint, 4> corners{TPoint{r.Left, r.Top}, TPoint{r.Right, r.Top}, TPoint{r.Right, r.Bottom},
+                                          TPoint{r.Left, r.Bottom}};
+            Begin(EMR_POLYGON);
+            Points32(corners);
+            End();
+        }
+        Begin(EMR_ENDPATH);
+        End();
+        Begin(EMR_SELECTCLIPPATH);
+        out_.U32(gdi::RGN_COPY);
+        End();
+        return;
+    }
+    std::vector<TRect> device;
+    TRect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+    for (const TRect& r : rects) {
+        TPointF a = Apply(transform_, {double(r.Left), double(r.Top)});
+        TPointF b = Apply(transform_, {double(r.Right), double(r.Bottom)});
+        TRect d{RoundClamped(std::min(a.X, b.X)), RoundClamped(std::min(a.Y, b.Y)), RoundClamped(std::max(a.X, b.X)),
+                RoundClamped(std::max(a.Y, b.Y))};
+        if (d.IsEmpty()) continue;
+        device.push_back(d);
+        bounds = {std::min(bounds.Left, d.Left), std::min(bounds.Top, d.Top), std::max(bounds.Right, d.Right),
+                  std::max(bounds.Bottom, d.Bottom)};
+    }
+    if (device.empty()) bounds = {};
+    Begin(EMR_EXTSELECTCLIPRGN);
+    out_.U32(uint32_t(32 + 16 * device.size()));
+    out_.U32(gdi::RGN_COPY);
+    out_.U32(32);
+    out_.U32(1);  // rectangles
+    out_.U32(uint32_t(device.size()));
+    out_.U32(uint32_t(16 * device.size()));
+    Rect32(bounds.Left, bounds.Top, bounds.Right, bounds.Bottom);
+    for (const TRect& d : device) Rect32(d.Left, d.Top, d.Right, d.Bottom);
+    End();
+}
+
+void TMetafileCanvas::ResetClip() {
+    Begin(EMR_EXTSELECTCLIPRGN);
+    out_.U32(0);
+    out_.U32(gdi::RGN_COPY);
+    End();
 }
 
 void TMetafileCanvas::FillRect(const TRect& rect) {
@@ -333,7 +397,7 @@ void TMetafileCanvas::StretchDraw(const TRect& dest, const TBitmap32& bitmap, bo
     out_.U32(uint32_t(80 + dib.Info.size()));
     out_.U32(uint32_t(dib.Bits.size()));
     out_.U32(0);
-    out_.U32(gdi::SRCCOPY);
+    out_.U32(RasterOperation(CopyMode));
     out_.I32(dest.Right - dest.Left);
     out_.I32(dest.Bottom - dest.Top);
     out_.Append(dib.Info);

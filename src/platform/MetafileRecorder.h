@@ -29,6 +29,8 @@ public:
     void SetPixel(int32_t x, int32_t y, TColor color) override;
     void TextOut(int32_t x, int32_t y, const std::string& text) override;
     void StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool halftone) override;
+    void SetClipRects(std::span<const TRect> rects) override;
+    void ResetClip() override;
 
     // Ends the recording: the metafile of everything drawn. Drawing afterwards starts
     // nothing new; a second call gives the same picture.
@@ -50,6 +52,7 @@ private:
     void UseTransform();
     void UseBackground();
     void UseTools(bool pen, bool brush);
+    void UseFillMode(TFillMode mode);
 
     TByteWriter out_;
     size_t recordStart_ = 0;
@@ -59,7 +62,7 @@ private:
     std::optional<TBrush> brush_;
     std::optional<TFont> font_;
     std::optional<TColor> textColor_, bkColor_;
-    std::optional<uint32_t> bkMode_, textAlign_, stretchMode_;
+    std::optional<uint32_t> bkMode_, textAlign_, stretchMode_, polyFillMode_;
     TXForm recordedTransform_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/QtCanvas.h"
 
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QPolygonF>
@@ -157,6 +158,25 @@ bool TQtCanvas::TBox::Span(int32_t y, int32_t& a, int32_t& b) const {
     return a < b;
 }
 
+namespace {
+
+QPainter::CompositionMode RasterOpComposition(TCopyMode mode) {
+    switch (mode) {
+    case TCopyMode::cmSrcCopy: break;
+    case TCopyMode::cmSrcPaint: return QPainter::RasterOp_SourceOrDestination;
+    case TCopyMode::cmSrcAnd: return QPainter::RasterOp_SourceAndDestination;
+    case TCopyMode::cmSrcInvert: return QPainter::RasterOp_SourceXorDestination;
+    case TCopyMode::cmSrcErase: return QPainter::RasterOp_SourceAndNotDestination;
+    case TCopyMode::cmNotSrcCopy: return QPainter::RasterOp_NotSource;
+    case TCopyMode::cmNotSrcErase: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case TCopyMode::cmMergePaint: return QPainter::RasterOp_NotSourceOrDestination;
+    case TCopyMode::cmDstInvert: return QPainter::RasterOp_NotDestination;
+    }
+    return QPainter::CompositionMode_SourceOver;
+}
+
+}  // namespace
+
 TQtCanvas::TQtCanvas(QPaintDevice& device)
     : device_(device),
       rasterDevice_(device.devType() == QInternal::Image || device.devType() == QInternal::Pixmap) {}
@@ -181,8 +201,48 @@ QPainter* TQtCanvas::Painter() {
         }
         painter_->setRenderHint(QPainter::Antialiasing, false);
         painter_->setRenderHint(QPainter::TextAntialiasing, true);
+        ApplyClip();
     }
     return painter_.get();
+}
+
+void TQtCanvas::ApplyClip() {
+    if (!painter_) return;
+    if (!clip_) {
+        painter_->setClipping(false);
+        return;
+    }
+    QTransform transform = painter_->transform();
+    painter_->resetTransform();
+    // A painter that clipped before takes an empty region for no clipping at all: a pixel
+    // off the surface clips everything away as meant.
+    painter_->setClipRegion(clip_->isEmpty() ? QRegion(-2, -2, 1, 1) : *clip_);
+    painter_->setTransform(transform);
+}
+
+void TQtCanvas::SetClipRects(std::span<const TRect> rects) {
+    std::vector<QRegion> parts;
+    QTransform transform = ToQTransform(transform_);
+    for (const TRect& r : rects) {
+        if (r.IsEmpty()) continue;
+        if (HasTranslationOnly()) {
+            TPoint a = ToDevice(r.Left, r.Top);
+            parts.emplace_back(a.X, a.Y, r.Right - r.Left, r.Bottom - r.Top);
+        } else {
+            QPolygonF corners(QRectF(r.Left, r.Top, double(r.Right) - r.Left, double(r.Bottom) - r.Top));
+            // Regions of polygons are built row by row: only the rows of the device.
+            QPolygonF mapped = transform.map(corners).intersected(
+                QPolygonF(QRectF(-1, -1, device_.width() + 2.0, device_.height() + 2.0)));
+            parts.emplace_back(mapped.toPolygon(), Qt::WindingFill);
+        }
+    }
+    clip_ = UnitedRegions(parts);
+    ApplyClip();
+}
+
+void TQtCanvas::ResetClip() {
+    clip_.reset();
+    ApplyClip();
 }
 
 QImage* TQtCanvas::RasterImage() const {
@@ -213,6 +273,14 @@ QBrush TQtCanvas::FillBrush() const {
     case TBrushStyle::bsPattern:
         if (Brush.Pattern && !Brush.Pattern->Empty()) return QBrush(Brush.Pattern->Image());
         return QBrush();
+    case TBrushStyle::bsHatch: {
+        QImage cell(8, 8, QImage::Format_ARGB32_Premultiplied);
+        QRgb line = ToQColor(Brush.Color).rgb();
+        QRgb background = Brush.HatchBackground ? ToQColor(*Brush.HatchBackground).rgb() : 0;
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x) cell.setPixel(x, y, HatchCovers(Brush.Hatch, x, y) ? line : background);
+        return QBrush(cell);
+    }
     case TBrushStyle::bsClear: break;
     }
     return QBrush();
@@ -456,7 +524,7 @@ void TQtCanvas::Polygon(std::span<const TPoint> points) {
     QPolygonF polygon;
     for (const TPoint& p : points) polygon << QPointF(p.X, p.Y);
     QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
+    path.setFillRule(FillMode == TFillMode::fmWinding ? Qt::WindingFill : Qt::OddEvenFill);
     path.addPolygon(polygon);
     path.closeSubpath();
     FillDevicePath(ToDevicePath(path), FillBrush());
@@ -556,11 +624,20 @@ void TQtCanvas::StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool hal
     if (bitmap.Empty() || width == 0 || height == 0) return;
     QImage image = bitmap.Image();
     if (width < 0 || height < 0) image = image.mirrored(width < 0, height < 0);
-    QRect target(std::min(dest.Left, dest.Right), std::min(dest.Top, dest.Bottom), std::abs(width),
-                 std::abs(height));
     QPainter* painter = Painter();
     if (painter == nullptr) return;
+    QPainter::CompositionMode composition = QPainter::CompositionMode_SourceOver;
+    if (painter->paintEngine()->hasFeature(QPaintEngine::RasterOpModes)) {
+        composition = RasterOpComposition(CopyMode);
+    } else if (CopyMode == TCopyMode::cmNotSrcCopy) {
+        image.invertPixels();
+    } else if (CopyMode == TCopyMode::cmDstInvert) {
+        return;
+    }
+    QRect target(std::min(dest.Left, dest.Right), std::min(dest.Top, dest.Bottom), std::abs(width),
+                 std::abs(height));
     painter->setTransform(ToQTransform(transform_));
+    painter->setCompositionMode(composition);
     if (halftone && HasTranslationOnly()) {
         // Averaging when shrinking, which the painter's smooth transform does not do.
         if (image.size() != target.size())
@@ -571,6 +648,7 @@ void TQtCanvas::StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool hal
         painter->drawImage(QRectF(target), image);
         painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter->resetTransform();
 }
 

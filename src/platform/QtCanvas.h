@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegion>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -55,6 +57,8 @@ public:
     TXForm GetWorldTransform() const override { return transform_; }
 
     TRect ClipRect() const override;
+    void SetClipRects(std::span<const TRect> rects) override;
+    void ResetClip() override;
 
     // Ends painting so that the device may be resized or handed on; the next drawing
     // call begins again with the same tools.
@@ -82,6 +86,7 @@ private:
     };
 
     QPainter* Painter();
+    void ApplyClip();
     QImage* RasterImage() const;
     bool HasTranslationOnly() const;
     TPoint ToDevice(int32_t x, int32_t y) const;
@@ -120,6 +125,8 @@ private:
     TXForm transform_;
     int64_t dashPhase_ = 0;
     std::unique_ptr<FontState> font_;
+    // In device pixels; kept here because painting may end and begin again.
+    std::optional<QRegion> clip_;
 };
 
 }  // namespace vellumix

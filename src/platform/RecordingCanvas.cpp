@@ -22,6 +22,22 @@ uint32_t LogPenStyle(TPenStyle style) {
     return gdi::PS_NULL;
 }
 
+uint32_t LogBrushStyle(TBrushStyle style) {
+    switch (style) {
+    case TBrushStyle::bsSolid: return gdi::BS_SOLID;
+    case TBrushStyle::bsHatch: return gdi::BS_HATCHED;
+    case TBrushStyle::bsClear:
+    case TBrushStyle::bsPattern: break;
+    }
+    return gdi::BS_NULL;
+}
+
+std::optional<TColor> BackgroundOf(const TBrush& brush) {
+    if (brush.Style == TBrushStyle::bsSolid) return brush.Color;
+    if (brush.Style == TBrushStyle::bsHatch) return brush.HatchBackground;
+    return std::nullopt;
+}
+
 TRecordingCanvas::TRecordingCanvas(int32_t width, int32_t height)
     : width_(std::max(width, 1)), height_(std::max(height, 1)), measure_(std::make_unique<TBitmap32>(1, 1)) {}
 

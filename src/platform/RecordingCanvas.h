@@ -3,6 +3,7 @@
 // text with the screen's fonts, cannot be read back, and keeps the tools it was last
 // given so that each writer only records the changes.
 #include <memory>
+#include <optional>
 
 #include "platform/Canvas.h"
 
@@ -12,6 +13,10 @@ class TBitmap32;
 
 // The metafile pen style of a canvas pen style.
 uint32_t LogPenStyle(TPenStyle style);
+// The metafile style of a brush that is not a pattern.
+uint32_t LogBrushStyle(TBrushStyle style);
+// The colour text cells, gaps of dashes and hatches show under a brush; none: clear.
+std::optional<TColor> BackgroundOf(const TBrush& brush);
 
 class TRecordingCanvas : public TCanvas {
 public:
@@ -42,6 +47,11 @@ public:
 protected:
     // The screen canvas that measures text for this one.
     TCanvas& Measure();
+    // Whether drawing with the pen (dashed) or the brush (hatched) shows the background.
+    bool ShowsBackground(bool pen, bool brush) const {
+        return (pen && Pen.Style != TPenStyle::psSolid && Pen.Style != TPenStyle::psClear) ||
+               (brush && Brush.Style == TBrushStyle::bsHatch);
+    }
 
     TPoint penPos_;
     uint32_t textAlign_ = TA_LEFT | TA_TOP;

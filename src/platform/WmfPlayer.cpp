@@ -147,12 +147,15 @@ void TWmfPlayer::Record(uint16_t function, uint32_t size, TByteReader& r) {
         dev_.SetPixel(PointYX(r), color);
         break;
     }
-    case META_INTERSECTCLIPRECT: {
+    case META_INTERSECTCLIPRECT:
+    case META_EXCLUDECLIPRECT: {
         TPointF a, b;
         Box(r, a, b);
-        dev_.IntersectClipRect(a, b);
+        if (function == META_INTERSECTCLIPRECT) dev_.IntersectClipRect(a, b);
+        else dev_.ExcludeClipRect(a, b);
         break;
     }
+    case META_OFFSETCLIPRGN: dev_.OffsetClipRegion(PointYX(r)); break;
     case META_SAVEDC: dev_.SaveDC(); break;
     case META_RESTOREDC: dev_.RestoreDC(r.I16()); break;
     case META_SELECTOBJECT: dev_.SelectObject(r.U16()); break;
@@ -331,6 +334,7 @@ void PlayWindowsMetafile(std::span<const uint8_t> bytes, const TWmfHeader& heade
     device.SetMapMode(gdi::MM_ANISOTROPIC);
     device.SetWindowOrg(box.Left, box.Top);
     device.SetWindowExt(box.Width(), box.Height());
+    device.SetPictureWindowExt(box.Width(), box.Height());
     TWmfPlayer(bytes, header, device).Play();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/Metafile.h"
 #include "platform/MetafileDevice.h"
 #include "platform/MetafileDib.h"
+#include "platform/QtConvert.h"
 #include "platform/Screen.h"
 #include "platform/WmfRecords.h"
 
@@ -150,9 +151,9 @@ void TWmfCanvas::UseBrush(const TBrush& brush) {
         out_.Append(dib.Bits);
     } else {
         Begin(META_CREATEBRUSHINDIRECT);
-        out_.U16(brush.Style == TBrushStyle::bsSolid ? gdi::BS_SOLID : gdi::BS_NULL);
+        out_.U16(uint16_t(LogBrushStyle(brush.Style)));
         out_.U32(brush.Color);
-        out_.U16(0);
+        out_.U16(uint16_t(brush.Hatch));
     }
     End();
     Replace(BrushObject);
@@ -198,17 +199,15 @@ void TWmfCanvas::UseFont() {
 }
 
 void TWmfCanvas::UseBackground() {
-    bool opaque = Brush.Style == TBrushStyle::bsSolid;
-    Mode(META_SETBKMODE, bkMode_, opaque ? gdi::OPAQUE : gdi::TRANSPARENT);
-    if (opaque) Mode(META_SETBKCOLOR, bkColor_, Brush.Color);
+    std::optional<TColor> background = BackgroundOf(Brush);
+    Mode(META_SETBKMODE, bkMode_, background ? gdi::OPAQUE : gdi::TRANSPARENT);
+    if (background) Mode(META_SETBKCOLOR, bkColor_, *background);
 }
 
 void TWmfCanvas::UseTools(bool pen, bool brush) {
-    if (pen) {
-        UsePen(Pen);
-        if (Pen.Style != TPenStyle::psSolid && Pen.Style != TPenStyle::psClear) UseBackground();
-    }
+    if (pen) UsePen(Pen);
     if (brush) UseBrush(Brush);
+    if (ShowsBackground(pen, brush)) UseBackground();
 }
 
 void TWmfCanvas::Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -257,6 +256,7 @@ std::vector<TPointF> TWmfCanvas::Map(std::span<const TPoint> points) const {
 
 void TWmfCanvas::Polygon(std::span<const TPoint> points) {
     UseTools(true, true);
+    Mode(META_SETPOLYFILLMODE, polyFillMode_, FillMode == TFillMode::fmWinding ? gdi::WINDING : gdi::ALTERNATE);
     PointsRecord(META_POLYGON, Map(points));
 }
 
@@ -324,7 +324,7 @@ void TWmfCanvas::StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool ha
     TPointF a = Map(dest.Left, dest.Top), b = Map(dest.Right, dest.Bottom);
     TEncodedDib dib = EncodeDib(bitmap);
     Begin(META_STRETCHDIB);
-    out_.U32(gdi::SRCCOPY);
+    out_.U32(RasterOperation(CopyMode));
     out_.U16(0);
     Word(bitmap.Height());
     Word(bitmap.Width());
@@ -337,6 +337,45 @@ void TWmfCanvas::StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool ha
     out_.Append(dib.Info);
     out_.Append(dib.Bits);
     End();
+}
+
+// Clipping only narrows in these files: a new region goes back to the state saved before
+// the last one, whose tools and modes are then written afresh. The region is its bounds
+// with what lies between the rectangles excluded; turned rectangles clip to their bounds.
+void TWmfCanvas::SetClipRects(std::span<const TRect> rects) {
+    ResetClip();
+    Begin(META_SAVEDC);
+    End();
+    clipped_ = true;
+    std::vector<QRegion> parts;
+    for (const TRect& r : rects) {
+        if (r.IsEmpty()) continue;
+        double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+        for (TPointF p : Outline(r.Left, r.Top, r.Right, r.Bottom)) {
+            left = std::min(left, p.X), right = std::max(right, p.X);
+            top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
+        }
+        int32_t l = Unit(left), t = Unit(top), w = Unit(right) - l, h = Unit(bottom) - t;
+        if (w > 0 && h > 0) parts.emplace_back(l, t, w, h);
+    }
+    QRegion region = UnitedRegions(parts);
+    QRect bounds = region.boundingRect();
+    BoxRecord(META_INTERSECTCLIPRECT, {double(bounds.left()), double(bounds.top())},
+              {double(bounds.left()) + bounds.width(), double(bounds.top()) + bounds.height()});
+    for (const QRect& gap : QRegion(bounds).subtracted(region))
+        BoxRecord(META_EXCLUDECLIPRECT, {double(gap.left()), double(gap.top())},
+                  {double(gap.left()) + gap.width(), double(gap.top()) + gap.height()});
+}
+
+void TWmfCanvas::ResetClip() {
+    if (!clipped_) return;
+    Begin(META_RESTOREDC);
+    Word(-1);
+    End();
+    clipped_ = false;
+    pen_.reset(), brush_.reset(), font_.reset();
+    penTransform_.reset(), fontTransform_.reset();
+    for (auto* mode : {&textColor_, &bkColor_, &bkMode_, &textAlignMode_, &stretchMode_, &polyFillMode_}) mode->reset();
 }
 
 std::vector<uint8_t> TWmfCanvas::Finish() {

@@ -36,6 +36,8 @@ public:
     void SetPixel(int32_t x, int32_t y, TColor color) override;
     void TextOut(int32_t x, int32_t y, const std::string& text) override;
     void StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool halftone) override;
+    void SetClipRects(std::span<const TRect> rects) override;
+    void ResetClip() override;
 
     // The placeable metafile of everything drawn.
     std::vector<uint8_t> Finish();
@@ -72,7 +74,8 @@ private:
     std::optional<TBrush> brush_;
     std::optional<TFont> font_;
     std::optional<TXForm> penTransform_, fontTransform_;
-    std::optional<uint32_t> textColor_, bkColor_, bkMode_, textAlignMode_, stretchMode_;
+    std::optional<uint32_t> textColor_, bkColor_, bkMode_, textAlignMode_, stretchMode_, polyFillMode_;
+    bool clipped_ = false;
 };
 
 }  // namespace vellumix

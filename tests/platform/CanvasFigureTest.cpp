@@ -280,6 +280,61 @@ TEST_F(CanvasFigureTest, PolygonFillIncludesLeftAndTopEdgesOnly) {
     EXPECT_EQ(bitmap.Pixel(5, 15), kFill);
 }
 
+TEST_F(CanvasFigureTest, TheFillModeDecidesWhetherTwiceEnclosedPartsAreFilled) {
+    std::vector<TPoint> star{{32, 0}, {51, 60}, {1, 22}, {63, 22}, {13, 60}};
+    canvas.Pen.Style = TPenStyle::psClear;
+    for (TFillMode mode : {TFillMode::fmAlternate, TFillMode::fmWinding}) {
+        bitmap.Fill(clWhite);
+        canvas.FillMode = mode;
+        canvas.Polygon(star);
+        EXPECT_EQ(bitmap.Pixel(32, 32), mode == TFillMode::fmWinding ? kFill : clWhite);
+        EXPECT_EQ(bitmap.Pixel(32, 10), kFill);
+    }
+}
+
+TEST_F(CanvasFigureTest, ClipRectanglesStayOnTheirPixelsUntilReset) {
+    canvas.Pen.Style = TPenStyle::psClear;
+    canvas.SetWorldTransform({1, 0, 0, 1, 10, 0});
+    std::vector<TRect> rects{{0, 0, 10, 10}, {20, 20, 30, 40}};
+    canvas.SetClipRects(rects);
+    canvas.SetWorldTransform({});
+    canvas.FillRect({0, 0, 64, 64});
+    EXPECT_EQ(CountOf(bitmap, kFill), 10 * 10 + 10 * 20);
+    EXPECT_EQ(bitmap.Pixel(10, 0), kFill);
+    EXPECT_EQ(bitmap.Pixel(0, 0), clWhite);
+    EXPECT_EQ(bitmap.Pixel(39, 39), kFill);
+    // Nothing at all, also after painting ended and began again, then everything.
+    bitmap.Fill(clWhite);
+    canvas.SetClipRects({});
+    canvas.FillRect({0, 0, 64, 64});
+    EXPECT_EQ(CountOf(bitmap, kFill), 0);
+    canvas.ResetClip();
+    canvas.SetClipRects({});
+    canvas.FillRect({0, 0, 64, 64});
+    EXPECT_EQ(CountOf(bitmap, kFill), 0);
+    canvas.ResetClip();
+    canvas.FillRect({0, 0, 64, 64});
+    EXPECT_EQ(CountOf(bitmap, kFill), 64 * 64);
+}
+
+TEST_F(CanvasFigureTest, HatchesDrawTheirLinesOverTheirBackgroundOrWhatLiesBeneath) {
+    canvas.Pen.Style = TPenStyle::psClear;
+    canvas.Brush.SetHatch(4, clRed, clLime);
+    canvas.FillRect({0, 0, 32, 16});
+    canvas.Brush.SetSolid(clBlue);
+    canvas.FillRect({32, 0, 64, 16});
+    canvas.Brush.SetHatch(2, clRed, std::nullopt);
+    canvas.FillRect({32, 0, 64, 16});
+    // A cross of one row and one column in every eight-pixel cell, from the device origin.
+    EXPECT_EQ(CountOf(bitmap, clRed, {0, 0, 32, 16}), 8 * 15);
+    EXPECT_EQ(bitmap.Pixel(7, 3), clRed);
+    EXPECT_EQ(bitmap.Pixel(3, 7), clRed);
+    EXPECT_EQ(bitmap.Pixel(3, 3), clLime);
+    EXPECT_EQ(CountOf(bitmap, clRed, {32, 0, 64, 16}), 4 * 2 * 8);
+    EXPECT_EQ(bitmap.Pixel(35, 3), clRed);
+    EXPECT_EQ(bitmap.Pixel(36, 3), clBlue);
+}
+
 TEST_F(CanvasFigureTest, ClearPenDrawsNoLines) {
     canvas.Pen.Style = TPenStyle::psClear;
     canvas.MoveTo(0, 0);

@@ -1,55 +1,10 @@
 // Metafiles written by another program (LibreOffice Draw) play with the geometry and
 // colours of the PNG that program exported from the same drawing. Fonts differ between
 // renderers, so regions are compared by their bounding boxes, not pixel by pixel.
-#include <QImage>
-#include <fstream>
-#include <iterator>
-
-#include "core/MathUtils.h"
-
-#include "MetafileTestSupport.h"
+#include "MetafileFileSupport.h"
 
 namespace vellumix {
 namespace {
-
-const std::string kFolder = std::string(VELLUMIX_TEST_DATA) + "/metafile/";
-
-std::vector<uint8_t> FileBytes(const std::string& name) {
-    std::ifstream in(kFolder + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-TBitmap32 FromImage(const QImage& image) {
-    QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    TBitmap32 bitmap(rgb.width(), rgb.height());
-    for (int32_t y = 0; y < rgb.height(); ++y)
-        for (int32_t x = 0; x < rgb.width(); ++x) {
-            QRgb p = rgb.pixel(x, y);
-            bitmap.SetPixel(x, y, RGB(uint8_t(qRed(p)), uint8_t(qGreen(p)), uint8_t(qBlue(p))));
-        }
-    return bitmap;
-}
-
-// The box of a colour inside a window of the picture.
-TRect BoxIn(const TBitmap32& bitmap, TColor colour, const TRect& window, int tolerance = 40) {
-    TBitmap32 part(window.Width(), window.Height());
-    part.Fill(clWhite);
-    for (int32_t y = 0; y < window.Height(); ++y)
-        for (int32_t x = 0; x < window.Width(); ++x) part.SetPixel(x, y, bitmap.Pixel(window.Left + x, window.Top + y));
-    TRect box = ColourBox(part, colour, tolerance);
-    if (box.IsEmpty()) return box;
-    return {box.Left + window.Left, box.Top + window.Top, box.Right + window.Left, box.Bottom + window.Top};
-}
-
-TRect Shifted(const TRect& r, TPoint by) { return {r.Left + by.X, r.Top + by.Y, r.Right + by.X, r.Bottom + by.Y}; }
-
-// Coloured parts of the drawing and the window of the page each lies in.
-struct TRegion {
-    const char* Name;
-    TColor Colour;
-    TRect PageWindow;
-    int32_t Tolerance;  // pixels each edge may differ by
-};
 
 const TRegion kRegions[] = {
     {"blue rectangle", RGB(0, 0, 255), {10, 10, 140, 95}, 1},
@@ -69,21 +24,12 @@ const TRegion kRegions[] = {
 class LibreOfficeMetafile : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        metafile_.LoadFromBytes(FileBytes(GetParam()));
-        reference_ = FromImage(QImage(QString::fromStdString(kFolder + "drawing-reference.png")));
+        metafile_.LoadFromBytes(MetafileFileBytes(GetParam()));
+        reference_ = ReferenceImage("drawing-reference.png");
         ASSERT_FALSE(reference_.Empty());
         played_ = Render(metafile_, metafile_.Width(), metafile_.Height());
-        // The metafile holds the drawing's bounding box, the PNG the whole page: the
-        // centres of the rectangle and the ellipse give the offset between them, whatever
-        // either renderer does with the pixels on their edges.
-        int32_t dx = 0, dy = 0;
-        for (int region : {0, 1}) {
-            TRect theirs = BoxIn(reference_, kRegions[region].Colour, kRegions[region].PageWindow);
-            TRect ours = BoxIn(played_, kRegions[region].Colour, {0, 0, played_.Width(), 120});
-            dx += ours.Left + ours.Right - theirs.Left - theirs.Right;
-            dy += ours.Top + ours.Bottom - theirs.Top - theirs.Bottom;
-        }
-        offset_ = {Round(dx / 4.0), Round(dy / 4.0)};
+        // The metafile holds the drawing's bounding box, the PNG the whole page.
+        offset_ = PlacementOffset(reference_, played_, std::span(kRegions).first(2), 120);
     }
 
     TMetafile metafile_;
@@ -103,42 +49,16 @@ TEST_P(LibreOfficeMetafile, DrawsEveryPartWhereTheProgramDrawsIt) {
     // The drawing's box begins about 15 pixels into the page.
     EXPECT_NEAR(offset_.X, -15, 2);
     EXPECT_NEAR(offset_.Y, -15, 2);
-    for (const TRegion& region : kRegions) {
-        SCOPED_TRACE(region.Name);
-        TRect theirs = BoxIn(reference_, region.Colour, region.PageWindow);
-        TRect window = Shifted(region.PageWindow, offset_);
-        window.Left = std::max(window.Left, 0), window.Top = std::max(window.Top, 0);
-        window.Right = std::min(window.Right, played_.Width()), window.Bottom = std::min(window.Bottom, played_.Height());
-        TRect ours = BoxIn(played_, region.Colour, window);
-        ASSERT_FALSE(theirs.IsEmpty());
-        ASSERT_FALSE(ours.IsEmpty());
-        TRect expected = Shifted(theirs, offset_);
-        // The picture ends at the drawing's bounding box, which cuts the image's last rows.
-        EXPECT_NEAR(ours.Left, expected.Left, region.Tolerance);
-        EXPECT_NEAR(ours.Top, expected.Top, region.Tolerance);
-        EXPECT_NEAR(ours.Right, expected.Right, region.Tolerance);
-        EXPECT_NEAR(ours.Bottom, std::min(expected.Bottom, played_.Height()), region.Tolerance);
-    }
+    // The picture ends at the drawing's bounding box, which cuts the image's last rows.
+    ExpectPartsWhereTheReferenceHasThem(reference_, played_, kRegions, offset_);
 }
 
 TEST_P(LibreOfficeMetafile, DashesTheDashedLineAsTheProgramDoes) {
-    auto dashes = [](const TBitmap32& bitmap, int32_t y, int32_t from, int32_t to) {
-        int32_t runs = 0;
-        bool on = false;
-        for (int32_t x = from; x < to; ++x) {
-            TColor c = bitmap.Pixel(x, y);
-            bool orange = std::abs(GetRValue(c) - 255) < 60 && std::abs(GetGValue(c) - 128) < 60 && GetBValue(c) < 60;
-            runs += orange && !on;
-            on = orange;
-        }
-        return runs;
-    };
     TRect line = BoxIn(reference_, RGB(255, 128, 0), kRegions[4].PageWindow);
     int32_t y = (line.Top + line.Bottom) / 2;
-    int32_t theirs = dashes(reference_, y, 0, reference_.Width());
-    int32_t ours = dashes(played_, y + offset_.Y, 0, played_.Width());
+    int32_t theirs = OrangeRuns(reference_, y);
     EXPECT_GT(theirs, 15);
-    EXPECT_NEAR(ours, theirs, 1);
+    EXPECT_NEAR(OrangeRuns(played_, y + offset_.Y), theirs, 1);
 }
 
 TEST_P(LibreOfficeMetafile, TurnsTheRotatedText) {
@@ -148,7 +68,7 @@ TEST_P(LibreOfficeMetafile, TurnsTheRotatedText) {
 }
 
 TEST_P(LibreOfficeMetafile, IsWrittenBackUnchanged) {
-    std::vector<uint8_t> bytes = FileBytes(GetParam());
+    std::vector<uint8_t> bytes = MetafileFileBytes(GetParam());
     EXPECT_EQ(metafile_.SaveToBytes(), bytes);
 }
 

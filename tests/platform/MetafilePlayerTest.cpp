@@ -1,7 +1,9 @@
 // Playback of hand-made records: mapping, state, objects, figures, paths, text, bitmaps.
 #include <QString>
+#include <tuple>
 
 #include "MetafileTestSupport.h"
+#include "platform/MetafileDevice.h"
 
 namespace vellumix {
 namespace {
@@ -178,6 +180,47 @@ TEST(EmfPlayer, HatchedBrushesDrawLinesOnTheBackgroundColour) {
     EXPECT_EQ(CountColour(bitmap, clLime), 16 * 49);
 }
 
+TEST(EmfPlayer, HatchesAndDashGapsShowTheBackgroundOnlyInOpaqueMode) {
+    for (uint32_t mode : {gdi::OPAQUE, gdi::TRANSPARENT}) {
+        SCOPED_TRACE(mode);
+        TEmfBuilder b(64, 32);
+        b.Add(EMR_SETBKCOLOR, {clLime})
+            .Add(EMR_SETBKMODE, {mode})
+            .Add(EMR_SELECTOBJECT, {kNullPen});
+        // Blue beneath the left half, then horizontal red hatching over the whole.
+        b.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, clBlue, 0})
+            .Add(EMR_SELECTOBJECT, {1})
+            .Add(EMR_RECTANGLE, {0, 0, 17, 33})
+            .Add(EMR_CREATEBRUSHINDIRECT, {2, 2, clRed, 0})
+            .Add(EMR_SELECTOBJECT, {2})
+            .Add(EMR_RECTANGLE, {0, 0, 33, 33});
+        // A dashed outline round a yellow fill and one round nothing.
+        b.Add(EMR_CREATEPEN, {3, gdi::PS_DASH, 1, 0, clBlack})
+            .Add(EMR_SELECTOBJECT, {3})
+            .Add(EMR_CREATEBRUSHINDIRECT, {4, 0, clFuchsia, 0})
+            .Add(EMR_SELECTOBJECT, {4})
+            .Add(EMR_RECTANGLE, {34, 0, 64, 16})
+            .Add(EMR_SELECTOBJECT, {0x80000000 | 5})
+            .Add(EMR_RECTANGLE, {34, 16, 64, 32});
+        TBitmap32 bitmap = Render(b.Metafile(), 64, 32);
+        bool opaque = mode == gdi::OPAQUE;
+        EXPECT_EQ(CountColour(bitmap, clRed), 32 * 4);
+        EXPECT_EQ(bitmap.Pixel(5, 3), opaque ? clLime : clBlue);
+        EXPECT_EQ(bitmap.Pixel(25, 3), opaque ? clLime : clWhite);
+        // Dashes of 18 and gaps of 6 pixels along the top edges.
+        auto row = [&](int32_t y, TColor colour) {
+            int32_t n = 0;
+            for (int32_t x = 34; x < 64; ++x) n += bitmap.Pixel(x, y) == colour;
+            return n;
+        };
+        EXPECT_EQ(row(0, clLime), opaque ? 6 : 0);
+        EXPECT_EQ(row(16, clLime), opaque ? 6 : 0);
+        EXPECT_EQ(row(16, clBlack), 24);
+        EXPECT_EQ(bitmap.Pixel(50, 8), clFuchsia);
+        EXPECT_EQ(bitmap.Pixel(50, 24), clWhite);
+    }
+}
+
 TEST(EmfPlayer, WideGeometricDashesWithFlatEndsLeaveGaps) {
     TEmfBuilder b(120, 20);
     b.Add(EMR_EXTCREATEPEN, {1, 0, 0, 0, 0, 0x10000 | 0x200 | 1, 6, 0, clRed, 0, 0})
@@ -240,12 +283,12 @@ TEST(EmfPlayer, TextTakesItsFontColourAlignmentAndEscapement) {
     EXPECT_LT(upward.Width(), 20);
 }
 
-std::vector<uint8_t> StretchDibRecord(int32_t x, int32_t y, int32_t cx, int32_t cy) {
+std::vector<uint8_t> StretchDibRecord(int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t rop = gdi::SRCCOPY) {
     // A 2 x 2 24-bit bottom-up bitmap: bottom row red, green; top row blue, white.
     TByteWriter w;
     w.Zeros(16);
     for (int32_t v : {x, y, 0, 0, 2, 2}) w.I32(v);
-    for (uint32_t v : {80u, 40u, 120u, 16u, 0u, 0x00CC0020u}) w.U32(v);
+    for (uint32_t v : {80u, 40u, 120u, 16u, 0u, rop}) w.U32(v);
     w.I32(cx);
     w.I32(cy);
     for (uint32_t v : {40u, 2u, 2u}) w.U32(v);
@@ -273,6 +316,40 @@ void AppendDib(TByteWriter& w) {
     w.U16(24);
     w.Zeros(24);
     for (uint8_t v : {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}) w.U8(v);
+}
+
+TEST(EmfPlayer, RasterOperationsCombineTheBitmapWithThePicture) {
+    constexpr TColor kBelow = 0x3C5A96;
+    struct TCase {
+        uint32_t Rop;
+        uint32_t (*Combine)(uint32_t s, uint32_t d);
+    };
+    const TCase cases[] = {
+        {0x00CC0020, [](uint32_t s, uint32_t) { return s; }},
+        {0x00EE0086, [](uint32_t s, uint32_t d) { return s | d; }},
+        {0x008800C6, [](uint32_t s, uint32_t d) { return s & d; }},
+        {0x00660046, [](uint32_t s, uint32_t d) { return s ^ d; }},
+        {0x00440328, [](uint32_t s, uint32_t d) { return s & ~d; }},
+        {0x00330008, [](uint32_t s, uint32_t) { return ~s; }},
+        {0x001100A6, [](uint32_t s, uint32_t d) { return ~(s | d); }},
+        {0x00BB0226, [](uint32_t s, uint32_t d) { return ~s | d; }},
+        {0x00550009, [](uint32_t, uint32_t d) { return ~d; }},
+        {0x00000042, [](uint32_t, uint32_t) { return 0u; }},
+        {0x00FF0062, [](uint32_t, uint32_t) { return 0xFFFFFFu; }},
+        {0x00C000CA, [](uint32_t, uint32_t d) { return d; }},  // takes the brush too: passed over
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Rop);
+        TEmfBuilder b(40, 40);
+        b.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, kBelow, 0})
+            .Add(EMR_SELECTOBJECT, {1})
+            .Add(EMR_SELECTOBJECT, {kNullPen})
+            .Add(EMR_RECTANGLE, {0, 0, 41, 41})
+            .Raw(EMR_STRETCHDIBITS, StretchDibRecord(0, 0, 40, 40, c.Rop));
+        TBitmap32 bitmap = Render(b.Metafile(), 40, 40);
+        for (auto [x, y, source] : {std::tuple{5, 5, clBlue}, {35, 5, clWhite}, {5, 35, clRed}, {35, 35, clLime}})
+            EXPECT_EQ(bitmap.Pixel(x, y), c.Combine(source, kBelow) & 0xFFFFFF) << x << ", " << y;
+    }
 }
 
 TEST(EmfPlayer, BitmapsMagnifiedFarBeyondThePictureShowTheirVisiblePart) {
@@ -380,6 +457,40 @@ TEST(WmfPlayer, MapsTheWindowOntoThePictureAndDrawsItsRecords) {
     EXPECT_EQ(bitmap.Pixel(25, 10), clRed);
     EXPECT_EQ(bitmap.Pixel(75, 20), clRed);
     EXPECT_EQ(bitmap.Pixel(75, 45), clWhite);
+}
+
+TEST(WmfPlayer, MapModesKeepTheirAspectOrTurnTheYAxisUp) {
+    using namespace wmf;
+    struct TCase {
+        const char* Name;
+        int32_t Mode;
+        std::initializer_list<int32_t> Rectangle;  // bottom, right, top, left
+        TRect Red;
+    };
+    const TCase cases[] = {
+        // The window of 100 x 100 units stretched over 200 x 100 pixels.
+        {"anisotropic", gdi::MM_ANISOTROPIC, {100, 100, 0, 0}, {0, 0, 199, 99}},
+        // Units as long both ways: the narrower axis sets their length.
+        {"isotropic", gdi::MM_ISOTROPIC, {100, 100, 0, 0}, {0, 0, 99, 99}},
+        // The box's 2000 x 1000 units over the picture, whatever the window extent; y up.
+        {"hundredths of a millimetre", gdi::MM_HIMETRIC, {-600, 1000, -200, 200}, {20, 20, 99, 59}},
+        {"twips", gdi::MM_TWIPS, {-600, 1000, -200, 200}, {20, 20, 99, 59}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TWmfBuilder b(2000, 1000);
+        b.Add(META_SETMAPMODE, {c.Mode})
+            .Add(META_SETWINDOWORG, {0, 0})
+            .Add(META_SETWINDOWEXT, {100, 100})
+            .Add(META_CREATEBRUSHINDIRECT, {0, clRed & 0xFFFF, int32_t(clRed >> 16), 0})
+            .Add(META_CREATEPENINDIRECT, {5, 0, 0, 0, 0})
+            .Add(META_SELECTOBJECT, {0})
+            .Add(META_SELECTOBJECT, {1})
+            .Add(META_RECTANGLE, c.Rectangle);
+        TMetafile m;
+        m.LoadFromBytes(b.Bytes());
+        EXPECT_EQ(ColourBox(Render(m, 200, 100), clRed), c.Red);
+    }
 }
 
 TEST(WmfPlayer, NewObjectsTakeTheLowestFreeSlot) {

@@ -143,6 +143,68 @@ const std::vector<TDrawing>& Drawings() {
              c.TextOut(0, 0, "Turn");
          },
          Close},
+        {"polygons filled by the winding rule",
+         [](TCanvas& c) {
+             std::vector<TPoint> star{{60, 2}, {75, 80}, {5, 30}, {115, 30}, {45, 80}};
+             c.Brush.SetSolid(clFuchsia);
+             c.FillMode = TFillMode::fmWinding;
+             c.Polygon(star);
+             c.FillMode = TFillMode::fmAlternate;
+             std::vector<TPoint> bow{{2, 60}, {30, 88}, {30, 60}, {2, 88}};
+             c.Polygon(bow);
+         }},
+        {"clipped to rectangles, to nothing, then everywhere again",
+         [](TCanvas& c) {
+             c.SetWorldTransform({1, 0, 0, 1, 5, 0});
+             std::vector<TRect> two{{5, 10, 45, 50}, {55, 20, 105, 70}};
+             c.SetClipRects(two);
+             c.SetWorldTransform({});
+             c.Brush.SetSolid(clLime);
+             c.Pen.Width = 3;
+             c.Ellipse(0, 0, 120, 90);
+             c.SetClipRects({});
+             c.Rectangle(0, 0, 120, 90);
+             c.ResetClip();
+             c.Brush.SetSolid(clBlue);
+             c.Rectangle(100, 70, 118, 88);
+         }},
+        {"hatches over a background and over what lies beneath",
+         [](TCanvas& c) {
+             c.Brush.SetSolid(clFuchsia);
+             c.Rectangle(0, 0, 120, 40);
+             c.Pen.Color = clGray;
+             c.Brush.SetHatch(4, clRed, clLime);
+             c.Rectangle(5, 5, 60, 85);
+             c.Brush.SetHatch(5, clBlue, std::nullopt);
+             c.Ellipse(40, 10, 115, 80);
+         }},
+        {"bitmaps combined with what lies beneath",
+         [](TCanvas& c) {
+             c.Brush.SetSolid(0x3C5A96);
+             c.FillRect({0, 0, 120, 90});
+             const TCopyMode modes[] = {TCopyMode::cmSrcPaint,  TCopyMode::cmSrcAnd,      TCopyMode::cmSrcInvert,
+                                        TCopyMode::cmSrcErase,  TCopyMode::cmNotSrcCopy,  TCopyMode::cmNotSrcErase,
+                                        TCopyMode::cmMergePaint, TCopyMode::cmDstInvert};
+             int32_t x = 0;
+             for (TCopyMode mode : modes) {
+                 c.CopyMode = mode;
+                 c.StretchDraw({x, 10, x + 12, 40}, *Checker(), false);
+                 x += 14;
+             }
+             c.CopyMode = TCopyMode::cmSrcCopy;
+             c.StretchDraw({0, 50, 30, 80}, *Checker(), false);
+         }},
+        {"clipped under a turned transform",
+         [](TCanvas& c) {
+             double a = 0.5;
+             c.SetWorldTransform({std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 60, 30});
+             std::vector<TRect> one{{0, 0, 16, 12}};
+             c.SetClipRects(one);
+             c.SetWorldTransform({});
+             c.Brush.SetSolid(clRed);
+             c.FillRect({0, 0, 120, 90});
+         },
+         ExactWhenEnhanced},
     };
     return drawings;
 }
