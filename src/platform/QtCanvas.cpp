@@ -342,11 +342,14 @@ void TQtCanvas::StrokeCosmeticPolyline(std::span<const TPoint> devicePoints, boo
     }
     std::span<const int32_t> dashes = DashPattern(Pen.Style);
     TRunCollector on, off;
+    const QRect visible(0, 0, device_.width(), device_.height());
     auto plot = [&](int32_t x, int32_t y, int64_t step) {
+        // Pixels off the device are dropped here: near the ends of the int32 range a run
+        // of them could not even be described.
+        if (!visible.contains(x, y)) return;
         if (dashes.empty() || DashOn(dashes, dashPhase_ + step)) on.Add(x, y);
         else off.Add(x, y);
     };
-    QRect visible(0, 0, device_.width(), device_.height());
     size_t n = devicePoints.size();
     for (size_t i = 0; i + 1 < n; ++i) dashPhase_ += StepLine(devicePoints[i], devicePoints[i + 1], visible, plot);
     if (closed && n > 1) dashPhase_ += StepLine(devicePoints[n - 1], devicePoints[0], visible, plot);

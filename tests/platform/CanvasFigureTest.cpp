@@ -487,6 +487,15 @@ TEST_F(CanvasFigureTest, PointsTransformedBeyondTheIntegerRangeSaturate) {
     canvas.SetWorldTransform({1, 0, 0, 1, 0, 0});
     EXPECT_EQ(CountOf(bitmap, kPen), 64);
     EXPECT_EQ(CountOf(bitmap, kPen, {0, 7, 64, 8}), 64);
+    // A line ending at the edge of the range draws nothing on the device, dashed or not.
+    bitmap.Fill(clWhite);
+    for (TPenStyle style : {TPenStyle::psSolid, TPenStyle::psDot}) {
+        canvas.Pen.Style = style;
+        canvas.MoveTo(10, INT32_MAX);
+        canvas.LineTo(20, INT32_MAX - 3);
+        canvas.Polyline(std::vector<TPoint>{{INT32_MAX, 5}, {INT32_MAX - 1000, 9}});
+    }
+    EXPECT_EQ(CountOf(bitmap, kPen), 0);
 }
 
 TEST_F(CanvasFigureTest, CosmeticPenStaysOnePixelUnderScaling) {

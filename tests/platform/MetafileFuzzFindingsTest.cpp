@@ -22,6 +22,7 @@ TEST(MetafileFuzzFindings, PlayOrRaiseTheMetafileError) {
         bool Plays;
     } cases[] = {
         {"emf-world-transform-beyond-int-range.emf", true},
+        {"emf-line-along-the-end-of-the-range.emf", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
