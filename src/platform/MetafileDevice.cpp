@@ -283,7 +283,9 @@ TPlaybackDevice::TSpace TPlaybackDevice::Space() {
     // that no coordinate of a file makes the canvas walk or fill far outside.
     canvas_.SetWorldTransform(space.CanvasTransform);
     TRect clip = canvas_.ClipRect();
-    double margin = std::max(clip.Width(), clip.Height()) / 2.0 + 64 + std::min(state_.Pen.Width * space.Scale, 1e6);
+    // Under an extreme mapping the clip spans the whole int32 range: its sides are measured in doubles.
+    double margin = std::max(double(clip.Right) - clip.Left, double(clip.Bottom) - clip.Top) / 2.0 + 64 +
+                    std::min(state_.Pen.Width * space.Scale, 1e6);
     space.Safe = {clip.Left - margin, clip.Top - margin, clip.Right + margin, clip.Bottom + margin};
     space.FillSafe = space.Safe;
     space.Visible = {double(clip.Left), double(clip.Top), double(clip.Right), double(clip.Bottom)};
