@@ -3,6 +3,9 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 
 #include "core/MathUtils.h"
@@ -21,6 +24,8 @@ constexpr const char* kSymbolFamily = "DejaVu Sans";
 constexpr int32_t kDefaultCellHeight = 16;
 // Advances kept per font before the store starts afresh.
 constexpr size_t kMaxKeptAdvances = 4096;
+// The tallest glyph, in device pixels, left to the font engine's glyph bitmaps.
+constexpr double MaxGlyphBitmapSide = 4096;
 
 // The Windows core fonts are found under their metric-compatible stand-ins.
 void RegisterSubstitutions() {
@@ -116,11 +121,21 @@ void TQtCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
                         QBrush(ToQColor(Brush.Color)));
     QPainter* painter = Painter();
     if (painter == nullptr || unicode.isEmpty()) return;
-    painter->setTransform(ToQTransform(transform_));
-    painter->setFont(state.font);
-    painter->setPen(ToQColor(Font.Color));
-    painter->drawText(QPointF(x, baseline), unicode);
-    painter->setPen(Qt::NoPen);
+    const QTransform transform = ToQTransform(transform_);
+    painter->setTransform(transform);
+    // Glyphs stretched far beyond any screen (a metafile's mapping can do that) are filled
+    // as outlines: the font engine would render each one into a bitmap of that size.
+    const double stretch = std::max(std::hypot(transform.m11(), transform.m12()), std::hypot(transform.m21(), transform.m22()));
+    if (stretch * std::max(state.metric.Height, 1) > MaxGlyphBitmapSide) {
+        QPainterPath outline;
+        outline.addText(QPointF(x, baseline), state.font, unicode);
+        painter->fillPath(outline, ToQColor(Font.Color));
+    } else {
+        painter->setFont(state.font);
+        painter->setPen(ToQColor(Font.Color));
+        painter->drawText(QPointF(x, baseline), unicode);
+        painter->setPen(Qt::NoPen);
+    }
     painter->resetTransform();
 }
 

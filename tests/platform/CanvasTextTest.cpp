@@ -178,6 +178,24 @@ TEST_F(CanvasTextTest, AlignmentMovesTheReferencePoint) {
     }
 }
 
+TEST_F(CanvasTextTest, TextStretchedFarBeyondTheDeviceIsStillDrawn) {
+    canvas.Font.Height = -16;
+    const int32_t stemLeft = BoundsOfAllBut([&] {
+        canvas.TextOut(0, 10, "H");
+        return bitmap;
+    }(), clWhite).Left;
+    // Stretched 1000 times, the left stem of the letter covers the bitmap's whole width.
+    bitmap.Fill(clWhite);
+    canvas.SetWorldTransform({1000, 0, 0, 1, -1000.0 * (stemLeft + 0.5), 0});
+    canvas.TextOut(0, 10, "H");
+    canvas.SetWorldTransform({1, 0, 0, 1, 0, 0});
+    EXPECT_EQ(CountOf(bitmap, kInk, {0, 20, 420, 21}), 420);
+    // A mapping as a hostile metafile sets it: huge along one axis, next to nothing along the other.
+    canvas.SetWorldTransform({2.1e8, 459, -7.5e-39, -3e-49, 4.3e8, 918});
+    canvas.TextOut(0, 0, "Hello");
+    canvas.SetWorldTransform({1, 0, 0, 1, 0, 0});
+}
+
 TEST_F(CanvasTextTest, SolidBrushFillsTheCellAndClearBrushLeavesTheBackground) {
     canvas.Font.Height = -16;
     TSize extent = canvas.TextExtent("Text");

@@ -24,6 +24,7 @@ TEST(MetafileFuzzFindings, PlayOrRaiseTheMetafileError) {
         {"emf-world-transform-beyond-int-range.emf", true},
         {"emf-line-along-the-end-of-the-range.emf", true},
         {"emf-mapping-clip-spanning-the-range.emf", true},
+        {"emf-text-stretched-along-one-axis.emf", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
