@@ -250,7 +250,11 @@ QImage* TQtCanvas::RasterImage() const {
 }
 
 bool TQtCanvas::HasTranslationOnly() const {
-    return transform_.eM11 == 1 && transform_.eM12 == 0 && transform_.eM21 == 0 && transform_.eM22 == 1;
+    // A shift that carries points near the end of the int32 range takes the general path,
+    // whose device coordinates are doubles.
+    constexpr double kMaxIntegerShift = 1 << 28;
+    return transform_.eM11 == 1 && transform_.eM12 == 0 && transform_.eM21 == 0 && transform_.eM22 == 1 &&
+           std::abs(transform_.eDx) <= kMaxIntegerShift && std::abs(transform_.eDy) <= kMaxIntegerShift;
 }
 
 TPoint TQtCanvas::ToDevice(int32_t x, int32_t y) const {
@@ -619,6 +623,8 @@ TColor TQtCanvas::Pixel(int32_t x, int32_t y) const {
 
 void TQtCanvas::SetPixel(int32_t x, int32_t y, TColor color) {
     TPoint p = ToDevice(x, y);
+    // Off the device nothing is drawn; at the end of the int32 range p + 1 would not exist.
+    if (p.X < 0 || p.Y < 0 || p.X >= device_.width() || p.Y >= device_.height()) return;
     FillDeviceRect(p.X, p.Y, p.X + 1, p.Y + 1, QBrush(ToQColor(color)));
 }
 

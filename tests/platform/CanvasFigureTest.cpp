@@ -484,6 +484,10 @@ TEST_F(CanvasFigureTest, PointsTransformedBeyondTheIntegerRangeSaturate) {
     canvas.SetWorldTransform({1e6, 0, 0, 1, 0, 0});
     canvas.MoveTo(-5000, 7);
     canvas.LineTo(5000, 7);
+    canvas.SetPixel(5000, 9, kPen);  // off the device, however far
+    canvas.SetWorldTransform({1, 0, 0, 1, 2.2e9, 0});  // a plain shift beyond the range
+    canvas.FillRect({0, 0, 100, 100});
+    canvas.Rectangle(0, 0, 100, 100);
     canvas.SetWorldTransform({1, 0, 0, 1, 0, 0});
     EXPECT_EQ(CountOf(bitmap, kPen), 64);
     EXPECT_EQ(CountOf(bitmap, kPen, {0, 7, 64, 8}), 64);

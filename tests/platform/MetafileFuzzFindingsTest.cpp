@@ -25,6 +25,7 @@ TEST(MetafileFuzzFindings, PlayOrRaiseTheMetafileError) {
         {"emf-line-along-the-end-of-the-range.emf", true},
         {"emf-mapping-clip-spanning-the-range.emf", true},
         {"emf-text-stretched-along-one-axis.emf", true},
+        {"emf-pixel-at-the-end-of-the-range.emf", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
