@@ -45,8 +45,7 @@ function(vellumix_tests folder)
   target_compile_options(${target} PRIVATE ${VELLUMIX_WARNINGS})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${target} PRIVATE
-    VELLUMIX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-    VELLUMIX_SHARED_DATA="${CMAKE_SOURCE_DIR}/../shared/testdata")
+    VELLUMIX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   if(ARG_QT)
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/QtTestMain.cpp)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)

@@ -34,9 +34,9 @@ std::vector<std::vector<uint8_t>> Files() {
             picture.SetPixel(x, y, (x * 7) | (y * 11) << 8 | ((x ^ y) * 5) << 16);
     TPNGLoader writer;
     return {
-        ReadFileBytes(SharedData() + "/pngsuite/png/basi6a16.png"),  // interlaced, 16-bit with alpha
-        ReadFileBytes(SharedData() + "/pngsuite/png/oi9n2c16.png"),  // image data in one-byte chunks
-        ReadFileBytes(SharedData() + "/pngsuite/png/tbbn3p08.png"),  // palette and transparency
+        ReadFileBytes(PngSuiteFolder() + "basi6a16.png"),  // interlaced, 16-bit with alpha
+        ReadFileBytes(PngSuiteFolder() + "oi9n2c16.png"),  // image data in one-byte chunks
+        ReadFileBytes(PngSuiteFolder() + "tbbn3p08.png"),  // palette and transparency
         EncodePNG(writer, picture, "PNG"),
         EncodePNG(writer, picture, "MNG"),
     };
@@ -86,7 +86,7 @@ std::vector<uint8_t> WithSize(std::vector<uint8_t> File, uint32_t Width, uint32_
 // Deflate cannot expand a byte into more than 1032: a header announcing more samples than the
 // rest of the file can hold would only take memory for pixels that never arrive.
 TEST(PNGDamagedFile, ImageLargerThanItsDataIsRefusedBeforeItsMemoryIsTaken) {
-    const auto small = ReadFileBytes(SharedData() + "/pngsuite/png/basn2c08.png");  // 32 x 32 RGB
+    const auto small = ReadFileBytes(PngSuiteFolder() + "basn2c08.png");  // 32 x 32 RGB
     const std::vector<std::vector<uint8_t>> files = {
         ReadFileBytes(std::string(VELLUMIX_TEST_DATA) + "/fuzz/png-height-beyond-its-data.mng"),
         WithSize(small, 32, 10000000),

@@ -18,7 +18,7 @@ using namespace vellumix::testing;
 
 std::vector<std::filesystem::path> SuiteFiles() {
     std::vector<std::filesystem::path> files;
-    const std::filesystem::path folder = SharedData() + "/pngsuite/png";
+    const std::filesystem::path folder = PngSuiteFolder();
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".png") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
@@ -152,7 +152,7 @@ TEST(PNGSuite, CorruptImagesReportTheirFault) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const auto file = ReadFileBytes(SharedData() + "/pngsuite/png/" + c.Name);
+        const auto file = ReadFileBytes(PngSuiteFolder() + c.Name);
         TPNGLoader loader;
         TLinearBitmap bitmap;
         EXPECT_THROW_MESSAGE(DecodePNG(loader, file, bitmap), Exception, c.Message);
@@ -166,7 +166,7 @@ TEST(PNGSuite, RandomlyDamagedFilesNeverCrash) {
     int loaded = 0, failed = 0;
     for (const char* name : {"basn3p04.png", "basi6a16.png", "oi9n2c16.png", "basi0g01.png", "tbbn3p08.png",
                              "z09n2c08.png"}) {
-        const auto good = ReadFileBytes(SharedData() + "/pngsuite/png/" + name);
+        const auto good = ReadFileBytes(PngSuiteFolder() + name);
         for (int round = 0; round < 400; ++round) {
             auto file = good;
             const int changes = 1 + int(random() % 4);

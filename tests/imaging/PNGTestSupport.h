@@ -12,12 +12,8 @@
 
 namespace vellumix::testing {
 
-// The shared test data beside the repository; the environment variable of the same name
-// points elsewhere when the checkout has no such neighbour.
-inline std::string SharedData() {
-    const char* folder = std::getenv("VELLUMIX_SHARED_DATA");
-    return folder != nullptr ? folder : VELLUMIX_SHARED_DATA;
-}
+// The PngSuite images, kept in the repository with their licence.
+inline std::string PngSuiteFolder() { return std::string(VELLUMIX_TEST_DATA) + "/pngsuite/png/"; }
 
 inline void DecodePNG(TPNGLoader& Loader, const std::vector<uint8_t>& File, TLinearBitmap& Bitmap) {
     std::vector<uint8_t> copy(File);
