@@ -1,6 +1,8 @@
-// The vellumix executable. The editor window is not part of this build yet; the headless
-// modes work without a display.
+// The vellumix executable: the editor window, or one of the headless modes, which work
+// without a display.
+#include <QApplication>
 #include <QGuiApplication>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -9,6 +11,9 @@
 #include "app/DumpMode.h"
 #include "app/ExportMode.h"
 #include "app/ResaveMode.h"
+#include "editor/EditorDialogs.h"
+#include "editor/EditorSettings.h"
+#include "editor/MainForm.h"
 #include "imaging/PNGGraphic.h"
 #include "objects/ObjectClassRegistration.h"
 
@@ -16,8 +21,10 @@ using namespace vellumix;
 
 namespace {
 
-const char* const SEditorMissing =
-    "The editor is not available in this build; use --export, --dump, --resave or --convert (see --help).";
+const char* const SNoDisplay =
+    "The editor needs a display (DISPLAY or WAYLAND_DISPLAY is not set); use --export, --dump, --resave or --convert "
+    "(see --help) without one.";
+const char* const ProgramKey = "Software/Quorvane/Vellumix";
 
 void Run(const TCommandLine& Line) {
     switch (Line.Mode) {
@@ -36,6 +43,36 @@ void QuietMessages(QtMsgType Type, const QMessageLogContext&, const QString& Mes
     if (Type == QtCriticalMsg || Type == QtFatalMsg) std::cerr << Message.toStdString() << '\n';
 }
 
+bool DisplayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+int RunEditor(int argc, char** argv, const std::vector<std::string>& Files) {
+    if (!DisplayAvailable()) {
+        std::cerr << SNoDisplay << '\n';
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationDisplayName("Vellumix");
+    QApplication::setApplicationName("Vellumix");
+    RegisterAllObjectClasses();
+    RegisterPNGGraphics();
+    TFileEditorSettings settings(ProgramKey);
+    int result = 0;
+    {
+        TQtEditorDialogs dialogs(nullptr);
+        TMainForm window(settings, dialogs, Files);
+        dialogs.SetParent(&window);
+        window.show();
+        result = application.exec();
+    }
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,10 +87,7 @@ int main(int argc, char** argv) {
         std::cout << UsageText;
         return 0;
     }
-    if (line.Mode == TCommandMode::Editor) {
-        std::cerr << SEditorMissing << '\n';
-        return 1;
-    }
+    if (line.Mode == TCommandMode::Editor) return RunEditor(argc, argv, line.Files);
     // Fonts and painting need a GUI application; the headless modes never need a screen.
     std::string program = argc > 0 ? argv[0] : "vellumix";
     std::string platformOption = "-platform", platform = "offscreen";

@@ -1,0 +1,227 @@
+// New, open, save, close and the question that guards unsaved changes on every path,
+// driven through the window's commands with the dialogs answered by the test.
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+
+#include "EditorTestSupport.h"
+#include "editor/RecentFiles.h"
+#include "model/TemplateObjects.h"
+
+namespace vellumix {
+namespace {
+
+const char* const SaveQuestion = "Diagram modified, save before closing?";
+
+using DocumentCommands = EditorTest;
+
+// The paths that would lose changes, each answered Cancel, No and Yes.
+struct TLossPath {
+    const char* Name;
+    std::function<void(EditorTest&, const std::string& Other)> Run;
+    bool OpensOther;  // the command replaces the document with the other diagram
+};
+
+TEST_F(DocumentCommands, EveryPathThatWouldLoseChangesAsksFirst) {
+    const std::string other = WriteDiagram("other.vlm", "Other");
+    const TLossPath paths[] = {
+        {"New", [](EditorTest& T, const std::string&) { T.Form->Action("NewAction")->trigger(); }, false},
+        {"Open",
+         [](EditorTest& T, const std::string& Other) {
+             T.Dialogs.OpenPaths.push_back(Other);
+             T.Form->Action("OpenAction")->trigger();
+         },
+         true},
+        {"Recent file",
+         [](EditorTest& T, const std::string&) { T.Form->RecentFiles->Entries().front().Item->trigger(); },
+         true},
+        {"Dropped diagram",
+         [](EditorTest& T, const std::string& Other) { T.DropFiles({Other}); },
+         true},
+        {"Close", [](EditorTest& T, const std::string&) { T.Form->Action("ExitAction")->trigger(); }, false},
+    };
+    for (const TLossPath& path : paths) {
+        for (const TAnswer answer : {TAnswer::Cancel, TAnswer::No, TAnswer::Yes}) {
+            SCOPED_TRACE(std::string(path.Name) + " answered " + std::to_string(int(answer)));
+            const std::string mine = WriteDiagram("mine.vlm", "Mine");
+            Dialogs = TScriptedDialogs();
+            TMainForm& form = Start({mine});
+            form.AddRecentFile(other);
+            form.Document[0]->Title = "Edited";  // an edit not saved yet
+            form.Modified = 1;
+            Dialogs.Answers.push_back(answer);
+            path.Run(*this, other);
+            IdleTurn();
+            EXPECT_EQ(Dialogs.Questions, std::vector<std::string>{SaveQuestion});
+            const bool proceeded = answer != TAnswer::Cancel;
+            EXPECT_EQ(form.isVisible(), !(proceeded && std::string(path.Name) == "Close"));
+            if (!proceeded) {
+                EXPECT_EQ(form.FileName, mine);
+                EXPECT_EQ(form.Modified, 1);
+                EXPECT_EQ(Title(), "mine - Vellumix");
+            } else if (path.OpensOther) {
+                EXPECT_EQ(form.FileName, other);
+                EXPECT_EQ(form.Document[0]->Title, "Other");
+                EXPECT_EQ(form.Modified, 0);
+            }
+            // Yes saved the changes into the user's file before going on.
+            TDiagramContainer saved;
+            saved.LoadFromFile(mine);
+            EXPECT_EQ(saved[0]->Title, answer == TAnswer::Yes ? "Edited" : "Mine");
+            Form.reset();
+        }
+    }
+}
+
+TEST_F(DocumentCommands, YesOnANewDiagramThenCancellingSaveAsKeepsTheWindowOpen) {
+    TMainForm& form = Start();
+    form.Modified = 1;
+    Dialogs.Answers.push_back(TAnswer::Yes);
+    Dialogs.SavePaths.push_back(std::nullopt);
+    form.close();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Modified, 1);
+    EXPECT_EQ(Dialogs.SaveProposals, std::vector<std::string>{""});
+}
+
+TEST_F(DocumentCommands, SaveAsWritesTheDiagramAndSaveThenWritesWithoutAsking) {
+    TMainForm& form = Start();
+    const std::string path = Path("drawn.vlm");
+    Dialogs.SavePaths.push_back(path);
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);  // no file yet: Save asks where
+    IdleTurn();
+    EXPECT_EQ(Dialogs.SaveFilters, std::vector<std::string>{"Diagram (*.vlm)|*.vlm"});
+    EXPECT_EQ(Title(), "drawn - Vellumix");
+    EXPECT_TRUE(form.FileLoaded);
+    EXPECT_TRUE(form.Action("ReloadAction")->isEnabled());
+    ASSERT_EQ(form.RecentFiles->Entries().size(), 1u);
+    TDiagramContainer saved;
+    saved.LoadFromFile(path);
+    EXPECT_EQ(saved.Count(), 1);
+
+    form.Modified = 1;  // as an edit leaves it
+    form.InvalidateActions();
+    IdleTurn();
+    EXPECT_TRUE(form.SaveButton->isEnabled());
+    QFile::remove(QString::fromStdString(path));
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    IdleTurn();
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path)));
+    EXPECT_EQ(form.Modified, 0);
+    EXPECT_FALSE(form.SaveButton->isEnabled());
+    EXPECT_EQ(Dialogs.SaveProposals.size(), 1u);
+}
+
+TEST_F(DocumentCommands, AFailedSaveShowsTheErrorAndOffersSaveAs) {
+    const std::string path = WriteDiagram("kept.vlm");
+    TMainForm& form = Start({path});
+    form.Modified = 1;
+    // The folder disappears under the file: the save cannot write there.
+    form.SetFileName(Path("gone/kept.vlm"));
+    Dialogs.SavePaths.push_back(std::nullopt);
+    form.Action("SaveAction")->trigger();
+    EXPECT_EQ(Dialogs.Errors.size(), 1u);
+    EXPECT_EQ(Dialogs.SaveProposals, std::vector<std::string>{Path("gone/kept.vlm")});
+    EXPECT_EQ(form.Modified, 1);
+}
+
+TEST_F(DocumentCommands, ReloadAsksOnlyWhenThereAreChanges) {
+    const std::string path = WriteDiagram("reload.vlm", "Before");
+    TMainForm& form = Start({path});
+    WriteDiagram("reload.vlm", "After");
+    form.Action("ReloadAction")->trigger();
+    EXPECT_TRUE(Dialogs.Questions.empty());
+    EXPECT_EQ(form.Document[0]->Title, "After");
+
+    WriteDiagram("reload.vlm", "Again");
+    form.Modified = 1;
+    Dialogs.Answers = {TAnswer::No};
+    form.Action("ReloadAction")->trigger();
+    EXPECT_EQ(Dialogs.Questions, std::vector<std::string>{"Reload and lose changes?"});
+    EXPECT_EQ(form.Document[0]->Title, "After");
+    Dialogs.Answers = {TAnswer::Yes};
+    form.Action("ReloadAction")->trigger();
+    EXPECT_EQ(form.Document[0]->Title, "Again");
+    EXPECT_EQ(form.Modified, 0);
+}
+
+TEST_F(DocumentCommands, AnUnreadableFileIsReportedAndLeavesNoFileName) {
+    const std::string good = WriteDiagram("good.vlm");
+    const std::string bad = Path("bad.vlm");
+    QFile file(QString::fromStdString(bad));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a diagram at all");
+    file.close();
+    TMainForm& form = Start({good});
+    Dialogs.OpenPaths.push_back(bad);
+    form.Action("OpenAction")->trigger();
+    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Invalid diagram"});
+    EXPECT_EQ(form.FileName, "");
+    EXPECT_EQ(Title(), "Vellumix");
+}
+
+TEST_F(DocumentCommands, OpenInNewWindowStartsTheProgramWithThePathAsItsOnlyArgument) {
+    TMainForm& form = Start();
+    const std::string path = Path("with space & \"quote\".vlm");
+    Dialogs.OpenPaths.push_back(path);
+    form.Action("OpenNewAction")->trigger();
+    ASSERT_EQ(Dialogs.Started.size(), 1u);
+    EXPECT_EQ(Dialogs.Started[0].first, QCoreApplication::applicationFilePath().toStdString());
+    EXPECT_EQ(Dialogs.Started[0].second, std::vector<std::string>{path});
+    EXPECT_EQ(form.FileName, "");
+}
+
+TEST_F(DocumentCommands, DroppedPalettesReplaceThePaletteWithoutTouchingTheDiagram) {
+    const std::string diagram = WriteDiagram("diagram.vlm");
+    TTemplateSheet palette;
+    palette.SaveToFile(Path("empty.vlt"));
+    TMainForm& form = Start({diagram});
+    ASSERT_GT(form.Palette.Count(), 0);
+    form.Modified = 1;
+    DropFiles({Path("empty.vlt"), WriteDiagram("second.vlm")});
+    EXPECT_EQ(form.Palette.Count(), 0);
+    EXPECT_EQ(form.FileName, diagram);  // only the first dropped file counts
+    EXPECT_EQ(form.Modified, 1);
+    EXPECT_TRUE(Dialogs.Questions.empty());
+}
+
+TEST_F(DocumentCommands, ExportAtSixtyFourDpiOfAnA4PageGives529By748Pixels) {
+    const std::string diagram = WriteDiagram("a4.vlm");
+    TMainForm& form = Start({diagram});
+    const std::string out = Path("page.png");
+    Dialogs.SavePaths.push_back(out);
+    Dialogs.Numbers.push_back(64);
+    form.Action("ExportAction")->trigger();
+    // The dialog starts in the diagram's folder with the metafile filter preselected.
+    EXPECT_EQ(Dialogs.SaveProposals, std::vector<std::string>{Path(".emf")});
+    const std::string& filter = Dialogs.SaveFilters.at(0);
+    for (const char* ext : {"png", "emf", "wmf", "pdf", "svg"})
+        EXPECT_GT(FilterIndexForExt(filter, ext), 0) << ext;
+    const QImage image(QString::fromStdString(out));
+    EXPECT_EQ(image.size(), QSize(529, 748));
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
+
+    // Cancelling the resolution ends the command without output.
+    Dialogs.SavePaths.push_back(Path("never.png"));
+    Dialogs.Numbers.push_back(std::nullopt);
+    form.Action("ExportAction")->trigger();
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("never.png"))));
+}
+
+TEST(SaveDialogFilter, TheEntryOfTheProposedExtensionIsPreselected) {
+    const std::string filter = "PNG image (*.png)|*.png|JPEG image (*.jpg;*.jpeg)|*.jpg;*.jpeg";
+    EXPECT_EQ(FilterIndexForExt(filter, "png"), 1);
+    EXPECT_EQ(FilterIndexForExt(filter, "JPG"), 2);
+    EXPECT_EQ(FilterIndexForExt(filter, "jpeg"), 2);
+    EXPECT_EQ(FilterIndexForExt(filter, "gif"), 0);
+    EXPECT_EQ(FilterIndexForExt(filter, ""), 0);
+    EXPECT_EQ(QtFilterEntries("Diagram (*.vlm)|*.vlm|Pictures|*.png;*.bmp"),
+              (std::vector<std::string>{"Diagram (*.vlm)", "Pictures (*.png *.bmp)"}));
+}
+
+}  // namespace
+}  // namespace vellumix
