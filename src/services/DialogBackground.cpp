@@ -15,7 +15,12 @@ QImage DialogTexture(const QColor& Face, const QColor& Shadow) {
     tile.fill(Face);
     tile.setPixelColor(0, 0, MixColors(70, Qt::white, Face));
     tile.setPixelColor(2, 2, MixColors(40, Shadow, Face));
-    return tile.scaled(256, 256, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Enlarged between copies of itself and cut out of the middle, so that the smoothing
+    // wraps around and the texture tiles without seams.
+    QImage around(9, 18, QImage::Format_RGB32);
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 9; ++x) around.setPixel(x, y, tile.pixel(x % 3, y % 6));
+    return around.scaled(768, 768, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).copy(256, 256, 256, 256);
 }
 
 std::vector<QPolygon> OrnamentTriangles(int Width, int Height) {

@@ -14,7 +14,7 @@ namespace vellumix {
 QColor MixColors(int Percent, const QColor& A, const QColor& B);
 
 // 256 × 256 pixels, enlarged smoothly from a 3 × 6 face-coloured tile with one light and
-// one dark pixel.
+// one dark pixel; it tiles without seams.
 QImage DialogTexture(const QColor& Face, const QColor& Shadow);
 
 // The corner ornament of a client area Width × Height: four rows of right triangles

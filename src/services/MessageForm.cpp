@@ -60,6 +60,13 @@ QString WithoutAccelerators(const QString& Caption) {
     return result;
 }
 
+// Eight pixels around a caption suit a thin button bevel; desktop styles draw wider frames
+// and margins, and a caption must not touch them.
+int32_t CaptionPadding(const QStyle& Style) {
+    const int32_t styled = 2 * (Style.pixelMetric(QStyle::PM_ButtonMargin) + Style.pixelMetric(QStyle::PM_DefaultFrameWidth));
+    return std::max(8, styled);
+}
+
 int32_t ScreenWidth() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->geometry().width() : 800;
@@ -84,7 +91,7 @@ TMessageForm::TMessageForm(const QString& Text_, TMsgDlgType Kind, std::vector<T
     for (const TMessageButton& button : Buttons)
         widest = std::max(widest, int32_t(metrics.horizontalAdvance(WithoutAccelerators(button.Caption))));
     const bool hasIcon = Kind != TMsgDlgType::mtCustom;
-    Layout_ = LayoutMessage(units, measured.size(), hasIcon, int32_t(Buttons.size()), widest);
+    Layout_ = LayoutMessage(units, measured.size(), hasIcon, int32_t(Buttons.size()), widest, CaptionPadding(*style()));
 
     if (hasIcon) {
         Icon = new QLabel(this);

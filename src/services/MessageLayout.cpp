@@ -5,7 +5,7 @@
 namespace vellumix {
 
 TMessageLayout LayoutMessage(const TDialogUnits& Units, QSize TextSize, bool HasIcon, int32_t ButtonCount,
-                             int32_t WidestCaption) {
+                             int32_t WidestCaption, int32_t CaptionPadding) {
     TMessageLayout layout;
     const int32_t margin = Units.HorzMargin(), top = Units.VertMargin();
     int32_t textLeft = margin;
@@ -18,7 +18,7 @@ TMessageLayout LayoutMessage(const TDialogUnits& Units, QSize TextSize, bool Has
     }
     layout.Text = QRect(textLeft, top, TextSize.width(), TextSize.height());
 
-    const int32_t buttonWidth = std::max(WidestCaption + 8, Units.MinButtonWidth());
+    const int32_t buttonWidth = std::max(WidestCaption + CaptionPadding, Units.MinButtonWidth());
     const int32_t buttonHeight = Units.ButtonHeight();
     const int32_t rowWidth = ButtonCount > 0 ? ButtonCount * buttonWidth + (ButtonCount - 1) * Units.ButtonGap() : 0;
 

@@ -17,8 +17,9 @@ struct TMessageLayout {
 };
 
 // TextSize: the text as measured word-wrapped in half the screen's width.
-// WidestCaption: the widest button caption in pixels, without accelerator marks.
+// WidestCaption: the widest button caption in pixels, without accelerator marks; each
+// button is that wide plus CaptionPadding, and at least the minimum button width.
 TMessageLayout LayoutMessage(const TDialogUnits& Units, QSize TextSize, bool HasIcon, int32_t ButtonCount,
-                             int32_t WidestCaption);
+                             int32_t WidestCaption, int32_t CaptionPadding = 8);
 
 }  // namespace vellumix

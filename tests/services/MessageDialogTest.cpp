@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -178,9 +179,12 @@ TEST(FreeButtonDialog, ButtonsAreNumberedAndTheCancelIndexIsClamped) {
 }
 
 TEST(FreeButtonDialog, WideCaptionsWidenEveryButton) {
-    const auto form = CreateFreeButtonDialog("Text", TMsgDlgType::mtCustom, {"Save the diagram and close it", "No"}, 1);
+    const auto form = CreateFreeButtonDialog("Text", TMsgDlgType::mtCustom, {"Save the diagram and &close it", "No"}, 1);
     const QFontMetrics metrics(form->font());
-    EXPECT_EQ(form->Buttons()[0]->width(), metrics.horizontalAdvance("Save the diagram and close it") + 8);
+    const int caption = metrics.horizontalAdvance("Save the diagram and close it");
+    const QStyle& style = *form->style();
+    const int padding = 2 * (style.pixelMetric(QStyle::PM_ButtonMargin) + style.pixelMetric(QStyle::PM_DefaultFrameWidth));
+    EXPECT_EQ(form->Buttons()[0]->width(), caption + std::max(8, padding));
     EXPECT_EQ(form->Buttons()[1]->width(), form->Buttons()[0]->width());
 }
 
