@@ -12,10 +12,13 @@
 #include "app/ExportMode.h"
 #include "app/ResaveMode.h"
 #include "editor/EditorDialogs.h"
-#include "editor/EditorSettings.h"
 #include "editor/MainForm.h"
 #include "imaging/PNGGraphic.h"
 #include "objects/ObjectClassRegistration.h"
+#include "services/Application.h"
+#include "services/DialogTypes.h"
+#include "services/ErrorReporter.h"
+#include "services/ProgramSetupRegistry.h"
 
 using namespace vellumix;
 
@@ -24,7 +27,7 @@ namespace {
 const char* const SNoDisplay =
     "The editor needs a display (DISPLAY or WAYLAND_DISPLAY is not set); use --export, --dump, --resave or --convert "
     "(see --help) without one.";
-const char* const ProgramKey = "Software/Quorvane/Vellumix";
+const char* const ProgramKey = "Software\\Quorvane\\Vellumix";
 
 void Run(const TCommandLine& Line) {
     switch (Line.Mode) {
@@ -56,20 +59,22 @@ int RunEditor(int argc, char** argv, const std::vector<std::string>& Files) {
         std::cerr << SNoDisplay << '\n';
         return 1;
     }
-    QApplication application(argc, argv);
+    TApplication application(argc, argv);
+    SetApplicationTitle("Vellumix");
     QApplication::setApplicationDisplayName("Vellumix");
     QApplication::setApplicationName("Vellumix");
+    SetProgramSetup(std::make_unique<TProgramSetupRegistry>(ProgramKey, false));
+    InstallErrorReporter();
     RegisterAllObjectClasses();
     RegisterPNGGraphics();
-    TFileEditorSettings settings(ProgramKey);
     int result = 0;
     {
-        TQtEditorDialogs dialogs(nullptr);
-        TMainForm window(settings, dialogs, Files);
-        dialogs.SetParent(&window);
+        TQtEditorDialogs dialogs;
+        TMainForm window(dialogs, Files);
         window.show();
         result = application.exec();
     }
+    SetProgramSetup(nullptr);
     return result;
 }
 

@@ -13,13 +13,14 @@
 #include "editor/About.h"
 #include "editor/AutoRecovery.h"
 #include "editor/EditorDialogs.h"
-#include "editor/EditorSettings.h"
 #include "editor/MainForm.h"
 #include "editor/PleaseSupport.h"
 #include "editor/RecentFiles.h"
 #include "imaging/BitmapLoaders.h"
 #include "model/PageRendering.h"
 #include "platform/Screen.h"
+#include "services/Dialogs.h"
+#include "services/ProgramSetup.h"
 
 namespace vellumix {
 
@@ -33,6 +34,7 @@ const char* const SOpenFailed = "The file could not be opened: %s";
 const char* const SCreditFormat =
     "I would like to thank %s and others for making their software libraries available.";
 const char* const SCreditNames = "The Qt Company, the Independent JPEG Group, Jean-loup Gailly and Mark Adler";
+const char* const SNotAWholeNumber = "'%s' is not a valid whole number";
 const char* const HelpFileName = "guide/index.html";
 
 // The hourglass while a long step runs, restored on every path.
@@ -72,7 +74,7 @@ std::string ExportFilter() {
                                                           {"PDF document (*.pdf)", "*.pdf"},
                                                           {"SVG drawing (*.svg)", "*.svg"}};
     for (const auto& [description, pattern] : vector)
-        if (FilterIndexForExt(codecs, std::string(pattern).substr(2)) == 0) pairs.emplace_back(description, pattern);
+        if (UpperCase(codecs).find(UpperCase(pattern)) == std::string::npos) pairs.emplace_back(description, pattern);
     std::sort(pairs.begin(), pairs.end(),
               [](const auto& A, const auto& B) { return CompareText(A.first, B.first) < 0; });
     std::string filter;
@@ -80,18 +82,25 @@ std::string ExportFilter() {
     return filter;
 }
 
+int32_t ParseDpi(const std::string& Text) {
+    bool ok = false;
+    const int value = QString::fromStdString(Text).trimmed().toInt(&ok);
+    if (!ok) throw Exception(FormatMessage(SNotAWholeNumber, Text.c_str()));
+    return value;
+}
+
 }  // namespace
 
 bool TMainForm::CloseQuery() {
     if (Modified == 0) return true;
-    switch (Dialogs.Confirm(SDiagramModified, true)) {
-        case TAnswer::Cancel: return false;
-        case TAnswer::No: return true;
-        case TAnswer::Yes:
+    switch (MessageDlg(SDiagramModified, TMsgDlgType::mtConfirmation,
+                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, 0)) {
+        case mrYes:
             SaveActionExecute();
             return Modified == 0;
+        case mrNo: return true;
+        default: return false;
     }
-    return false;
 }
 
 void TMainForm::NewDocument(bool AskPageProperties) {
@@ -112,7 +121,8 @@ void TMainForm::ResetView() {
     Modified = 0;
     ActivePage = -1;
     SetActivePage(0);
-    const std::string zoom = std::to_string(Settings.ReadIntegerDef("Zoom", 100)) + "%";
+    const int32_t percent = ProgramSetup() ? ProgramSetup()->ReadIntegerDef("Zoom", 100) : 100;
+    const std::string zoom = std::to_string(percent) + "%";
     ZoomBox->setEditText(QString::fromStdString(zoom));
     ApplyZoomText(zoom);
     ScrollBarX->setValue(-8);
@@ -143,14 +153,14 @@ void TMainForm::OpenFile() {
 void TMainForm::OpenActionExecute() {
     if (!CloseQuery()) return;
     std::string path = FileName;
-    if (!Dialogs.OpenFile(path, DiagramFilter, "Open")) return;
+    if (!OpenFileDialog(path, DiagramFilter, ofFileMustExist)) return;
     SetFileName(path);
     OpenFile();
 }
 
 void TMainForm::OpenNewActionExecute() {
     std::string path = FileName;
-    if (!Dialogs.OpenFile(path, DiagramFilter, "Open in new window")) return;
+    if (!OpenFileDialog(path, DiagramFilter, ofFileMustExist)) return;
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
     if (!Dialogs.StartProgram(program, {path})) throw Exception(FormatMessage(SStartFailed, program.c_str()));
 }
@@ -163,8 +173,8 @@ void TMainForm::SaveActionExecute() {
     try {
         TWaitCursor wait;
         Document.SaveToFile(FileName);
-    } catch (const std::exception& error) {
-        ShowError(error);
+    } catch (...) {
+        ReportError();
         SaveAsActionExecute();
         return;
     }
@@ -175,7 +185,7 @@ void TMainForm::SaveActionExecute() {
 
 void TMainForm::SaveAsActionExecute() {
     std::string path = FileName;
-    if (!Dialogs.SaveFile(path, DiagramFilter, "Save as")) return;
+    if (!SaveFileDialog(path, DiagramFilter, ofOverwritePrompt)) return;
     SetFileName(path);
     FileLoaded = true;
     try {
@@ -192,7 +202,9 @@ void TMainForm::SaveAsActionExecute() {
 }
 
 void TMainForm::ReloadActionExecute() {
-    if (Modified != 0 && Dialogs.Confirm(SReloadQuestion, false) != TAnswer::Yes) return;
+    if (Modified != 0 &&
+        MessageDlg(SReloadQuestion, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes)
+        return;
     OpenFile();
 }
 
@@ -232,9 +244,14 @@ void TMainForm::DropFile(const std::string& Path) {
 
 void TMainForm::ExportActionExecute() {
     std::string path = FolderOf(FileName) + ".emf";
-    if (!Dialogs.SaveFile(path, ExportFilter(), "Export page")) return;
-    int dpi = ScreenPixelsPerInch();
-    if (!Dialogs.InputInteger("Export page", "Export file DPI:", dpi, MinExportDpi, MaxExportDpi)) return;
+    if (!SaveFileDialog(path, ExportFilter(), ofOverwritePrompt)) return;
+    // The numeric input dialog is not part of this build; the plain text input takes a
+    // whole number, and the export refuses one out of range with its own message.
+    std::string text = std::to_string(ScreenPixelsPerInch());
+    if (!InputQuery(StripEllipsis(Action("ExportAction")->text().toStdString()), "Export file DPI:", text, false,
+                    120))
+        return;
+    const int32_t dpi = ParseDpi(text);
     TWaitCursor wait;
     ExportPage(Document, ActivePage, dpi, path);
 }
@@ -266,9 +283,11 @@ void TMainForm::ShowSupportDialog() {
     // Nothing inside the support dialog may stop the program.
     try {
         const std::string url = Action("SupportAction")->property("Hint").toString().toStdString();
-        TPleaseSupportForm form(AppTitle, url, Settings.ReadBoolDef("ShowPleaseSupport", true), Dialogs, this);
+        TProgramSetup* settings = ProgramSetup();
+        TPleaseSupportForm form(AppTitle, url, !settings || settings->ReadBoolDef("ShowPleaseSupport", true), Dialogs,
+                                this);
         Dialogs.Execute(form);
-        Settings.WriteBool("ShowPleaseSupport", form.ShowOnStartup());
+        if (settings) settings->WriteBool("ShowPleaseSupport", form.ShowOnStartup());
     } catch (...) {
     }
 }

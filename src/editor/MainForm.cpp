@@ -30,25 +30,26 @@
 #include "core/StringUtils.h"
 #include "editor/AutoRecovery.h"
 #include "editor/EditorDialogs.h"
-#include "editor/EditorSettings.h"
 #include "editor/IdleEventMulticast.h"
 #include "editor/PanelFrame.h"
 #include "editor/RecentFiles.h"
 #include "model/PageRendering.h"
 #include "platform/Screen.h"
+#include "services/Dialogs.h"
+#include "services/ErrorReporter.h"
+#include "services/ProgramSetup.h"
+#include "services/ProgramSetupRegistry.h"
+#include "services/WindowPlacement.h"
 
 namespace vellumix {
 
 namespace {
 
-const char* const ViewerKey = "Software/Quorvane/Rastermind";
+const char* const ViewerKey = "Software\\Quorvane\\Rastermind";
 const char* const ViewerExecutable = "Rastermind";
 const char* const PluginLibrary = "Glyphport.so";
 // The panel colour of the palette pane and the drawing area's surroundings.
 const QColor SurroundColor(0xC1, 0xD2, 0xEE);
-
-int16_t Low16(int32_t Value) { return int16_t(uint32_t(Value) & 0xFFFF); }
-int16_t High16(int32_t Value) { return int16_t(uint32_t(Value) >> 16); }
 
 qint64 FileSizeOrMinusOne(const std::string& Path) {
     const QFileInfo info(QString::fromStdString(Path));
@@ -61,9 +62,8 @@ std::string WindowCaption(const std::string& Path, const std::string& AppTitle) 
     return Path.empty() ? AppTitle : DisplayName(Path) + " - " + AppTitle;
 }
 
-TMainForm::TMainForm(TEditorSettings& Settings, TEditorDialogs& Dialogs, std::vector<std::string> Arguments,
-                     QWidget* Parent)
-    : QMainWindow(Parent), Settings(Settings), Dialogs(Dialogs), Arguments(std::move(Arguments)) {
+TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments, QWidget* Parent)
+    : QMainWindow(Parent), Dialogs(Dialogs), Arguments(std::move(Arguments)) {
     setObjectName("MainForm");
     AppTitle = "Vellumix";
     setWindowTitle(QString::fromStdString(AppTitle));
@@ -77,12 +77,12 @@ TMainForm::TMainForm(TEditorSettings& Settings, TEditorDialogs& Dialogs, std::ve
     RecentFiles = std::make_unique<TRecentFiles>(*ResentFilesMenu, [this](const std::string& Path) {
         try {
             RecentFileClick(Path);
-        } catch (const std::exception& error) {
-            ShowError(error);
+        } catch (...) {
+            ReportError();
         }
         InvalidateActions();
     });
-    Recovery = std::make_unique<TAutoRecovery>(TFileEditorSettings::Folder() + "Recovery/");
+    Recovery = std::make_unique<TAutoRecovery>(UserSettingsFolder() + "/Quorvane/Recovery/");
     auto* recoveryTimer = new QTimer(this);
     recoveryTimer->setInterval(TAutoRecovery::IntervalMilliseconds);
     connect(recoveryTimer, &QTimer::timeout, this, [this] { UpdateRecoveryCopy(); });
@@ -190,13 +190,20 @@ void TMainForm::showEvent(QShowEvent* Event) {
 
 void TMainForm::FirstShow() {
     LocateImageViewer();
-    if (Settings.ReadBoolDef("ShowPleaseSupport", true)) ShowSupportDialog();
-    RestorePlacement();
-    Setup.Read(Settings, ProgramFolder);
-    const int32_t treeWidth = std::max(1, Settings.ReadIntegerDef("TreeWidth", TreeView->width()));
+    TProgramSetup* settings = ProgramSetup();
+    // Without a store the support message still shows, and everything else takes its default.
+    if (!settings || settings->ReadBoolDef("ShowPleaseSupport", true)) ShowSupportDialog();
+    int32_t treeWidth = TreeView->width();
+    if (settings) {
+        RestoreWindowPlacement(*this);
+        Setup.Read(*settings, ProgramFolder);
+        treeWidth = std::max(1, settings->ReadIntegerDef("TreeWidth", treeWidth));
+        std::string recent;
+        settings->ReadStringDef("RecentFileList", "", recent);
+        RecentFiles->SetText(recent);
+    }
     Splitter1->setSizes({treeWidth, std::max(1, Splitter1->width() - treeWidth)});
     Action("ShowTreeAction")->setChecked(treeWidth != 1);
-    RecentFiles->SetText(Settings.ReadStringDef("RecentFileList", ""));
     // With the user's guide installed F1 opens it; otherwise F1 stays with the About box.
     const bool help = !HelpFilePath().empty();
     Action("HelpFileAction")->setVisible(help);
@@ -231,11 +238,19 @@ void TMainForm::FirstShow() {
 }
 
 void TMainForm::LocateImageViewer() {
-    std::unique_ptr<TEditorSettings> key = Settings.OpenKey(ViewerKey);
-    RastermindPath = key->ReadStringDef("RastermindPath", "");
+    // The viewer's key is read and written only for this moment; a store that cannot be
+    // opened means no viewer.
+    std::unique_ptr<TProgramSetup> key;
+    try {
+        key = std::make_unique<TProgramSetupRegistry>(ViewerKey, false);
+    } catch (const std::exception&) {
+        RastermindPath = ProgramFolder;
+        return;
+    }
+    key->ReadStringDef("RastermindPath", "", RastermindPath);
     if (!RastermindPath.empty() && RastermindPath.back() != '/') RastermindPath += '/';
     if (!RastermindPath.empty() && QFileInfo::exists(QString::fromStdString(RastermindPath + ViewerExecutable))) {
-        PicturePath = key->ReadStringDef("ImagePath", PicturePath);
+        key->ReadStringDef("ImagePath", PicturePath, PicturePath);
         const std::string own = ProgramFolder + PluginLibrary, theirs = RastermindPath + PluginLibrary;
         if (FileSizeOrMinusOne(own) != FileSizeOrMinusOne(theirs)) {
             // The viewer's copy is replaced only when the new one is complete.
@@ -250,36 +265,6 @@ void TMainForm::LocateImageViewer() {
         RastermindPath = ProgramFolder;
         key->WriteString("RastermindPath", RastermindPath);
     }
-}
-
-void TMainForm::RestorePlacement() {
-    if (Settings.ReadBoolDef("IsMaximized", false)) {
-        setWindowState(windowState() | Qt::WindowMaximized);
-        return;
-    }
-    QRect frame = geometry();
-    const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
-    if (Settings.ValueExists("TopLeft")) {
-        const int32_t value = Settings.ReadIntegerDef("TopLeft", 0);
-        if (Low16(value) < screen.width() && High16(value) < screen.height())
-            frame.moveTopLeft(QPoint(Low16(value), High16(value)));
-    }
-    if (Settings.ValueExists("WidthHeight")) {
-        const int32_t value = Settings.ReadIntegerDef("WidthHeight", 0);
-        frame.setSize(QSize(std::max<int>(Low16(value), 100), std::max<int>(High16(value), 100)));
-    }
-    if (frame.left() + frame.width() < 0) frame.moveLeft(0);
-    if (frame.top() + frame.height() < 0) frame.moveTop(0);
-    resize(frame.size());
-    move(frame.topLeft());
-}
-
-void TMainForm::SavePlacement() {
-    const bool maximized = isMaximized();
-    Settings.WriteBool("IsMaximized", maximized);
-    if (maximized) return;
-    Settings.WriteInteger("TopLeft", int32_t((uint32_t(y()) << 16) | (uint32_t(x()) & 0xFFFF)));
-    Settings.WriteInteger("WidthHeight", int32_t((uint32_t(height()) << 16) | (uint32_t(width()) & 0xFFFF)));
 }
 
 void TMainForm::HandleCommandLine() {
@@ -306,9 +291,9 @@ void TMainForm::HandleCommandLine() {
     SetFileName(path);
     try {
         OpenFile();
-    } catch (const std::exception& error) {
+    } catch (...) {
         NewDocument(false);
-        ShowError(error);
+        ReportError();
     }
     if (Arguments.size() > 1 && isPalette(Arguments[1])) LoadPaletteFile(Arguments[1]);
 }
@@ -319,9 +304,10 @@ void TMainForm::OfferRecovery() {
         const std::string name = copy.OriginalPath.empty() ? "a new diagram" : "\"" + copy.OriginalPath + "\"";
         const std::string question = "Vellumix was not closed properly. Unsaved changes of " + name +
                                      " were kept.\nOpen the recovered diagram? (No discards it.)";
-        const TAnswer answer = Dialogs.Confirm(question, true);
-        if (answer == TAnswer::Cancel) continue;
-        if (answer == TAnswer::Yes) {
+        const TModalResult answer =
+            MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, 0);
+        if (answer != mrYes && answer != mrNo) continue;
+        if (answer == mrYes) {
             try {
                 if (!CloseQuery()) return;
                 LoadDocument(copy.DiagramPath);
@@ -332,8 +318,8 @@ void TMainForm::OfferRecovery() {
                 ResetView();
                 Modified = 1;
                 InvalidateActions();
-            } catch (const std::exception& error) {
-                ShowError(error);
+            } catch (...) {
+                ReportError();
                 continue;
             }
         }
@@ -412,8 +398,8 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
     bool allowed = false;
     try {
         allowed = CloseQuery();
-    } catch (const std::exception& error) {
-        ShowError(error);
+    } catch (...) {
+        ReportError();
     }
     if (!allowed) {
         Event->ignore();
@@ -426,12 +412,18 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 
 void TMainForm::WriteSettings() {
     // Written once, when the window closes; a window never shown has nothing to keep.
-    if (SettingsWritten || Document.Count() == 0) return;
+    TProgramSetup* settings = ProgramSetup();
+    if (SettingsWritten || Document.Count() == 0 || !settings) return;
     SettingsWritten = true;
-    Setup.Write(Settings);
-    Settings.WriteInteger("TreeWidth", std::max(1, Splitter1->sizes().value(0, 1)));
-    Settings.WriteString("RecentFileList", RecentFiles->Text());
-    SavePlacement();
+    // A store that cannot be written must not keep the window from closing.
+    try {
+        Setup.Write(*settings);
+        settings->WriteInteger("TreeWidth", std::max(1, Splitter1->sizes().value(0, 1)));
+        settings->WriteString("RecentFileList", RecentFiles->Text());
+        SaveWindowPlacement(*this);
+    } catch (...) {
+        ReportError();
+    }
 }
 
 bool TMainForm::event(QEvent* Event) {
@@ -453,8 +445,8 @@ void TMainForm::dropEvent(QDropEvent* Event) {
     Event->acceptProposedAction();
     try {
         DropFile(urls.first().toLocalFile().toStdString());
-    } catch (const std::exception& error) {
-        ShowError(error);
+    } catch (...) {
+        ReportError();
     }
     InvalidateActions();
 }
@@ -462,17 +454,14 @@ void TMainForm::dropEvent(QDropEvent* Event) {
 void TMainForm::RunCommand(void (TMainForm::*Handler)()) {
     try {
         (this->*Handler)();
-    } catch (const std::exception& error) {
-        ShowError(error);
+    } catch (...) {
+        ReportError();
     }
     InvalidateActions();
     // The window keeps the keyboard, so that the editing keys reach it after a command.
     if (isVisible()) setFocus();
 }
 
-void TMainForm::ShowError(const std::exception& Error) {
-    const auto* own = dynamic_cast<const Exception*>(&Error);
-    Dialogs.ShowError(own ? own->Message() : Error.what());
-}
+void TMainForm::ReportError() { TErrorReporter().Report(std::current_exception()); }
 
 }  // namespace vellumix

@@ -30,7 +30,6 @@ namespace vellumix {
 class TAutoRecovery;
 class TDoubleBufferedPanel;
 class TEditorDialogs;
-class TEditorSettings;
 class TRecentFiles;
 
 constexpr int32_t NoPoint = INT32_MIN;
@@ -39,9 +38,9 @@ enum TMouseMode : uint8_t { mmEdit = 0, mmZoom = 1, mmMoveCanvas = 2, mmDraw = 3
 
 class TMainForm : public QMainWindow {
 public:
-    // Settings is the program's store; Arguments the command line without the program.
-    TMainForm(TEditorSettings& Settings, TEditorDialogs& Dialogs, std::vector<std::string> Arguments,
-              QWidget* Parent = nullptr);
+    // Arguments: the command line without the program. Settings go through the program's
+    // store (services/ProgramSetup), questions and file dialogs through services/Dialogs.
+    TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments, QWidget* Parent = nullptr);
     ~TMainForm() override;
 
     // State, in the order the window keeps it.
@@ -151,8 +150,6 @@ private:
     void CreateLayout();
     void FirstShow();
     void LocateImageViewer();
-    void RestorePlacement();
-    void SavePlacement();
     void HandleCommandLine();
     void OfferRecovery();
     void IdleUpdate();
@@ -163,14 +160,14 @@ private:
     void UpdateScrollRanges();
     // Runs a command; its error is shown and the window stays usable.
     void RunCommand(void (TMainForm::*Handler)());
-    void ShowError(const std::exception& Error);
+    // Shows the error that is being handled through the program's error reporter.
+    void ReportError();
     void NewDocument(bool AskPageProperties);
     // Reads Path into Document and takes its font; the title shows no file meanwhile.
     void LoadDocument(const std::string& Path);
     void SaveDocumentAs(bool ThenAddRecent);
     void ShowSupportDialog();
 
-    TEditorSettings& Settings;
     TEditorDialogs& Dialogs;
     std::vector<std::string> Arguments;
     std::map<std::string, QAction*> Actions;

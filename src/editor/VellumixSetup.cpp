@@ -16,7 +16,8 @@
 
 #include "core/MathUtils.h"
 #include "editor/EditorDialogs.h"
-#include "editor/EditorSettings.h"
+#include "services/Dialogs.h"
+#include "services/ProgramSetup.h"
 
 namespace vellumix {
 
@@ -30,7 +31,7 @@ const TDisplayUnit& DisplayUnit(int Index) {
     return DisplayUnitTable[Index >= 0 && Index < DisplayUnitCount ? Index : 0];
 }
 
-void TVellumixSetup::Read(TEditorSettings& Settings, const std::string& ProgramFolder) {
+void TVellumixSetup::Read(TProgramSetup& Settings, const std::string& ProgramFolder) {
     GridX = std::max(1, Settings.ReadIntegerDef("GridX", 2520));
     GridY = std::max(1, Settings.ReadIntegerDef("GridY", 2520));
     ShowGrid = Settings.ReadBoolDef("ShowGrid", false);
@@ -38,11 +39,11 @@ void TVellumixSetup::Read(TEditorSettings& Settings, const std::string& ProgramF
     UndoHistory = Settings.ReadIntegerDef("UndoHistory", 5);
     ClipboardScale = Settings.ReadIntegerDef("ClipboardScale", 1);
     DisplayUnits = uint8_t(Settings.ReadIntegerDef("DisplayUnits", 0));
-    DictionaryPath = Settings.ReadStringDef("DictionaryPath", ProgramFolder);
+    Settings.ReadStringDef("DictionaryPath", ProgramFolder, DictionaryPath);
     AutoRecover = Settings.ReadBoolDef("AutoRecover", true);
 }
 
-void TVellumixSetup::Write(TEditorSettings& Settings) const {
+void TVellumixSetup::Write(TProgramSetup& Settings) const {
     Settings.WriteInteger("GridX", GridX);
     Settings.WriteInteger("GridY", GridY);
     Settings.WriteBool("ShowGrid", ShowGrid);
@@ -54,8 +55,8 @@ void TVellumixSetup::Write(TEditorSettings& Settings) const {
     Settings.WriteBool("AutoRecover", AutoRecover);
 }
 
-TVellumixSetupForm::TVellumixSetupForm(const TVellumixSetup& Setup, TEditorDialogs& Dialogs, QWidget* Parent)
-    : QDialog(Parent), Copy(Setup), Dialogs(Dialogs) {
+TVellumixSetupForm::TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Parent)
+    : QDialog(Parent), Copy(Setup) {
     setObjectName("VellumixSetupForm");
     setWindowTitle("Options");
 
@@ -158,7 +159,7 @@ void TVellumixSetupForm::UnitsBoxChange(int Index) {
 
 void TVellumixSetupForm::DictionaryPathButtonClick() {
     std::string path = Copy.DictionaryPath;
-    if (!Dialogs.OpenFile(path, "Dictionaries (*.dic)|*.dic", "Set dictionary path")) return;
+    if (!OpenFileDialog(path, "Dictionaries (*.dic)|*.dic", ofFileMustExist)) return;
     Copy.DictionaryPath = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString() + "/";
 }
 
@@ -175,7 +176,7 @@ TVellumixSetup TVellumixSetupForm::Result() const {
 }
 
 bool ExecuteSetupDialog(TVellumixSetup& Setup, TEditorDialogs& Dialogs, QWidget* Parent) {
-    TVellumixSetupForm form(Setup, Dialogs, Parent);
+    TVellumixSetupForm form(Setup, Parent);
     if (!Dialogs.Execute(form)) return false;
     Setup = form.Result();
     return true;

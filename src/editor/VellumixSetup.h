@@ -14,7 +14,7 @@ class QSpinBox;
 
 namespace vellumix {
 
-class TEditorSettings;
+class TProgramSetup;
 class TEditorDialogs;
 
 struct TDisplayUnit {
@@ -43,13 +43,13 @@ struct TVellumixSetup {
     bool AutoRecover = true;
 
     // Missing values take the defaults; DictionaryPath defaults to ProgramFolder.
-    void Read(TEditorSettings& Settings, const std::string& ProgramFolder);
-    void Write(TEditorSettings& Settings) const;
+    void Read(TProgramSetup& Settings, const std::string& ProgramFolder);
+    void Write(TProgramSetup& Settings) const;
 };
 
 class TVellumixSetupForm : public QDialog {
 public:
-    TVellumixSetupForm(const TVellumixSetup& Setup, TEditorDialogs& Dialogs, QWidget* Parent);
+    TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Parent);
 
     // The dialog's copy of the record, completed from the fields.
     TVellumixSetup Result() const;
@@ -69,10 +69,10 @@ private:
     void DictionaryPathButtonClick();
 
     TVellumixSetup Copy;
-    TEditorDialogs& Dialogs;
 };
 
-// Runs the options dialog on Setup; true and Setup replaced when closed with OK.
+// Runs the options dialog on Setup through Dialogs; true and Setup replaced when closed
+// with OK.
 bool ExecuteSetupDialog(TVellumixSetup& Setup, TEditorDialogs& Dialogs, QWidget* Parent);
 
 }  // namespace vellumix

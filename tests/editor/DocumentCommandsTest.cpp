@@ -32,7 +32,7 @@ TEST_F(DocumentCommands, EveryPathThatWouldLoseChangesAsksFirst) {
         {"New", [](EditorTest& T, const std::string&) { T.Form->Action("NewAction")->trigger(); }, false},
         {"Open",
          [](EditorTest& T, const std::string& Other) {
-             T.Dialogs.OpenPaths.push_back(Other);
+             T.Script().ChooseFile(Other);
              T.Form->Action("OpenAction")->trigger();
          },
          true},
@@ -45,19 +45,19 @@ TEST_F(DocumentCommands, EveryPathThatWouldLoseChangesAsksFirst) {
         {"Close", [](EditorTest& T, const std::string&) { T.Form->Action("ExitAction")->trigger(); }, false},
     };
     for (const TLossPath& path : paths) {
-        for (const TAnswer answer : {TAnswer::Cancel, TAnswer::No, TAnswer::Yes}) {
+        for (const TModalResult answer : {mrCancel, mrNo, mrYes}) {
             SCOPED_TRACE(std::string(path.Name) + " answered " + std::to_string(int(answer)));
             const std::string mine = WriteDiagram("mine.vlm", "Mine");
-            Dialogs = TScriptedDialogs();
+            ResetScripts();
             TMainForm& form = Start({mine});
             form.AddRecentFile(other);
             form.Document[0]->Title = "Edited";  // an edit not saved yet
             form.Modified = 1;
-            Dialogs.Answers.push_back(answer);
+            Script().Answer(answer);
             path.Run(*this, other);
             IdleTurn();
-            EXPECT_EQ(Dialogs.Questions, std::vector<std::string>{SaveQuestion});
-            const bool proceeded = answer != TAnswer::Cancel;
+            EXPECT_EQ(Script().Questions(), std::vector<std::string>{SaveQuestion});
+            const bool proceeded = answer != mrCancel;
             EXPECT_EQ(form.isVisible(), !(proceeded && std::string(path.Name) == "Close"));
             if (!proceeded) {
                 EXPECT_EQ(form.FileName, mine);
@@ -71,7 +71,7 @@ TEST_F(DocumentCommands, EveryPathThatWouldLoseChangesAsksFirst) {
             // Yes saved the changes into the user's file before going on.
             TDiagramContainer saved;
             saved.LoadFromFile(mine);
-            EXPECT_EQ(saved[0]->Title, answer == TAnswer::Yes ? "Edited" : "Mine");
+            EXPECT_EQ(saved[0]->Title, answer == mrYes ? "Edited" : "Mine");
             Form.reset();
         }
     }
@@ -80,21 +80,21 @@ TEST_F(DocumentCommands, EveryPathThatWouldLoseChangesAsksFirst) {
 TEST_F(DocumentCommands, YesOnANewDiagramThenCancellingSaveAsKeepsTheWindowOpen) {
     TMainForm& form = Start();
     form.Modified = 1;
-    Dialogs.Answers.push_back(TAnswer::Yes);
-    Dialogs.SavePaths.push_back(std::nullopt);
+    Script().Answer(mrYes);
+    Script().Cancel();
     form.close();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.Modified, 1);
-    EXPECT_EQ(Dialogs.SaveProposals, std::vector<std::string>{""});
+    EXPECT_EQ(Script().SaveProposals, std::vector<std::string>{""});
 }
 
 TEST_F(DocumentCommands, SaveAsWritesTheDiagramAndSaveThenWritesWithoutAsking) {
     TMainForm& form = Start();
     const std::string path = Path("drawn.vlm");
-    Dialogs.SavePaths.push_back(path);
+    Script().ChooseFile(path);
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);  // no file yet: Save asks where
     IdleTurn();
-    EXPECT_EQ(Dialogs.SaveFilters, std::vector<std::string>{"Diagram (*.vlm)|*.vlm"});
+    EXPECT_EQ(Script().SaveFilters, std::vector<std::string>{"Diagram (*.vlm)|*.vlm"});
     EXPECT_EQ(Title(), "drawn - Vellumix");
     EXPECT_TRUE(form.FileLoaded);
     EXPECT_TRUE(form.Action("ReloadAction")->isEnabled());
@@ -113,7 +113,7 @@ TEST_F(DocumentCommands, SaveAsWritesTheDiagramAndSaveThenWritesWithoutAsking) {
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path)));
     EXPECT_EQ(form.Modified, 0);
     EXPECT_FALSE(form.SaveButton->isEnabled());
-    EXPECT_EQ(Dialogs.SaveProposals.size(), 1u);
+    EXPECT_EQ(Script().SaveProposals.size(), 1u);
 }
 
 TEST_F(DocumentCommands, AFailedSaveShowsTheErrorAndOffersSaveAs) {
@@ -122,10 +122,10 @@ TEST_F(DocumentCommands, AFailedSaveShowsTheErrorAndOffersSaveAs) {
     form.Modified = 1;
     // The folder disappears under the file: the save cannot write there.
     form.SetFileName(Path("gone/kept.vlm"));
-    Dialogs.SavePaths.push_back(std::nullopt);
+    Script().Cancel();
     form.Action("SaveAction")->trigger();
-    EXPECT_EQ(Dialogs.Errors.size(), 1u);
-    EXPECT_EQ(Dialogs.SaveProposals, std::vector<std::string>{Path("gone/kept.vlm")});
+    EXPECT_EQ(Script().Errors().size(), 1u);
+    EXPECT_EQ(Script().SaveProposals, std::vector<std::string>{Path("gone/kept.vlm")});
     EXPECT_EQ(form.Modified, 1);
 }
 
@@ -134,16 +134,16 @@ TEST_F(DocumentCommands, ReloadAsksOnlyWhenThereAreChanges) {
     TMainForm& form = Start({path});
     WriteDiagram("reload.vlm", "After");
     form.Action("ReloadAction")->trigger();
-    EXPECT_TRUE(Dialogs.Questions.empty());
+    EXPECT_TRUE(Script().Questions().empty());
     EXPECT_EQ(form.Document[0]->Title, "After");
 
     WriteDiagram("reload.vlm", "Again");
     form.Modified = 1;
-    Dialogs.Answers = {TAnswer::No};
+    Script().Answer(mrNo);
     form.Action("ReloadAction")->trigger();
-    EXPECT_EQ(Dialogs.Questions, std::vector<std::string>{"Reload and lose changes?"});
+    EXPECT_EQ(Script().Questions(), std::vector<std::string>{"Reload and lose changes?"});
     EXPECT_EQ(form.Document[0]->Title, "After");
-    Dialogs.Answers = {TAnswer::Yes};
+    Script().Answer(mrYes);
     form.Action("ReloadAction")->trigger();
     EXPECT_EQ(form.Document[0]->Title, "Again");
     EXPECT_EQ(form.Modified, 0);
@@ -157,9 +157,9 @@ TEST_F(DocumentCommands, AnUnreadableFileIsReportedAndLeavesNoFileName) {
     file.write("not a diagram at all");
     file.close();
     TMainForm& form = Start({good});
-    Dialogs.OpenPaths.push_back(bad);
+    Script().ChooseFile(bad);
     form.Action("OpenAction")->trigger();
-    EXPECT_EQ(Dialogs.Errors, std::vector<std::string>{"Invalid diagram"});
+    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Invalid diagram."});
     EXPECT_EQ(form.FileName, "");
     EXPECT_EQ(Title(), "Vellumix");
 }
@@ -167,11 +167,11 @@ TEST_F(DocumentCommands, AnUnreadableFileIsReportedAndLeavesNoFileName) {
 TEST_F(DocumentCommands, OpenInNewWindowStartsTheProgramWithThePathAsItsOnlyArgument) {
     TMainForm& form = Start();
     const std::string path = Path("with space & \"quote\".vlm");
-    Dialogs.OpenPaths.push_back(path);
+    Script().ChooseFile(path);
     form.Action("OpenNewAction")->trigger();
-    ASSERT_EQ(Dialogs.Started.size(), 1u);
-    EXPECT_EQ(Dialogs.Started[0].first, QCoreApplication::applicationFilePath().toStdString());
-    EXPECT_EQ(Dialogs.Started[0].second, std::vector<std::string>{path});
+    ASSERT_EQ(Desktop.Started.size(), 1u);
+    EXPECT_EQ(Desktop.Started[0].first, QCoreApplication::applicationFilePath().toStdString());
+    EXPECT_EQ(Desktop.Started[0].second, std::vector<std::string>{path});
     EXPECT_EQ(form.FileName, "");
 }
 
@@ -186,41 +186,30 @@ TEST_F(DocumentCommands, DroppedPalettesReplaceThePaletteWithoutTouchingTheDiagr
     EXPECT_EQ(form.Palette.Count(), 0);
     EXPECT_EQ(form.FileName, diagram);  // only the first dropped file counts
     EXPECT_EQ(form.Modified, 1);
-    EXPECT_TRUE(Dialogs.Questions.empty());
+    EXPECT_TRUE(Script().Questions().empty());
 }
 
 TEST_F(DocumentCommands, ExportAtSixtyFourDpiOfAnA4PageGives529By748Pixels) {
     const std::string diagram = WriteDiagram("a4.vlm");
     TMainForm& form = Start({diagram});
     const std::string out = Path("page.png");
-    Dialogs.SavePaths.push_back(out);
-    Dialogs.Numbers.push_back(64);
+    Script().ChooseFile(out);
+    Script().Type("64");
     form.Action("ExportAction")->trigger();
     // The dialog starts in the diagram's folder with the metafile filter preselected.
-    EXPECT_EQ(Dialogs.SaveProposals, std::vector<std::string>{Path(".emf")});
-    const std::string& filter = Dialogs.SaveFilters.at(0);
+    EXPECT_EQ(Script().SaveProposals, std::vector<std::string>{Path(".emf")});
+    const std::string& filter = Script().SaveFilters.at(0);
     for (const char* ext : {"png", "emf", "wmf", "pdf", "svg"})
-        EXPECT_GT(FilterIndexForExt(filter, ext), 0) << ext;
+        EXPECT_NE(filter.find(std::string("*.") + ext), std::string::npos) << ext;
     const QImage image(QString::fromStdString(out));
     EXPECT_EQ(image.size(), QSize(529, 748));
     EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
 
     // Cancelling the resolution ends the command without output.
-    Dialogs.SavePaths.push_back(Path("never.png"));
-    Dialogs.Numbers.push_back(std::nullopt);
+    Script().ChooseFile(Path("never.png"));
+    Script().Cancel();
     form.Action("ExportAction")->trigger();
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("never.png"))));
-}
-
-TEST(SaveDialogFilter, TheEntryOfTheProposedExtensionIsPreselected) {
-    const std::string filter = "PNG image (*.png)|*.png|JPEG image (*.jpg;*.jpeg)|*.jpg;*.jpeg";
-    EXPECT_EQ(FilterIndexForExt(filter, "png"), 1);
-    EXPECT_EQ(FilterIndexForExt(filter, "JPG"), 2);
-    EXPECT_EQ(FilterIndexForExt(filter, "jpeg"), 2);
-    EXPECT_EQ(FilterIndexForExt(filter, "gif"), 0);
-    EXPECT_EQ(FilterIndexForExt(filter, ""), 0);
-    EXPECT_EQ(QtFilterEntries("Diagram (*.vlm)|*.vlm|Pictures|*.png;*.bmp"),
-              (std::vector<std::string>{"Diagram (*.vlm)", "Pictures (*.png *.bmp)"}));
 }
 
 }  // namespace

@@ -14,65 +14,62 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "editor/EditorDialogs.h"
-#include "editor/EditorSettings.h"
+#include "services/ProgramSetup.h"
+#include "services/ProgramSetupRegistry.h"
+#include "support/ScriptedDialogs.h"
 #include "editor/MainForm.h"
 #include "model/Document.h"
 
 namespace vellumix {
 
-// Every question is answered from the queues; an unexpected question fails the test and
-// is cancelled.
-class TScriptedDialogs : public TEditorDialogs {
+// The program's questions and file dialogs answered from a script (see
+// support/ScriptedDialogs.h); this one also keeps where each save dialog started, and
+// records error reports instead of needing an answer for each.
+class TEditorScript : public testing::TScriptedDialogs {
 public:
-    std::deque<TAnswer> Answers;
-    std::vector<std::string> Questions;
-    std::deque<std::optional<std::string>> OpenPaths;  // nullopt: the user cancels
-    std::deque<std::optional<std::string>> SavePaths;
-    std::vector<std::string> SaveProposals;            // the path each save dialog started at
+    std::vector<std::string> SaveProposals;
     std::vector<std::string> SaveFilters;
-    std::deque<std::optional<int>> Numbers;
-    std::vector<std::string> Errors;
+
+    void ChooseFile(const std::string& Path) { TextAnswers.push_back({true, Path}); }
+    void Cancel() { TextAnswers.push_back({false, ""}); }
+    void Type(const std::string& Text) { TextAnswers.push_back({true, Text}); }
+    void Answer(TModalResult Result) { MessageAnswers.push_back(Result); }
+
+    TModalResult MessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons Buttons, int32_t Help,
+                            int32_t Left, int32_t Top) override {
+        if (Kind == TMsgDlgType::mtError) {
+            Asked.push_back({Text, Kind, Buttons, {}});
+            return mrOk;
+        }
+        return TScriptedDialogs::MessageDlg(Text, Kind, Buttons, Help, Left, Top);
+    }
+    bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) override {
+        SaveProposals.push_back(Path);
+        SaveFilters.push_back(Filter);
+        return TScriptedDialogs::SaveFileDialog(Path, Filter, Options);
+    }
+    std::vector<std::string> Of(TMsgDlgType Kind) const {
+        std::vector<std::string> texts;
+        for (const auto& asked : Asked)
+            if (asked.Kind == Kind) texts.push_back(asked.Text);
+        return texts;
+    }
+    std::vector<std::string> Questions() const { return Of(TMsgDlgType::mtConfirmation); }
+    std::vector<std::string> Errors() const { return Of(TMsgDlgType::mtError); }
+};
+
+// The editor's own dialogs, other programs and web pages.
+class TScriptedDesktop : public TEditorDialogs {
+public:
     std::vector<std::string> Executed;  // object names of the dialogs run
     std::function<bool(QWidget&)> OnExecute;
     std::vector<std::pair<std::string, std::vector<std::string>>> Started;
     std::vector<std::string> Urls;
 
-    TAnswer Confirm(const std::string& Text, bool WithCancel) override {
-        Questions.push_back(Text);
-        if (Answers.empty()) {
-            ADD_FAILURE() << "unexpected question: " << Text;
-            return WithCancel ? TAnswer::Cancel : TAnswer::No;
-        }
-        const TAnswer answer = Answers.front();
-        Answers.pop_front();
-        return answer;
-    }
-    void ShowError(const std::string& Message) override { Errors.push_back(Message); }
-    void ShowInformation(const std::string& Message) override { Errors.push_back(Message); }
-    bool OpenFile(std::string& Path, const std::string&, const std::string&) override { return Take(OpenPaths, Path); }
-    bool SaveFile(std::string& Path, const std::string& Filter, const std::string&) override {
-        SaveProposals.push_back(Path);
-        SaveFilters.push_back(Filter);
-        return Take(SavePaths, Path);
-    }
-    bool InputInteger(const std::string&, const std::string&, int& Value, int Min, int Max) override {
-        if (Numbers.empty()) {
-            ADD_FAILURE() << "unexpected number input";
-            return false;
-        }
-        const std::optional<int> answer = Numbers.front();
-        Numbers.pop_front();
-        if (!answer) return false;
-        EXPECT_GE(*answer, Min);
-        EXPECT_LE(*answer, Max);
-        Value = *answer;
-        return true;
-    }
     bool Execute(QWidget& Dialog) override {
         Executed.push_back(Dialog.objectName().toStdString());
         return OnExecute ? OnExecute(Dialog) : false;
@@ -85,20 +82,6 @@ public:
         Urls.push_back(Url);
         return true;
     }
-
-private:
-    template <typename T>
-    static bool Take(std::deque<std::optional<T>>& Queue, T& Value) {
-        if (Queue.empty()) {
-            ADD_FAILURE() << "unexpected file dialog";
-            return false;
-        }
-        const std::optional<T> answer = Queue.front();
-        Queue.pop_front();
-        if (!answer) return false;
-        Value = *answer;
-        return true;
-    }
 };
 
 // One turn of the event loop that ends waiting for events, which is when idle work runs.
@@ -108,23 +91,35 @@ inline void IdleTurn() {
     loop.exec();
 }
 
-class EditorTest : public testing::Test {
+class EditorTest : public ::testing::Test {
 public:
     QTemporaryDir Temp;
-    TScriptedDialogs Dialogs;
-    std::unique_ptr<TFileEditorSettings> Settings;
+    TScriptedDesktop Desktop;
     std::unique_ptr<TMainForm> Form;
+
+    // The store of this test's own key, in place of the program's.
+    TProgramSetup& Settings() { return *ProgramSetup(); }
+    TEditorScript& Script() { return *CurrentScript; }
+    // Fresh answers and a fresh desktop, as for a new run of the program.
+    void ResetScripts() {
+        auto script = std::make_unique<TEditorScript>();
+        CurrentScript = script.get();
+        std::unique_ptr<TDialogs> previous = SetDialogs(std::move(script));
+        if (!PreviousDialogs) PreviousDialogs = std::move(previous);
+        Desktop = TScriptedDesktop();
+    }
 
     void SetUp() override {
         ASSERT_TRUE(Temp.isValid());
-        const std::string key = std::string("Test/") + testing::UnitTest::GetInstance()->current_test_info()->name();
-        Settings = std::make_unique<TFileEditorSettings>(key);
+        const std::string key = std::string("Software\\VellumixTests\\") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        SetProgramSetup(std::make_unique<TProgramSetupRegistry>(key, false));
+        ResetScripts();
     }
     void TearDown() override {
-        if (Form) {
-            Form->setAttribute(Qt::WA_DeleteOnClose, false);
-            Form.reset();
-        }
+        Form.reset();
+        SetDialogs(std::move(PreviousDialogs));
+        SetProgramSetup(nullptr);
     }
 
     std::string Path(const std::string& Name) const { return (Temp.path() + "/" + QString::fromStdString(Name)).toStdString(); }
@@ -141,7 +136,7 @@ public:
     }
 
     TMainForm& Start(std::vector<std::string> Arguments = {}) {
-        Form = std::make_unique<TMainForm>(*Settings, Dialogs, std::move(Arguments));
+        Form = std::make_unique<TMainForm>(Desktop, std::move(Arguments));
         // The program folder holds no user's guide unless a test puts one there.
         Form->ProgramFolder = Path("program/");
         Form->show();
@@ -164,10 +159,10 @@ public:
 
     // What the user sees in the title bar.
     std::string Title() const { return Form->windowTitle().toStdString(); }
-    void Trigger(const char* Action) {
-        Form->Action(Action)->trigger();
-        IdleTurn();
-    }
+
+private:
+    TEditorScript* CurrentScript = nullptr;
+    std::unique_ptr<TDialogs> PreviousDialogs;
 };
 
 }  // namespace vellumix

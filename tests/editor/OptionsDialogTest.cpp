@@ -19,7 +19,7 @@ using OptionsDialog = EditorTest;
 TEST_F(OptionsDialog, SwitchingUnitsConvertsTheGridFields) {
     TVellumixSetup setup;
     setup.GridX = 6300;  // 2.5 mm
-    TVellumixSetupForm form(setup, Dialogs, nullptr);
+    TVellumixSetupForm form(setup, nullptr);
     EXPECT_EQ(form.GridBox->title(), "Grid (mm)");
     EXPECT_EQ(form.GridXEdit->text(), "2.5");
     const struct {
@@ -41,7 +41,7 @@ TEST_F(OptionsDialog, SwitchingUnitsConvertsTheGridFields) {
 
 TEST_F(OptionsDialog, OkTakesTheFieldsAndCancelDiscardsThem) {
     TMainForm& main = Start();
-    Dialogs.OnExecute = [](QWidget& Dialog) {
+    Desktop.OnExecute = [](QWidget& Dialog) {
         auto* found = dynamic_cast<TVellumixSetupForm*>(&Dialog);
         if (!found) return false;
         auto& form = *found;
@@ -60,7 +60,7 @@ TEST_F(OptionsDialog, OkTakesTheFieldsAndCancelDiscardsThem) {
     EXPECT_EQ(main.Setup.ClipboardScale, 16);
     EXPECT_FALSE(main.Setup.AutoRecover);
 
-    Dialogs.OnExecute = [](QWidget& Dialog) {
+    Desktop.OnExecute = [](QWidget& Dialog) {
         if (auto* form = dynamic_cast<TVellumixSetupForm*>(&Dialog)) form->UndoHistoryEdit->setValue(99);
         return false;
     };
@@ -77,11 +77,11 @@ TEST_F(OptionsDialog, OkTakesTheFieldsAndCancelDiscardsThem) {
 }
 
 TEST_F(OptionsDialog, TheRecordReadsDefaultsAndValuesSetByHand) {
-    Settings->WriteString("GridX", "wide");
-    Settings->WriteInteger("GridY", -5);
-    Settings->WriteBool("ReversePrint", true);
+    Settings().WriteString("GridX", "wide");
+    Settings().WriteInteger("GridY", -5);
+    Settings().WriteBool("ReversePrint", true);
     TVellumixSetup setup;
-    setup.Read(*Settings, "/opt/vellumix/");
+    setup.Read(Settings(), "/opt/vellumix/");
     EXPECT_EQ(setup.GridX, 2520);
     EXPECT_EQ(setup.GridY, 1);
     EXPECT_TRUE(setup.ReversePrint);
@@ -93,8 +93,8 @@ TEST_F(OptionsDialog, TheRecordReadsDefaultsAndValuesSetByHand) {
 
 TEST_F(OptionsDialog, TheDictionaryPathIsTheFolderOfTheChosenDictionary) {
     TVellumixSetup setup;
-    Dialogs.OpenPaths.push_back(std::string("/usr/share/hunspell/en_GB.dic"));
-    TVellumixSetupForm form(setup, Dialogs, nullptr);
+    Script().ChooseFile("/usr/share/hunspell/en_GB.dic");
+    TVellumixSetupForm form(setup, nullptr);
     form.findChild<QPushButton*>("DictionaryPathButton")->click();
     EXPECT_EQ(form.Result().DictionaryPath, "/usr/share/hunspell/");
 }

@@ -21,7 +21,7 @@ TEST_F(RecentFiles, OpeningKeepsFiveDistinctFilesNumberedOldestFirst) {
     std::vector<std::string> paths;
     for (const char* name : {"a.vlm", "b.vlm", "c.vlm", "d.vlm", "e.vlm", "f.vlm"}) paths.push_back(WriteDiagram(name));
     for (int i = 0; i < 5; ++i) {
-        Dialogs.OpenPaths.push_back(paths[size_t(i)]);
+        Script().ChooseFile(paths[size_t(i)]);
         form.Action("OpenAction")->trigger();
     }
     EXPECT_EQ(Captions(*form.ResentFilesMenu), (std::vector<std::string>{"1 a", "2 b", "3 c", "4 d", "5 e"}));
@@ -30,7 +30,7 @@ TEST_F(RecentFiles, OpeningKeepsFiveDistinctFilesNumberedOldestFirst) {
     ASSERT_EQ(form.RecentFiles->Entries().size(), 5u);
     EXPECT_EQ(form.RecentFiles->Entries()[0].Path, paths[1]);
     // A sixth distinct file pushes the oldest out of the list and its menu.
-    Dialogs.OpenPaths.push_back(paths[5]);
+    Script().ChooseFile(paths[5]);
     form.Action("OpenAction")->trigger();
     std::vector<std::string> listed;
     for (const auto& entry : form.RecentFiles->Entries()) listed.push_back(entry.Path);
@@ -74,9 +74,9 @@ TEST_F(RecentFiles, ChoosingTheOpenFileReloadsItAskingFirstWhenModified) {
     TMainForm& form = Start({path});
     WriteDiagram("open.vlm", "New");
     form.Modified = 1;
-    Dialogs.Answers.push_back(TAnswer::Yes);
+    Script().Answer(mrYes);
     form.RecentFiles->Entries()[0].Item->trigger();
-    EXPECT_EQ(Dialogs.Questions, std::vector<std::string>{"Reload and lose changes?"});
+    EXPECT_EQ(Script().Questions(), std::vector<std::string>{"Reload and lose changes?"});
     EXPECT_EQ(form.Document[0]->Title, "New");
     EXPECT_EQ(form.RecentFiles->Entries().size(), 1u);
 }
@@ -84,7 +84,7 @@ TEST_F(RecentFiles, ChoosingTheOpenFileReloadsItAskingFirstWhenModified) {
 TEST_F(RecentFiles, TheListSurvivesARestart) {
     const std::string first = WriteDiagram("first.vlm"), second = WriteDiagram("second.vlm");
     Start({first});
-    Dialogs.OpenPaths.push_back(second);
+    Script().ChooseFile(second);
     Form->Action("OpenAction")->trigger();
     Form->close();
     Form.reset();

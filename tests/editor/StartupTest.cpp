@@ -44,7 +44,7 @@ TEST_F(Startup, CommandLineCases) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
-        Dialogs = TScriptedDialogs();
+        ResetScripts();
         TMainForm& form = Start(c.Arguments);
         EXPECT_EQ(form.FileName, c.FileName);
         ASSERT_EQ(form.Document.Count(), 1);
@@ -52,7 +52,7 @@ TEST_F(Startup, CommandLineCases) {
         EXPECT_EQ(form.StatusPanels[1]->text().toStdString(), c.PageTitle);
         EXPECT_EQ(form.Palette.Count() > 0, c.DefaultPalette);
         EXPECT_EQ(form.Modified, 0);
-        EXPECT_TRUE(Dialogs.Errors.empty());
+        EXPECT_TRUE(Script().Errors().empty());
         Form.reset();
     }
 }
@@ -62,37 +62,37 @@ TEST_F(Startup, AFileThatCannotBeOpenedGivesANewDiagramAndTheError) {
     EXPECT_EQ(form.Document.Count(), 1);
     EXPECT_EQ(form.FileName, "");
     EXPECT_EQ(Title(), "Vellumix");
-    ASSERT_EQ(Dialogs.Errors.size(), 1u);
-    EXPECT_NE(Dialogs.Errors[0].find("nowhere.vlm"), std::string::npos) << Dialogs.Errors[0];
+    ASSERT_EQ(Script().Errors().size(), 1u);
+    EXPECT_NE(Script().Errors()[0].find("nowhere.vlm"), std::string::npos) << Script().Errors()[0];
 }
 
 TEST_F(Startup, PlacementTreeWidthAndSupportChoiceAreKeptBetweenRuns) {
-    Dialogs.OnExecute = [](QWidget& Dialog) {
+    Desktop.OnExecute = [](QWidget& Dialog) {
         // The user unticks "Show this message on startup" and continues.
         if (auto* box = Dialog.findChild<QCheckBox*>("ShowBox")) box->setChecked(false);
         return true;
     };
     TMainForm& form = Start();
-    EXPECT_EQ(Dialogs.Executed, std::vector<std::string>{"PleaseSupportForm"});
+    EXPECT_EQ(Desktop.Executed, std::vector<std::string>{"PleaseSupportForm"});
     form.move(40, 30);
     form.resize(800, 600);
     form.Splitter1->setSizes({200, 500});
     form.close();
     Form.reset();
-    EXPECT_EQ(Settings->ReadIntegerDef("WidthHeight", 0), (600 << 16) | 800);
-    EXPECT_EQ(Settings->ReadIntegerDef("TreeWidth", 0), 200);
+    EXPECT_EQ(Settings().ReadIntegerDef("WidthHeight", 0), (600 << 16) | 800);
+    EXPECT_EQ(Settings().ReadIntegerDef("TreeWidth", 0), 200);
 
-    Dialogs = TScriptedDialogs();
+    ResetScripts();
     TMainForm& again = Start();
-    EXPECT_TRUE(Dialogs.Executed.empty());  // the support message stays away
+    EXPECT_TRUE(Desktop.Executed.empty());  // the support message stays away
     EXPECT_EQ(again.size(), QSize(800, 600));
     EXPECT_EQ(again.TreeView->width(), 200);
     EXPECT_TRUE(again.Action("ShowTreeAction")->isChecked());
 }
 
 TEST_F(Startup, APlacementBeyondTheScreenIsIgnoredWhileTheSizeApplies) {
-    Settings->WriteInteger("TopLeft", int32_t((uint32_t(10) << 16) | 30000));
-    Settings->WriteInteger("WidthHeight", (500 << 16) | 700);
+    Settings().WriteInteger("TopLeft", int32_t((uint32_t(10) << 16) | 30000));
+    Settings().WriteInteger("WidthHeight", (500 << 16) | 700);
     TMainForm& form = Start();
     EXPECT_NE(form.x(), 30000);
     EXPECT_EQ(form.size(), QSize(700, 500));
@@ -102,26 +102,26 @@ TEST_F(Startup, F1OpensTheGuideWhenInstalledAndTheAboutBoxOtherwise) {
     TMainForm& form = Start();
     EXPECT_FALSE(form.Action("HelpFileAction")->isVisible());
     QTest::keyClick(&form, Qt::Key_F1);
-    EXPECT_EQ(Dialogs.Executed.back(), "AboutBox");
+    EXPECT_EQ(Desktop.Executed.back(), "AboutBox");
     Form.reset();
 
     QDir().mkpath(QString::fromStdString(Path("program/guide")));
     QFile guide(QString::fromStdString(Path("program/guide/index.html")));
     ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
     guide.close();
-    Dialogs = TScriptedDialogs();
+    ResetScripts();
     TMainForm& helped = Start();
     EXPECT_TRUE(helped.Action("HelpFileAction")->isVisible());
     QTest::keyClick(&helped, Qt::Key_F1);
-    EXPECT_EQ(Dialogs.Urls, std::vector<std::string>{Path("program/guide/index.html")});
-    EXPECT_EQ(std::count(Dialogs.Executed.begin(), Dialogs.Executed.end(), "AboutBox"), 0);
+    EXPECT_EQ(Desktop.Urls, std::vector<std::string>{Path("program/guide/index.html")});
+    EXPECT_EQ(std::count(Desktop.Executed.begin(), Desktop.Executed.end(), "AboutBox"), 0);
 }
 
 TEST_F(Startup, RecoveredWorkIsOfferedAfterACrash) {
     // What a crashed editor leaves: its copy and the name of the file it belonged to, with
     // nobody holding its lock.
     const std::string original = WriteDiagram("report.vlm", "Saved");
-    const std::string folder = TFileEditorSettings::Folder() + "Recovery/";
+    const std::string folder = UserSettingsFolder() + "/Quorvane/Recovery/";
     QDir().mkpath(QString::fromStdString(folder));
     TDiagramContainer unsaved;
     unsaved.NewDocument();
@@ -132,10 +132,10 @@ TEST_F(Startup, RecoveredWorkIsOfferedAfterACrash) {
     note.write(original.c_str());
     note.close();
 
-    Dialogs.Answers.push_back(TAnswer::Yes);
+    Script().Answer(mrYes);
     TMainForm& form = Start();
-    ASSERT_EQ(Dialogs.Questions.size(), 1u);
-    EXPECT_NE(Dialogs.Questions[0].find(original), std::string::npos);
+    ASSERT_EQ(Script().Questions().size(), 1u);
+    EXPECT_NE(Script().Questions()[0].find(original), std::string::npos);
     EXPECT_EQ(form.Document[0]->Title, "Unsaved");
     EXPECT_EQ(form.FileName, original);
     EXPECT_NE(form.Modified, 0);
@@ -150,11 +150,11 @@ TEST_F(Startup, ARunningEditorKeepsItsRecoveryCopyUntilItClosesCleanly) {
     TMainForm& form = Start({WriteDiagram("work.vlm")});
     form.Modified = 1;
     form.UpdateRecoveryCopy();  // what the periodic write does
-    const std::string folder = TFileEditorSettings::Folder() + "Recovery/";
+    const std::string folder = UserSettingsFolder() + "/Quorvane/Recovery/";
     EXPECT_EQ(QDir(QString::fromStdString(folder)).entryList({"*.vlm"}).size(), 1);
     // Another editor started meanwhile does not take a copy whose owner still runs.
     EXPECT_TRUE(TAutoRecovery(folder).FindOrphans().empty());
-    Dialogs.Answers.push_back(TAnswer::No);
+    Script().Answer(mrNo);
     form.close();
     EXPECT_TRUE(QDir(QString::fromStdString(folder)).entryList({"*.vlm"}).isEmpty());
 }
