@@ -12,6 +12,7 @@
 
 #include "editor/MainForm.h"
 #include "editor/RecentFiles.h"
+#include "editor/ToolIcons.h"
 
 namespace vellumix {
 
@@ -220,6 +221,7 @@ void TMainForm::CreateActions() {
             if (*key) keys << QKeySequence(key);
         action->setShortcuts(keys);
         action->setCheckable(info.Checkable);
+        action->setIcon(ToolIcon(info.Name));
         // The header actions only name submenus; other actions without a handler belong to
         // commands of later parts of the editor and stay disabled.
         const bool header = std::string(info.Category) == "Menu";
@@ -289,7 +291,8 @@ void TMainForm::CreateToolBar() {
     QToolBar* bar = addToolBar("ToolBar1");
     bar->setObjectName("ToolBar1");
     bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(QSize(16, 16));
     auto add = [&](const char* Name) { bar->addAction(Action(Name)); };
     add("NewAction");
     add("OpenAction");
@@ -301,6 +304,7 @@ void TMainForm::CreateToolBar() {
     SaveButton = new QToolButton(bar);
     SaveButton->setObjectName("SaveButton");
     SaveButton->setText(Action("SaveAction")->text());
+    SaveButton->setIcon(Action("SaveAction")->icon());
     SaveButton->setToolTip(Action("SaveAction")->toolTip());
     SaveButton->setAutoRaise(true);
     connect(SaveButton, &QToolButton::clicked, Action("SaveAction"), &QAction::trigger);
