@@ -34,6 +34,8 @@
 #include "editor/PanelFrame.h"
 #include "editor/RecentFiles.h"
 #include "model/PageRendering.h"
+#include "objects/GroupObject.h"
+#include "objects/ShapeObject.h"
 #include "platform/Screen.h"
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"
@@ -358,10 +360,11 @@ void TMainForm::UpdateActions() {
           "AlignTopAction", "AlignCenterVAction", "AlignBottomAction", "AlignPageAction", "FlipLRAction",
           "FlipUDAction", "Rotate90Action", "Rotate180Action", "Rotate270Action", "RotateAction"})
         enable(name, active);
-    const bool group = active && std::string(ActiveObject->ClassName()) == "TGroupObject";
-    enable("UngroupAction", group);
-    enable("MakePolygonAction", group);
-    const bool text = active && std::string(ActiveObject->ClassName()) == "TTextObject";
+    const auto* group = dynamic_cast<const TGroupObject*>(ActiveObject);
+    enable("UngroupAction", group != nullptr);
+    enable("MakePolygonAction", group != nullptr);
+    // Shapes are text objects too; a group edits the text of its carrier.
+    const bool text = dynamic_cast<const TTextObject*>(ActiveObject) || (group && group->TextCarrier());
     enable("EditTextAction", text);
     enable("PropertiesAction", active || TreeView->currentItem() != nullptr);
 }
