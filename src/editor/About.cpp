@@ -34,7 +34,7 @@ std::string VersionText(int Major, int Minor, int Release, int Build) {
 }
 
 TAboutBox::TAboutBox(const std::string& ProductName, const std::string& Credits, QWidget* Parent)
-    : QDialog(Parent) {
+    : TStyleForm(Parent) {
     setObjectName("AboutBox");
     setWindowTitle("About");
     auto* icon = new QLabel(this);

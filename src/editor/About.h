@@ -2,7 +2,7 @@
 // The About box: product name, version, the credit line and the maker's addresses.
 #include <string>
 
-#include <QDialog>
+#include "services/StyleForm.h"
 
 namespace vellumix {
 
@@ -10,7 +10,7 @@ namespace vellumix {
 // after a dot when it is not 0, and the build number.
 std::string VersionText(int Major, int Minor, int Release, int Build);
 
-class TAboutBox : public QDialog {
+class TAboutBox : public TStyleForm {
 public:
     TAboutBox(const std::string& ProductName, const std::string& Credits, QWidget* Parent);
 };

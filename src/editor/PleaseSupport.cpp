@@ -12,7 +12,7 @@ namespace vellumix {
 
 TPleaseSupportForm::TPleaseSupportForm(const std::string& AppTitle, const std::string& SupportUrl,
                                        bool ShowOnStartup, TEditorDialogs& Dialogs, QWidget* Parent)
-    : QDialog(Parent) {
+    : TStyleForm(Parent) {
     setObjectName("PleaseSupportForm");
     setWindowTitle(QString::fromStdString(FormatMessage("Please support %s", AppTitle.c_str())));
     auto* layout = new QVBoxLayout(this);

@@ -2,7 +2,7 @@
 // The dialog asking the user to support the program, shown at start unless switched off.
 #include <string>
 
-#include <QDialog>
+#include "services/StyleForm.h"
 
 class QCheckBox;
 
@@ -10,7 +10,7 @@ namespace vellumix {
 
 class TEditorDialogs;
 
-class TPleaseSupportForm : public QDialog {
+class TPleaseSupportForm : public TStyleForm {
 public:
     TPleaseSupportForm(const std::string& AppTitle, const std::string& SupportUrl, bool ShowOnStartup,
                        TEditorDialogs& Dialogs, QWidget* Parent);

@@ -56,7 +56,7 @@ void TVellumixSetup::Write(TProgramSetup& Settings) const {
 }
 
 TVellumixSetupForm::TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Parent)
-    : QDialog(Parent), Copy(Setup) {
+    : TStyleForm(Parent), Copy(Setup) {
     setObjectName("VellumixSetupForm");
     setWindowTitle("Options");
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include <QDialog>
+#include "services/StyleForm.h"
 
 class QCheckBox;
 class QComboBox;
@@ -47,7 +47,7 @@ struct TVellumixSetup {
     void Write(TProgramSetup& Settings) const;
 };
 
-class TVellumixSetupForm : public QDialog {
+class TVellumixSetupForm : public TStyleForm {
 public:
     TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Parent);
 
