@@ -94,6 +94,9 @@ TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments
 }
 
 TMainForm::~TMainForm() {
+    // The children outlive this part of the window while QWidget takes them down, and some
+    // still signal then (the zoom box on losing the focus).
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
     WriteSettings();
     TIdleEventMulticast::RemoveOwner(this);
 }
