@@ -185,7 +185,7 @@ TEST_F(HeadlessModes, WithoutAHeadlessOptionTheMissingEditorIsReported) {
     const TRun run = Run({Path("sample.vlm")});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err,
-              "The editor is not available in this build; use --export, --dump, --resave or --convert (see --help).\n");
+              "The editor is not available in this build; use --export, --dump, --resave, --convert or --eval (see --help).\n");
 }
 
 TEST_F(HeadlessModes, DumpShowsDocumentPagesLayersAndObjects) {

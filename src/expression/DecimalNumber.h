@@ -1,0 +1,11 @@
+#pragma once
+// Reading a decimal number of the expression language: optional "-", digits with an
+// optional fractional part, optional exponent ("1.5", ".5", "2.5E-3").
+#include <string>
+
+namespace vellumix {
+
+// False when Text is no such number, or one beyond the extended range.
+bool ReadDecimalNumber(const std::string& Text, long double& Value);
+
+}  // namespace vellumix
