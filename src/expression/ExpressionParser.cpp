@@ -191,6 +191,10 @@ void TExpressionParser::ParseDefinition() {
     SkipWhitespace();
     if (!IsIdentifierStart(Char())) throw EExpressionError(SNameExpected, Position_);
     const std::string name = ReadIdentifier(Text_, Position_);
+    // A new name moves the names after it: a long text of definitions in falling order
+    // would otherwise cost time by the square of its length.
+    int32_t index;
+    if (!Table_.Find(name, index)) AddEvaluationWork((Table_.Count() - index) / 8, Position_);
     SkipWhitespace();
     int32_t definedAt = 0;
     switch (Char()) {
