@@ -9,7 +9,7 @@
 namespace vellumix {
 
 constexpr int32_t MaxEvaluationNesting = 256;
-constexpr int64_t MaxEvaluationWork = int64_t(1) << 24;
+constexpr int64_t MaxEvaluationWork = int64_t(1) << 22;
 
 extern const char* const SNestedTooDeeply;
 extern const char* const STooComplex;
