@@ -16,4 +16,11 @@ public:
     int32_t ErrorPos;
 };
 
+// Messages raised in more than one place.
+extern const char* const SNameExpected;
+extern const char* const SCharacterExpected;  // "%s expected"
+
+// The error of a message with one character put in ("( expected", "= not found").
+EExpressionError CharacterError(const char* Format, char Character, int32_t Position);
+
 }  // namespace vellumix

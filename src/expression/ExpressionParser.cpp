@@ -14,16 +14,11 @@ namespace {
 const char* const SValueExpected = "Value expected";
 const char* const SOperatorExpected = "Operator expected";
 const char* const SInvalidNumberFormat = "Invalid number format";
-const char* const SNameExpected = "Name expected";
 const char* const SEqualOrParenthesisExpected = "= or ( expected";
 const char* const SExpressionEmpty = "Expression is empty";
 
 EExpressionError UnexpectedCharacter(int Character, int32_t Position) {
     return EExpressionError(std::string("Unexpected character: ") + char(Character), Position);
-}
-
-EExpressionError Expected(char Character, int32_t Position) {
-    return EExpressionError(FormatMessage("%s expected", std::string(1, Character).c_str()), Position);
 }
 
 int HexDigitValue(int C) {
@@ -40,7 +35,7 @@ int TExpressionParser::Char() const { return CharAt(Text_, Position_); }
 void TExpressionParser::SkipWhitespace() { vellumix::SkipWhitespace(Text_, Position_); }
 
 void TExpressionParser::Require(char Character) {
-    if (Char() != static_cast<unsigned char>(Character)) throw Expected(Character, Position_);
+    if (Char() != static_cast<unsigned char>(Character)) throw CharacterError(SCharacterExpected, Character, Position_);
     ++Position_;
 }
 

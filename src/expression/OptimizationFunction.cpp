@@ -15,14 +15,9 @@ const char* const SGuessUndefined = "Guess undefined";
 const char* const SUnableToEvaluateGuess = "Unable to evaluate guess: ";
 const char* const SNoSolution = "No solution found, try changing starting guess";
 const char* const SExtraEqualFound = "Extra = found";
-const char* const SNameExpected = "Name expected";
 
 constexpr int MaxRounds = 5000;
 constexpr long double RootTolerance = 1e-5L;
-
-EExpressionError CharacterMissing(const char* Format, char Character, int32_t Position) {
-    return EExpressionError(FormatMessage(Format, std::string(1, Character).c_str()), Position);
-}
 
 long double Clamped(long double Result) {
     if (std::fabs(Result) < 1e-100L) return 0;
@@ -52,7 +47,7 @@ long double TOptimizationFunction::Evaluate(const std::string& Text, int32_t& Po
     int32_t at = start;
     for (int depth = 0;; ++at) {
         const int c = CharAt(Text, at);
-        if (c == EndOfText || (c == ')' && --depth < 0)) throw CharacterMissing("%s expected", ',', at);
+        if (c == EndOfText || (c == ')' && --depth < 0)) throw CharacterError(SCharacterExpected, ',', at);
         if (c == '(') ++depth;
         if (c == ',' && depth == 0) break;
     }
@@ -70,7 +65,7 @@ long double TOptimizationFunction::Evaluate(const std::string& Text, int32_t& Po
     if (Mode == omSolve) {
         // An equation l = r becomes the root problem (l)-(r).
         const size_t equal = expression.find('=');
-        if (equal == std::string::npos) throw CharacterMissing("%s not found", '=', variableStart - 2);
+        if (equal == std::string::npos) throw CharacterError("%s not found", '=', variableStart - 2);
         std::string difference = "(";
         difference.append(expression, 0, equal).append(")-(").append(expression, equal + 1).append(")");
         expression = std::move(difference);

@@ -191,15 +191,16 @@ TEST_F(HeadlessModes, WithoutAHeadlessOptionTheMissingEditorIsReported) {
 // The calculator: one table through all arguments, results as the evaluator shows them,
 // the first error on standard error with its position.
 TEST_F(HeadlessModes, EvalPrintsEachResultAndStopsAtTheFirstError) {
-    TRun run = Run({"--eval", ":f(x)=x^2-2", "-2^2", "num.root(f(x), x)", "255", "1/0", "0.00001"});
+    TRun run = Run({"--eval", ":f(x)=x^2-2; 0", "-2^2", "num.root(f(x), x)", "255", "1/0", "0.00001"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Out, "0\n-4     Hex: FFFFFFFC\n1.414213562373\n255     Hex: FF     Bin: 11111111\ninf\n1E-5\n");
     EXPECT_EQ(run.Err, "");
 
-    run = Run({"--eval", ":x=3;", "x*2", "x+", "7"});
+    // The run ends at the first error, after the results before it.
+    run = Run({"--eval", ":x=3; x", "x*2", ":y=1; x+", "7"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Out, "3     Hex: 3     Bin: 00000011\n6     Hex: 6     Bin: 00000110\n");
-    EXPECT_EQ(run.Err, "Value expected (position 3)\n");
+    EXPECT_EQ(run.Err, "Value expected (position 9)\n");
 
     run = Run({"--eval", ""});
     EXPECT_EQ(run.ExitCode, 1);

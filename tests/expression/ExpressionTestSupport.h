@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -74,6 +75,22 @@ inline void ExpectOutcome(const std::string& Input, const TExpected& Expected, T
 inline void ExpectOutcome(const std::string& Input, const TExpected& Expected) {
     TSymbolTable table;
     ExpectOutcome(Input, Expected, table);
+}
+
+// One row of a table of inputs.
+struct TCase {
+    const char* Input;
+    TExpected Expected;
+};
+
+// Every row against a fresh table of its own.
+inline void ExpectAll(std::initializer_list<TCase> Cases) {
+    for (const TCase& c : Cases) ExpectOutcome(c.Input, c.Expected);
+}
+
+// Every row in turn against one table.
+inline void ExpectAll(std::initializer_list<TCase> Cases, TSymbolTable& Table) {
+    for (const TCase& c : Cases) ExpectOutcome(c.Input, c.Expected, Table);
 }
 
 }  // namespace vellumix::test

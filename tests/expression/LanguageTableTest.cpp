@@ -14,10 +14,7 @@ using test::Inf;
 using test::Value;
 
 TEST(ExpressionLanguage, ReferenceInputsGiveTheirResults) {
-    const struct {
-        const char* Input;
-        test::TExpected Expected;
-    } cases[] = {
+    test::ExpectAll({
         {"2^3^2", Value(64)},
         {"-2^2", Value(-4)},
         {"2*-2^2", Value(8)},
@@ -61,8 +58,7 @@ TEST(ExpressionLanguage, ReferenceInputsGiveTheirResults) {
         {"num.min((x-3)^2+1, x)", Value(1, 1e-8L)},
         {"num.root(x^2+1, x)", Error("No solution found, try changing starting guess", 18)},
         {"num.solve(x, x)", Error("= not found", 12)},
-    };
-    for (const auto& c : cases) test::ExpectOutcome(c.Input, c.Expected);
+    });
 }
 
 TEST(ExpressionLanguage, DefinitionsStayInTheTable) {

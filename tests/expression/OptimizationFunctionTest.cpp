@@ -13,13 +13,8 @@ using test::Error;
 using test::Inf;
 using test::Value;
 
-struct TCase {
-    const char* Input;
-    test::TExpected Expected;
-};
-
 TEST(Solvers, FindWhatTheirModeAsksFor) {
-    const TCase cases[] = {
+    test::ExpectAll({
         {":f(x)=x^2-2; num.root(f(x), x)", Value(std::sqrt(2.0L), 1e-5L)},
         {"num.solve(sin(x)=0.5, x)", Value(0.52359877559829887308L, 1e-5L)},
         {"num.solve( (x+1)*2 = 8 , x )", Value(3, 1e-5L)},
@@ -34,12 +29,11 @@ TEST(Solvers, FindWhatTheirModeAsksFor) {
         {"num.min(1e-150+x*0, x)", Value(0)},
         // Trials that fail count as no better: the search stays where values exist.
         {"num.min(sqrt(x)+1/x, x)", Value(1.88988157484230974L, 1e-6L)},
-    };
-    for (const TCase& c : cases) test::ExpectOutcome(c.Input, c.Expected);
+    });
 }
 
 TEST(Solvers, ErrorsNameWhereTheyAre) {
-    const TCase cases[] = {
+    test::ExpectAll({
         {"num.root(x)", Error(", expected", 11)},
         {"num.root(x", Error(", expected", 11)},
         {"num.root((x,1), x)", Error("Unable to evaluate guess: Operator expected", 13)},
@@ -53,8 +47,7 @@ TEST(Solvers, ErrorsNameWhereTheyAre) {
         {"num.solve(x+1, x)", Error("= not found", 14)},
         {"num.root(1, x)", Error("No solution found, try changing starting guess", 14)},
         {":num.Guess()=1; num.root(x, x)", Error("Guess undefined", 30)},
-    };
-    for (const TCase& c : cases) test::ExpectOutcome(c.Input, c.Expected);
+    });
 
     TSymbolTable table;
     table.RemoveSymbol("num.Guess");

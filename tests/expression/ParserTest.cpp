@@ -8,17 +8,9 @@ namespace vellumix {
 namespace {
 
 using test::Error;
+using test::ExpectAll;
 using test::Inf;
 using test::Value;
-
-struct TCase {
-    const char* Input;
-    test::TExpected Expected;
-};
-
-void ExpectAll(std::initializer_list<TCase> Cases) {
-    for (const TCase& c : Cases) test::ExpectOutcome(c.Input, c.Expected);
-}
 
 TEST(ExpressionParser, OperatorsApplyByLevelAndFromTheLeft) {
     ExpectAll({

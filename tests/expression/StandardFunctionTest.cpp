@@ -17,10 +17,7 @@ constexpr long double Pi = 3.14159265358979323851L;
 constexpr long double Near = 1e-17L;
 
 TEST(StandardFunctions, ComputeTheirValues) {
-    const struct {
-        const char* Input;
-        test::TExpected Expected;
-    } cases[] = {
+    test::ExpectAll({
         {"sin(pi/6)", Value(0.5L, Near)},
         {"cos(pi)", Value(-1, Near)},
         {"tan(pi/4)", Value(1, Near)},
@@ -78,8 +75,7 @@ TEST(StandardFunctions, ComputeTheirValues) {
         {"bin(-101)", Error("Invalid binary number", 9)},
         {"bin(1e30)", Error("Max 16 bits in binary number", 9)},
         {"bin(inf)", Error("Invalid binary number", 8)},
-    };
-    for (const auto& c : cases) test::ExpectOutcome(c.Input, c.Expected);
+    });
 }
 
 TEST(StandardFunctions, CarryTheirDescriptions) {

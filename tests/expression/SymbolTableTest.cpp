@@ -138,10 +138,7 @@ TEST(SymbolTable, SymbolsOfAnUnknownKindAreRefused) {
 TEST(SymbolTable, BindingsAndBusyFlagsAreUndoneOnEveryExit) {
     TSymbolTable table;
     EXPECT_EQ(EvaluateExpression(":f(t)=sqrt(t); :h()=sqrt(x); :x=-1; 0", &table), 0);
-    const struct {
-        const char* Input;
-        test::TExpected Expected;
-    } cases[] = {
+    const test::TCase cases[] = {
         {"f(-1)", Error("Invalid floating point operation", 5)},
         {"f(4)", Value(2)},
         {"h", Error("Invalid floating point operation", 7)},
