@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "expression/ExpressionText.h"
 
@@ -30,7 +31,7 @@ locale_t CLocale() {
 
 }  // namespace
 
-bool ReadDecimalNumber(const std::string& Text, long double& Value) {
+bool ReadDecimalNumber(std::string_view Text, long double& Value) {
     size_t i = 0;
     const size_t length = Text.size();
     const bool negative = i < length && Text[i] == '-';
@@ -49,7 +50,10 @@ bool ReadDecimalNumber(const std::string& Text, long double& Value) {
         ++mantissaDigits;
     };
     for (; i < length && IsDigit(Text[i]); ++i) digit(Text[i]);
-    if (i < length && Text[i] == '.') {
+    // Only the first comma is a point: "1.5,3" has two points, "1,5,3" a comma left over.
+    const size_t comma = Text.find(',');
+    const auto point = [&](size_t At) { return Text[At] == '.' || (Text[At] == ',' && At == comma); };
+    if (i < length && point(i)) {
         for (++i; i < length && IsDigit(Text[i]); ++i) {
             digit(Text[i]);
             ++fractionDigits;
@@ -78,7 +82,9 @@ bool ReadDecimalNumber(const std::string& Text, long double& Value) {
         if (negative) Value = -Value;
         return std::isfinite(Value);
     }
-    Value = strtold_l(Text.c_str(), nullptr, CLocale());
+    std::string copy(Text);
+    if (comma != std::string_view::npos) copy[comma] = '.';
+    Value = strtold_l(copy.c_str(), nullptr, CLocale());
     return std::isfinite(Value);
 }
 

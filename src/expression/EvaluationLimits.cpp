@@ -16,7 +16,9 @@ struct TEvaluationState {
     bool Exhausted = false;
 };
 
-thread_local TEvaluationState State;
+// The engine runs on the user-interface thread only (a table cannot serve two evaluations at
+// once anyway), so one state serves every evaluation.
+TEvaluationState State;
 
 }  // namespace
 

@@ -112,9 +112,7 @@ long double TExpressionParser::ParseNumber() {
         else
             break;
     }
-    std::string run = Text_.substr(static_cast<size_t>(start - 1), static_cast<size_t>(Position_ - start));
-    const size_t comma = run.find(',');
-    if (comma != std::string::npos) run[comma] = '.';
+    const std::string_view run(Text_.data() + start - 1, static_cast<size_t>(Position_ - start));
     long double value;
     if (!ReadDecimalNumber(run, value)) throw EExpressionError(SInvalidNumberFormat, Position_);
     return value;
