@@ -7,9 +7,12 @@
 #include "services/FileDialogFilter.h"
 #include "services/FileDialogs.h"
 #include "services/QtDialogs.h"
+#include "support/ModalAnswer.h"
 
 namespace vellumix {
 namespace {
+
+using testing::AnswerNextModal;
 
 const std::string PictureFilter = "PNG image (*.png)|*.png|JPEG image (*.jpg;*.jpeg)|*.jpg;*.jpeg|All files|*.*";
 
@@ -83,8 +86,8 @@ TEST(SaveFileDialog, TypedNameGetsTheExtensionOfTheChosenEntry) {
     const std::string start = folder.path().toStdString() + "/drawing.png";
     TQtDialogs dialogs;
     std::string path = start;
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    AnswerNextModal([](QWidget& Modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&Modal);
         ASSERT_NE(dialog, nullptr);
         dialog->selectNameFilter(dialog->nameFilters()[1]);
         emit dialog->filterSelected(dialog->nameFilters()[1]);
@@ -95,7 +98,7 @@ TEST(SaveFileDialog, TypedNameGetsTheExtensionOfTheChosenEntry) {
     EXPECT_EQ(path, folder.path().toStdString() + "/export.jpg");
 
     path = start;
-    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    AnswerNextModal([](QWidget& Modal) { Modal.close(); });
     EXPECT_FALSE(dialogs.SaveFileDialog(path, PictureFilter, 0));
     EXPECT_EQ(path, start);
 }
@@ -118,8 +121,8 @@ TEST(OpenFileDialog, SeveralChosenFilesComeBackOneALine) {
     QTemporaryDir folder;
     for (const char* name : {"a.vlm", "b.vlm"}) QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
     std::string path = folder.path().toStdString() + "/";
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    AnswerNextModal([](QWidget& Modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&Modal);
         ASSERT_NE(dialog, nullptr);
         dialog->selectFile("\"a.vlm\" \"b.vlm\"");
         QMetaObject::invokeMethod(dialog, "accept");
