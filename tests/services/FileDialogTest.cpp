@@ -66,17 +66,18 @@ TEST(FileDialogFilter, NameTypedWithoutExtensionGetsTheSelectedEntrysOne) {
 }
 
 TEST(SaveFileDialog, CurrentNamePreselectsItsFilterEntryAndDefaultSuffix) {
+    QTemporaryDir folder;
     const std::tuple<const char*, int, const char*> cases[] = {
-        {"/tmp/picture.png", 0, "png"},
-        {"/tmp/picture.jpg", 1, "jpg"},
-        {"/tmp/picture.gif", 0, "png"},  // no entry lists it: the first stays selected
+        {"picture.png", 0, "png"},
+        {"picture.jpg", 1, "jpg"},
+        {"picture.gif", 0, "png"},  // no entry lists it: the first stays selected
     };
-    for (const auto& [path, entry, suffix] : cases) {
-        const auto dialog = CreateSaveFileDialog(path, PictureFilter, ofOverwritePrompt);
+    for (const auto& [name, entry, suffix] : cases) {
+        const auto dialog = CreateSaveFileDialog(folder.filePath(name).toStdString(), PictureFilter, ofOverwritePrompt);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
-        EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters()[entry]) << path;
-        EXPECT_EQ(dialog->defaultSuffix(), suffix) << path;
-        EXPECT_EQ(dialog->directory().absolutePath(), "/tmp");
+        EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters()[entry]) << name;
+        EXPECT_EQ(dialog->defaultSuffix(), suffix) << name;
+        EXPECT_EQ(dialog->directory().absolutePath(), folder.path());
         EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     }
 }
