@@ -1,9 +1,8 @@
 #include "expression/SymbolTable.h"
 
-#include "expression/StandardFunctions.h"
-
-#include <utility>
 #include <vector>
+
+#include "expression/StandardFunctions.h"
 
 namespace vellumix {
 
