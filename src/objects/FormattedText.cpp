@@ -35,7 +35,8 @@ constexpr double ProductError = 16 * std::numeric_limits<double>::epsilon();
 // above are whole or short decimal numbers and scales are pixels per inch over 64008, so
 // the product is a fraction of small denominator; when that fraction is exactly a half,
 // the floating-point product can land an ulp above or below it and round the wrong way.
-// A product that close to a half is that half.
+// A product that close to a half is that half; no fraction of such a denominator lies
+// that close to a half without being one.
 int32_t RoundProduct(double Factor, double Scale) {
     const double product = Factor * Scale;
     const double half = std::floor(product) + 0.5;
