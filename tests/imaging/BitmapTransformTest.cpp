@@ -111,32 +111,35 @@ TEST(BitmapTransforms, RotateBy45DegreesGrowsTheImageAndFillsTheCorners) {
 
 TEST(BitmapTransforms, AGeneralTurnSamplesTheSourceTurnedToTheLeft) {
     // A hair past a quarter turn the general rotation runs: it samples the pixels of the
-    // exact turn to the left, less the rows and columns its half-pixel grid misses.
-    const double angle = Pi / 2 + 2e-4;
-
-    // A colour palette is sampled pixel for pixel: 5 x 3 gives 2 x 4.
-    const TLinearBitmap palette = Patterned(5, 3, lpfIndexed8);
-    TLinearBitmap turned(&palette), left(&palette);
-    RotateBitmap(turned, 0, angle);
-    RotateBitmap90CCW(left);
-    ASSERT_EQ(turned.Width, 2);
-    ASSERT_EQ(turned.Height, 4);
-    for (int32_t y = 0; y < 4; ++y)
-        for (int32_t x = 0; x < 2; ++x) EXPECT_EQ(Pixel(turned, x, y), Pixel(left, x, y + 1)) << x << "," << y;
-
-    // 24 bits are sampled on a grid of twice the resolution and halved: 6 x 4 gives 3 x 5,
-    // where a block that met one source pixel keeps it and the others average.
-    const TLinearBitmap colour = Patterned(6, 4, lpfBGR24);
-    TLinearBitmap smooth(&colour), colourLeft(&colour);
-    RotateBitmap(smooth, 0, angle);
-    RotateBitmap90CCW(colourLeft);
-    ASSERT_EQ(smooth.Width, 3);
-    ASSERT_EQ(smooth.Height, 5);
-    for (int32_t y = 0; y < 2; ++y)
-        for (int32_t x = 0; x < 2; ++x)
-            EXPECT_EQ(Pixel(smooth, x, y), Pixel(colourLeft, x + 1, y + 1)) << x << "," << y;
-    const auto a = Pixel(colour, 4, 2), b = Pixel(colour, 4, 3);
-    for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(Pixel(smooth, 2, 0)[ch], (2 * a[ch] + 2 * b[ch] + 2) >> 2) << ch;
+    // exact turn to the left, less the rows and columns its half-pixel grid misses. A colour
+    // palette is sampled pixel for pixel; 24 bits on a grid of twice the resolution that is
+    // then halved, where a block that met one source pixel keeps it.
+    struct Case {
+        TLinearPixelFormat Format;
+        int32_t Width, Height, TurnedWidth, TurnedHeight;
+        TRect Kept;      // the pixels that are the exact turn's,
+        TPoint Shifted;  // found this far right and down in it
+    };
+    const Case cases[] = {
+        {lpfIndexed8, 5, 3, 2, 4, TRect{0, 0, 2, 4}, TPoint{0, 1}},
+        {lpfBGR24, 6, 4, 3, 5, TRect{0, 0, 2, 2}, TPoint{1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Format);
+        const TLinearBitmap source = Patterned(c.Width, c.Height, c.Format);
+        TLinearBitmap turned(&source), left(&source);
+        RotateBitmap(turned, 0, Pi / 2 + 2e-4);
+        RotateBitmap90CCW(left);
+        ASSERT_EQ(turned.Width, c.TurnedWidth);
+        ASSERT_EQ(turned.Height, c.TurnedHeight);
+        for (int32_t y = c.Kept.Top; y < c.Kept.Bottom; ++y)
+            for (int32_t x = c.Kept.Left; x < c.Kept.Right; ++x)
+                EXPECT_EQ(Pixel(turned, x, y), Pixel(left, x + c.Shifted.X, y + c.Shifted.Y)) << x << "," << y;
+        if (c.Format != lpfBGR24) continue;
+        // A block that met two source pixels twice each averages them.
+        const auto a = Pixel(source, 4, 2), b = Pixel(source, 4, 3);
+        for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(Pixel(turned, 2, 0)[ch], (2 * a[ch] + 2 * b[ch] + 2) >> 2) << ch;
+    }
 }
 
 TEST(BitmapTransforms, RotatePaletteImagesWithoutMixingColours) {
