@@ -9,6 +9,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DumpMode.h"
+#include "app/EvalMode.h"
 #include "app/ExportMode.h"
 #include "app/ResaveMode.h"
 #include "editor/EditorDialogs.h"
@@ -25,8 +26,8 @@ using namespace vellumix;
 namespace {
 
 const char* const SNoDisplay =
-    "The editor needs a display (DISPLAY or WAYLAND_DISPLAY is not set); use --export, --dump, --resave or --convert "
-    "(see --help) without one.";
+    "The editor needs a display (DISPLAY or WAYLAND_DISPLAY is not set); use --export, --dump, --resave, --convert "
+    "or --eval (see --help) without one.";
 const char* const ProgramKey = "Software\\Quorvane\\Vellumix";
 
 void Run(const TCommandLine& Line) {
@@ -36,6 +37,7 @@ void Run(const TCommandLine& Line) {
         case TCommandMode::Resave: ResaveFile(Line.Input, Line.Output); break;
         case TCommandMode::Convert: ConvertPicture(Line.Input, Line.Output); break;
         case TCommandMode::Editor:
+        case TCommandMode::Eval:
         case TCommandMode::Help: break;
     }
 }
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
         std::cout << UsageText;
         return 0;
     }
+    // The calculator needs neither fonts nor painting.
+    if (line.Mode == TCommandMode::Eval) return EvaluateExpressions(line.Expressions, std::cout, std::cerr);
     if (line.Mode == TCommandMode::Editor) return RunEditor(argc, argv, line.Files);
     // Fonts and painting need a GUI application; the headless modes never need a screen.
     std::string program = argc > 0 ? argv[0] : "vellumix";

@@ -1,6 +1,7 @@
 #include "services/Dialogs.h"
 
 #include "services/QtDialogs.h"
+#include "services/SettingsFile.h"
 
 namespace vellumix {
 
@@ -44,6 +45,11 @@ bool OpenFileDialog(std::string& Path, const std::string& Filter, TFileDialogOpt
 
 bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) {
     return Dialogs().SaveFileDialog(Path, Filter, Options);
+}
+
+void ShowSettingsProblemsAsWarnings() {
+    SetSettingsProblemHandler(
+        [](const std::string& Message) { MessageDlg(Message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, 0); });
 }
 
 }  // namespace vellumix

@@ -54,4 +54,8 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
 bool OpenFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options = 0);
 bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options = ofOverwritePrompt);
 
+// From now on a settings file that cannot be read is reported in a warning dialog (once
+// for each file) instead of on standard error.
+void ShowSettingsProblemsAsWarnings();
+
 }  // namespace vellumix

@@ -6,7 +6,10 @@
 #include <new>
 
 #include "core/Exceptions.h"
+#include "services/Application.h"
 #include "services/ErrorReporter.h"
+#include "services/MessageText.h"
+#include "services/StyleForm.h"
 #include "support/ScriptedDialogs.h"
 
 namespace vellumix {
@@ -57,6 +60,27 @@ TEST(ErrorReporter, ExceptionsReachingTheEventLoopAreShownAsErrors) {
         EXPECT_EQ(dialogs->Asked[0].Kind, TMsgDlgType::mtError);
         EXPECT_EQ(dialogs->Asked[0].Buttons, TMsgDlgButtons{TMsgDlgBtn::mbOK});
     }
+}
+
+TEST(ErrorReporter, EveryDialogInstallsTheReporter) {
+    TApplication::SetExceptionHandler(nullptr);
+    TStyleForm form;
+    TDialogsScope dialogs;
+    dialogs->MessageAnswers = {mrOk};
+    TFailingObject object(std::make_exception_ptr(EListError("List capacity out of bounds (-1)")));
+    QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+    QCoreApplication::sendPostedEvents(&object, QEvent::User);
+    ASSERT_EQ(dialogs->Asked.size(), 1u);
+    EXPECT_EQ(dialogs->Asked[0].Text, "List capacity out of bounds (-1).");
+}
+
+TEST(ErrorReporter, MessagesShowFileNamesAndProgramTextsAlike) {
+    const std::pair<std::string, QString> cases[] = {
+        {"Error opening \"/home/ann/\xC3\xA9t\xC3\xA9.vlm\"", QString::fromUtf8("Error opening \"/home/ann/\xC3\xA9t\xC3\xA9.vlm\"")},
+        {"Gr\xF6\xDF" "e: 12 \x80", QString::fromUtf8("Gr\xC3\xB6\xC3\x9F" "e: 12 \xE2\x82\xAC")},
+        {"plain", QStringLiteral("plain")},
+    };
+    for (const auto& [bytes, shown] : cases) EXPECT_EQ(DecodeMessageText(bytes), shown);
 }
 
 TEST(ErrorReporter, FallsBackToAPlainBoxWhenTheDialogFails) {

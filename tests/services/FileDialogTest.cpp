@@ -7,9 +7,12 @@
 #include "services/FileDialogFilter.h"
 #include "services/FileDialogs.h"
 #include "services/QtDialogs.h"
+#include "support/ModalAnswer.h"
 
 namespace vellumix {
 namespace {
+
+using testing::AnswerNextModal;
 
 const std::string PictureFilter = "PNG image (*.png)|*.png|JPEG image (*.jpg;*.jpeg)|*.jpg;*.jpeg|All files|*.*";
 
@@ -63,17 +66,18 @@ TEST(FileDialogFilter, NameTypedWithoutExtensionGetsTheSelectedEntrysOne) {
 }
 
 TEST(SaveFileDialog, CurrentNamePreselectsItsFilterEntryAndDefaultSuffix) {
+    QTemporaryDir folder;
     const std::tuple<const char*, int, const char*> cases[] = {
-        {"/tmp/picture.png", 0, "png"},
-        {"/tmp/picture.jpg", 1, "jpg"},
-        {"/tmp/picture.gif", 0, "png"},  // no entry lists it: the first stays selected
+        {"picture.png", 0, "png"},
+        {"picture.jpg", 1, "jpg"},
+        {"picture.gif", 0, "png"},  // no entry lists it: the first stays selected
     };
-    for (const auto& [path, entry, suffix] : cases) {
-        const auto dialog = CreateSaveFileDialog(path, PictureFilter, ofOverwritePrompt);
+    for (const auto& [name, entry, suffix] : cases) {
+        const auto dialog = CreateSaveFileDialog(folder.filePath(name).toStdString(), PictureFilter, ofOverwritePrompt);
         dialog->setOption(QFileDialog::DontUseNativeDialog);
-        EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters()[entry]) << path;
-        EXPECT_EQ(dialog->defaultSuffix(), suffix) << path;
-        EXPECT_EQ(dialog->directory().absolutePath(), "/tmp");
+        EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters()[entry]) << name;
+        EXPECT_EQ(dialog->defaultSuffix(), suffix) << name;
+        EXPECT_EQ(dialog->directory().absolutePath(), folder.path());
         EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     }
 }
@@ -83,8 +87,8 @@ TEST(SaveFileDialog, TypedNameGetsTheExtensionOfTheChosenEntry) {
     const std::string start = folder.path().toStdString() + "/drawing.png";
     TQtDialogs dialogs;
     std::string path = start;
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    AnswerNextModal([](QWidget& Modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&Modal);
         ASSERT_NE(dialog, nullptr);
         dialog->selectNameFilter(dialog->nameFilters()[1]);
         emit dialog->filterSelected(dialog->nameFilters()[1]);
@@ -95,7 +99,7 @@ TEST(SaveFileDialog, TypedNameGetsTheExtensionOfTheChosenEntry) {
     EXPECT_EQ(path, folder.path().toStdString() + "/export.jpg");
 
     path = start;
-    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    AnswerNextModal([](QWidget& Modal) { Modal.close(); });
     EXPECT_FALSE(dialogs.SaveFileDialog(path, PictureFilter, 0));
     EXPECT_EQ(path, start);
 }
@@ -118,8 +122,8 @@ TEST(OpenFileDialog, SeveralChosenFilesComeBackOneALine) {
     QTemporaryDir folder;
     for (const char* name : {"a.vlm", "b.vlm"}) QFile(folder.filePath(name)).open(QIODevice::WriteOnly);
     std::string path = folder.path().toStdString() + "/";
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    AnswerNextModal([](QWidget& Modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(&Modal);
         ASSERT_NE(dialog, nullptr);
         dialog->selectFile("\"a.vlm\" \"b.vlm\"");
         QMetaObject::invokeMethod(dialog, "accept");

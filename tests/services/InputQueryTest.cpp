@@ -10,6 +10,7 @@
 #include "services/DialogUnits.h"
 #include "services/InputQueryForm.h"
 #include "services/QtDialogs.h"
+#include "support/ModalAnswer.h"
 
 namespace vellumix {
 namespace {
@@ -40,13 +41,7 @@ TEST(InputQueryForm, PasswordShowsAStarForEveryCharacter) {
     EXPECT_EQ(form.Edit()->text(), QString::fromUtf8("s3cr\xC3\xA9t"));
 }
 
-void AnswerNextModal(const std::function<void(QWidget&)>& Answer) {
-    QTimer::singleShot(0, [Answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        Answer(*modal);
-    });
-}
+using testing::AnswerNextModal;
 
 TEST(InputQueryDialog, OkGivesTheEditedTextAndCancelLeavesItAlone) {
     TQtDialogs dialogs;

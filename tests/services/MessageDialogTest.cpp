@@ -11,6 +11,7 @@
 
 #include "services/MessageForm.h"
 #include "services/QtDialogs.h"
+#include "support/ModalAnswer.h"
 
 namespace vellumix {
 namespace {
@@ -188,14 +189,7 @@ TEST(FreeButtonDialog, WideCaptionsWidenEveryButton) {
     EXPECT_EQ(form->Buttons()[1]->width(), form->Buttons()[0]->width());
 }
 
-// Answers the modal dialog that the next call opens, through its real widgets.
-void AnswerNextModal(const std::function<void(QWidget&)>& Answer) {
-    QTimer::singleShot(0, [Answer] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        Answer(*modal);
-    });
-}
+using testing::AnswerNextModal;
 
 TEST(QtDialogs, MessageDialogsRunModallyAndAnswerWithTheButtonPressed) {
     TQtDialogs dialogs;

@@ -9,7 +9,9 @@
 #include <filesystem>
 
 #include "core/Exceptions.h"
+#include "services/Dialogs.h"
 #include "services/SettingsFile.h"
+#include "support/ScriptedDialogs.h"
 #include "services/SettingsTestSupport.h"
 
 namespace vellumix {
@@ -124,6 +126,21 @@ TEST_F(SettingsFileTest, WriteIntoAnUncreatableFolderRaisesTheFileError) {
     } catch (const EInOutError& error) {
         EXPECT_NE(error.Message().find("Quorvane"), std::string::npos) << error.Message();
     }
+}
+
+TEST_F(SettingsFileTest, ProblemsCanBeShownAsAWarningOnce) {
+    testing::TDialogsScope dialogs;
+    dialogs->MessageAnswers = {mrOk};
+    ShowSettingsProblemsAsWarnings();
+    std::filesystem::create_directories(Folder.File("Quorvane"));
+    TSettingsFolder::WriteText(FileName, "GridX=integer:\n");
+    TSettingsFile file(FileName);
+    EXPECT_FALSE(file.Find("GridX").has_value());
+    EXPECT_FALSE(file.Find("GridY").has_value());
+    ASSERT_EQ(dialogs->Asked.size(), 1u);
+    EXPECT_EQ(dialogs->Asked[0].Kind, TMsgDlgType::mtWarning);
+    EXPECT_NE(dialogs->Asked[0].Text.find(FileName), std::string::npos);
+    EXPECT_NE(dialogs->Asked[0].Text.find("line 1 is not a setting"), std::string::npos) << dialogs->Asked[0].Text;
 }
 
 // Runs Body in a child process that ends with status 0 when Body returns normally.
