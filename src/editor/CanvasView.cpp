@@ -5,7 +5,9 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "core/StringUtils.h"
 #include "editor/MainForm.h"
+#include "expression/ExpressionEval.h"
 #include "editor/PanelFrame.h"
 #include "model/PageRendering.h"
 #include "platform/Bitmap.h"
@@ -74,12 +76,16 @@ void TMainForm::UpdateScrollRanges() {
 }
 
 void TMainForm::ApplyZoomText(const std::string& Text) {
-    std::string number = Text;
-    number.erase(std::remove(number.begin(), number.end(), ' '), number.end());
-    if (!number.empty() && number.back() == '%') number.pop_back();
-    bool ok = false;
-    const double percent = QString::fromStdString(number).toDouble(&ok);
-    if (!ok || percent / 100 < MinZoom || percent / 100 > MaxZoom) {
+    // A percentage, or any expression giving one ("150", "200%", "100*1.5").
+    std::string expression = TrimSpaces(Text);
+    if (!expression.empty() && expression.back() == '%') expression.pop_back();
+    double percent = 0;
+    try {
+        percent = double(EvaluateExpression(expression));
+    } catch (const Exception&) {
+        percent = 0;
+    }
+    if (!(percent / 100 >= MinZoom && percent / 100 <= MaxZoom)) {
         ZoomBox->setEditText(QString("%1%").arg(Round(Zoom * 100)));
         return;
     }

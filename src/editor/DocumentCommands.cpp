@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/ExportMode.h"
+#include "core/MathUtils.h"
 #include "core/StringUtils.h"
 #include "editor/About.h"
 #include "editor/AutoRecovery.h"
@@ -16,6 +17,7 @@
 #include "editor/MainForm.h"
 #include "editor/PleaseSupport.h"
 #include "editor/RecentFiles.h"
+#include "expression/ExpressionEval.h"
 #include "imaging/BitmapLoaders.h"
 #include "model/PageRendering.h"
 #include "platform/Screen.h"
@@ -34,7 +36,6 @@ const char* const SOpenFailed = "The file could not be opened: %s";
 const char* const SCreditFormat =
     "I would like to thank %s and others for making their software libraries available.";
 const char* const SCreditNames = "The Qt Company, the Independent JPEG Group, Jean-loup Gailly and Mark Adler";
-const char* const SNotAWholeNumber = "'%s' is not a valid whole number";
 const char* const HelpFileName = "guide/index.html";
 
 // The hourglass while a long step runs, restored on every path.
@@ -82,12 +83,7 @@ std::string ExportFilter() {
     return filter;
 }
 
-int32_t ParseDpi(const std::string& Text) {
-    bool ok = false;
-    const int value = QString::fromStdString(Text).trimmed().toInt(&ok);
-    if (!ok) throw Exception(FormatMessage(SNotAWholeNumber, Text.c_str()));
-    return value;
-}
+int32_t ParseDpi(const std::string& Text) { return RoundClamped(double(EvaluateExpression(Text))); }
 
 }  // namespace
 
@@ -245,8 +241,8 @@ void TMainForm::DropFile(const std::string& Path) {
 void TMainForm::ExportActionExecute() {
     std::string path = FolderOf(FileName) + ".emf";
     if (!SaveFileDialog(path, ExportFilter(), ofOverwritePrompt)) return;
-    // The numeric input dialog is not part of this build; the plain text input takes a
-    // whole number, and the export refuses one out of range with its own message.
+    // The numeric input dialog is not part of this build; the text input takes any
+    // expression, and the export refuses a resolution out of range with its own message.
     std::string text = std::to_string(ScreenPixelsPerInch());
     if (!InputQuery(StripEllipsis(Action("ExportAction")->text().toStdString()), "Export file DPI:", text, false,
                     120))

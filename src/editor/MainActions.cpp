@@ -317,6 +317,7 @@ void TMainForm::CreateToolBar() {
     ZoomBox = new QComboBox(bar);
     ZoomBox->setObjectName("ZoomBox");
     ZoomBox->setEditable(true);
+    ZoomBox->setInsertPolicy(QComboBox::NoInsert);  // typed zooms do not pile up in the list
     ZoomBox->setToolTip("Zoom");
     ZoomBox->setStatusTip("Zoom");
     ZoomBox->addItems({"25%", "50%", "75%", "100%", "150%", "200%", "400%", "800%"});

@@ -194,7 +194,7 @@ TEST_F(DocumentCommands, ExportAtSixtyFourDpiOfAnA4PageGives529By748Pixels) {
     TMainForm& form = Start({diagram});
     const std::string out = Path("page.png");
     Script().ChooseFile(out);
-    Script().Type("64");
+    Script().Type("32*2");  // number fields take expressions
     form.Action("ExportAction")->trigger();
     // The dialog starts in the diagram's folder with the metafile filter preselected.
     EXPECT_EQ(Script().SaveProposals, std::vector<std::string>{Path(".emf")});
@@ -204,6 +204,13 @@ TEST_F(DocumentCommands, ExportAtSixtyFourDpiOfAnA4PageGives529By748Pixels) {
     const QImage image(QString::fromStdString(out));
     EXPECT_EQ(image.size(), QSize(529, 748));
     EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
+
+    // A resolution out of range is refused with the export's message, and nothing is written.
+    Script().ChooseFile(Path("low.png"));
+    Script().Type("30");
+    form.Action("ExportAction")->trigger();
+    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"The export resolution must be between 64 and 2400 DPI."});
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("low.png"))));
 
     // Cancelling the resolution ends the command without output.
     Script().ChooseFile(Path("never.png"));

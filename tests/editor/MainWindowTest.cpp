@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -162,6 +163,22 @@ TEST_F(MainWindow, ToolbarStatusBarAndPanesAreLaidOutAsTheUserExpects) {
     EXPECT_EQ(form.TreeView->width(), 121);
     EXPECT_EQ(form.StatusPanels[1]->text(), "Page 1");
     EXPECT_EQ(Title(), "Vellumix");
+}
+
+TEST_F(MainWindow, TheZoomBoxTakesPercentagesAndExpressions) {
+    TMainForm& form = Start();
+    const struct {
+        const char* Typed;
+        double Zoom;
+    } cases[] = {{"200%", 2}, {"100*1.5", 1.5}, {"nonsense", 1.5}, {"1e9", 1.5}, {"25", 0.25}};
+    for (const auto& c : cases) {
+        form.ZoomBox->setFocus();
+        form.ZoomBox->lineEdit()->selectAll();
+        QTest::keyClicks(form.ZoomBox->lineEdit(), c.Typed);
+        QTest::keyClick(form.ZoomBox->lineEdit(), Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(form.Zoom, c.Zoom) << c.Typed;
+    }
+    EXPECT_EQ(form.ZoomBox->count(), 8);
 }
 
 }  // namespace
