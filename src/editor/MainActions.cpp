@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -324,6 +325,8 @@ void TMainForm::CreateToolBar() {
     ZoomBox->setMinimumContentsLength(5);
     connect(ZoomBox, &QComboBox::textActivated, this,
             [this](const QString& Text) { ApplyZoomText(Text.toStdString()); });
+    connect(ZoomBox->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { ApplyZoomText(ZoomBox->currentText().toStdString()); });
     bar->addWidget(ZoomBox);
     for (const char* name : {"ZoomAction", "MoveCanvasAction", "MouseEditAction"}) add(name);
     bar->addSeparator();
