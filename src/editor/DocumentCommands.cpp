@@ -232,9 +232,6 @@ void TMainForm::DropFile(const std::string& Path) {
         OpenFile();
     } else if (ext == "VLT") {
         LoadPaletteFile(Path);
-    } else {
-        // Pictures are inserted by the picture commands, which are not part of this build.
-        PicturePath = Path;
     }
 }
 

@@ -442,7 +442,12 @@ bool TMainForm::event(QEvent* Event) {
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
-    if (Event->mimeData()->hasUrls()) Event->acceptProposedAction();
+    // Only what a drop can open is accepted, so that the pointer tells the user beforehand:
+    // pictures are inserted by the picture commands, which are not part of this build.
+    const QList<QUrl> urls = Event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    const QString ext = QFileInfo(urls.first().toLocalFile()).suffix().toUpper();
+    if (ext == "VLM" || ext == "VLT") Event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* Event) {

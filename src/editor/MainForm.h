@@ -89,7 +89,7 @@ public:
     // Opens FileName without a dialog.
     void OpenFile();
     void LoadPaletteFile(const std::string& Path);
-    // A file dropped on the window, by its extension.
+    // A file dropped on the window, by its extension: a diagram is opened, a palette loaded.
     void DropFile(const std::string& Path);
     // The recovery copy of unsaved changes is brought up to date (removed when clean).
     void UpdateRecoveryCopy();
