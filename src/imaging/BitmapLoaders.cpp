@@ -13,6 +13,9 @@
 
 namespace vellumix {
 
+const char* const SErrorInBitmapData = "Error in bitmap data";
+const char* const SUnsupportedFileFormat = "Unsupported file format";
+
 void RegisterStandardCodecs(TBitmapLoaders& Loaders);  // StandardCodecs.cpp
 
 namespace {

@@ -8,6 +8,9 @@
 
 namespace vellumix {
 
+extern const char* const SErrorInBitmapData;     // "Error in bitmap data"
+extern const char* const SUnsupportedFileFormat; // "Unsupported file format"
+
 // A codec. Each has to implement only the stream or only the file operations: the
 // defaults of the other pair go through a temporary file or a file stream.
 class TBitmapLoader {
