@@ -3,6 +3,7 @@
 #include "imaging/BMPLoader.h"
 #include "imaging/BitmapLoaders.h"
 #include "imaging/GIFLoader.h"
+#include "imaging/ICOLoader.h"
 #include "imaging/JPEGLoader.h"
 #include "imaging/PCXLoader.h"
 #include "imaging/PNGLoader.h"
@@ -16,6 +17,7 @@ void RegisterStandardCodecs(TBitmapLoaders& Loaders) {
     Loaders.Add(&BMPLoader());
     Loaders.Add(&JPEGLoader());
     Loaders.Add(&PCXLoader());
+    Loaders.Add(&ICOLoader());
     Loaders.Add(&GIFLoader());
 }
 

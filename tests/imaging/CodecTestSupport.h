@@ -60,6 +60,16 @@ inline int LargestDifference(const TLinearBitmap& Bitmap, const QImage& Image) {
     return largest;
 }
 
+inline uint32_t GetLE(const TBytes& B, size_t At) {
+    return B[At] | (B[At + 1] << 8) | (B[At + 2] << 16) | (uint32_t(B[At + 3]) << 24);
+}
+
+// Colour value (red low) of a palette entry.
+inline uint32_t PaletteColorOf(const TLinearBitmap& Bitmap, int Index) {
+    const uint8_t* p = Bitmap.Palette.get() + 3 * Index;
+    return p[2] | (p[1] << 8) | (uint32_t(p[0]) << 16);
+}
+
 inline void Put16(TBytes& B, size_t At, uint32_t V) {
     B[At] = uint8_t(V);
     B[At + 1] = uint8_t(V >> 8);
