@@ -4,6 +4,7 @@
 #include "imaging/BitmapLoaders.h"
 #include "imaging/GIFLoader.h"
 #include "imaging/ICOLoader.h"
+#include "imaging/ImageDLLLoader.h"
 #include "imaging/JPEGLoader.h"
 #include "imaging/PCXLoader.h"
 #include "imaging/PNGLoader.h"
@@ -12,6 +13,7 @@
 namespace vellumix {
 
 void RegisterStandardCodecs(TBitmapLoaders& Loaders) {
+    Loaders.Add(&ImageDLLLoader());  // asked first: a plug-in wins an extension
     Loaders.Add(&WMFLoader());
     Loaders.Add(&PNGLoader());
     Loaders.Add(&BMPLoader());
