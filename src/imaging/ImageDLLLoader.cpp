@@ -68,6 +68,16 @@ std::string ForeignText(const char* Text, size_t Limit) {
     return result;
 }
 
+// The graphic class plug-in extensions are registered with: a linear graphic (it loads
+// by extension through the registry) of its own, so that a host takes out what it added.
+class TPluginGraphic : public TLinearGraphic {
+public:
+    static const TGraphicClass Class;
+    const TGraphicClass& GraphicClass() const override { return Class; }
+};
+const TGraphicClass TPluginGraphic::Class = {"TLinearGraphic",
+                                             [] { return std::unique_ptr<TGraphic>(new TPluginGraphic); }};
+
 [[noreturn]] void RaiseResult(int32_t Code, const char* OtherFormat) {
     switch (Code) {
         case 2: throw Exception("Unable to open file");
@@ -116,6 +126,7 @@ struct TExtBuffer {
 }  // namespace
 
 TImageDLLLoader::~TImageDLLLoader() {
+    if (!Libraries.empty()) TPicture::UnregisterGraphicClass(TPluginGraphic::Class);
     for (TImageDLLInfo& library : Libraries) dlclose(library.Handle);
 }
 
@@ -146,7 +157,7 @@ bool TImageDLLLoader::AddPlugins(const std::string& Folder) {
         if (auto save = reinterpret_cast<TLibGetFilter>(dlsym(handle, SaveFilterName)))
             info.SaveFilter = ForeignText(save(), 65536);
         for (const std::string& ext : FilterExtensions(info.LoadFilter))
-            TPicture::RegisterFileFormat(ext, ext, TLinearGraphic::Class);
+            TPicture::RegisterFileFormat(ext, ext, TPluginGraphic::Class);
         Libraries.push_back(std::move(info));
         added = true;
     }

@@ -2,6 +2,7 @@
 // extension that several accept.
 #include "imaging/BMPLoader.h"
 #include "imaging/BitmapLoaders.h"
+#include "imaging/CodecGraphics.h"
 #include "imaging/GIFLoader.h"
 #include "imaging/ICOLoader.h"
 #include "imaging/ImageDLLLoader.h"
@@ -21,6 +22,7 @@ void RegisterStandardCodecs(TBitmapLoaders& Loaders) {
     Loaders.Add(&PCXLoader());
     Loaders.Add(&ICOLoader());
     Loaders.Add(&GIFLoader());
+    RegisterCodecGraphics();
 }
 
 }  // namespace vellumix

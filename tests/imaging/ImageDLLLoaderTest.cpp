@@ -10,6 +10,7 @@
 #include "BitmapTestUtils.h"
 #include "CodecTestSupport.h"
 #include "imaging/ImageDLLLoader.h"
+#include "platform/Picture.h"
 #include "app/SampleDiagrams.h"
 #include "objects/ObjectClassRegistration.h"
 
@@ -44,6 +45,8 @@ TEST_F(ImageDLLLoaderTest, KeepsLibrariesWithTheFreeFunctionAndJoinsTheirFilters
     EXPECT_TRUE(Host.CanLoad("TIF"));
     EXPECT_TRUE(Host.CanLoad("TI"));
     EXPECT_FALSE(Host.CanSave("TIF"));
+    // The picture container learns the plug-in's extensions while the host lives.
+    EXPECT_NE(TPicture::FindGraphicClass("tiff"), nullptr);
 }
 
 TEST_F(ImageDLLLoaderTest, RecordsBecomeBitmapsWithTheirColourSpaceAndPlanes) {
