@@ -16,6 +16,11 @@ namespace vellumix {
 
 namespace {
 
+// Every 8 x 8 block costs at least one bit of its first scan, so a file describes at most
+// 512 pixels per byte; twice that leaves room for files cut short (libjpeg fills what is
+// missing), and keeps a few hostile bytes from declaring gigabytes of pixels.
+constexpr int64_t MaxPixelsPerByte = 1024;
+
 // libjpeg's own working memory is held to this; larger needs end in its out-of-memory error.
 constexpr long MaxLibraryMemory = 512L << 20;
 
@@ -74,7 +79,9 @@ TDecodeResult Decode(const std::vector<uint8_t>& Data, TLinearBitmap& Bitmap, TE
     info.out_color_space = gray ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
     jpeg_calc_output_dimensions(&info);
     try {
-        if (int64_t(info.output_width) * info.output_height > MaxBitmapPixels) throw ELinearBitmap(SInvalidBitmapSize);
+        const int64_t pixels = int64_t(info.output_width) * info.output_height;
+        if (pixels > MaxBitmapPixels || pixels > int64_t(Data.size()) * MaxPixelsPerByte)
+            throw ELinearBitmap(SInvalidBitmapSize);
         Bitmap.New(int32_t(info.output_width), int32_t(info.output_height), gray ? lpfIndexed8 : lpfBGR24);
         if (gray) Bitmap.CopyPaletteFrom(nullptr);
         if (cmyk) work = new std::vector<uint8_t>(size_t(info.output_width) * 4);
