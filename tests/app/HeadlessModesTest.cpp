@@ -366,11 +366,13 @@ TEST_F(HeadlessModes, ConvertReadsAndWritesEveryFormat) {
     const QImage original = QImage(Path("page.png")).convertToFormat(QImage::Format_RGB32);
     struct TCase {
         const char* Ext;
-        int Tolerance;  // largest channel difference after the round trip
+        int Largest;  // channel difference after the round trip
+        double Mean;
     };
-    // The page has few colours: even GIF keeps them exactly.
-    for (const TCase c : {TCase{"bmp", 0}, TCase{"pcx", 0}, TCase{"gif", 0}, TCase{"emf", 0}, TCase{"wmf", 0},
-                          TCase{"jpg", 40}}) {
+    // The page has few colours: even GIF keeps them exactly. JPEG blurs the colours of
+    // sharp edges (its colour planes have half the resolution) but little else.
+    for (const TCase c : {TCase{"bmp", 0, 0}, TCase{"pcx", 0, 0}, TCase{"gif", 0, 0}, TCase{"emf", 0, 0},
+                          TCase{"wmf", 0, 0}, TCase{"jpg", 255, 1.0}}) {
         const std::string there = std::string("page.") + c.Ext, back = std::string("back-") + c.Ext + ".png";
         TRun run = Run({"--convert", Path("page.png"), Path(there)});
         ASSERT_EQ(run.ExitCode, 0) << c.Ext << run.Err;
@@ -379,13 +381,18 @@ TEST_F(HeadlessModes, ConvertReadsAndWritesEveryFormat) {
         const QImage copy = QImage(Path(back)).convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(copy.size(), original.size()) << c.Ext;
         int largest = 0;
-        for (int y = 0; y < copy.height(); y += 3)
-            for (int x = 0; x < copy.width(); x += 3) {
+        double total = 0;
+        for (int y = 0; y < copy.height(); ++y)
+            for (int x = 0; x < copy.width(); ++x) {
                 const QRgb a = original.pixel(x, y), b = copy.pixel(x, y);
-                largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                    std::abs(qBlue(a) - qBlue(b))});
+                for (const int d : {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))}) {
+                    largest = std::max(largest, d);
+                    total += d;
+                }
             }
-        EXPECT_LE(largest, c.Tolerance) << c.Ext;
+        EXPECT_LE(largest, c.Largest) << c.Ext;
+        EXPECT_LE(total / (3.0 * copy.width() * copy.height()), c.Mean) << c.Ext;
     }
     // Icons: a real one through PNG and back.
     const std::string icon = std::string(VELLUMIX_TEST_DATA) + "/codecs/bugcatcher.ico";
