@@ -6,9 +6,13 @@
 #include "BitmapTestUtils.h"
 #include "core/MemStream.h"
 #include "imaging/BitmapLoaders.h"
+#include "imaging/GIFLoader.h"
 #include "imaging/ICOLoader.h"
+#include "imaging/ImageDLLLoader.h"
 #include "imaging/JPEGLoader.h"
+#include "imaging/GIFLoader.h"
 #include "imaging/ICOLoader.h"
+#include "imaging/ImageDLLLoader.h"
 #include "imaging/JPEGLoader.h"
 #include "imaging/PNGLoader.h"
 #include "imaging/WMFLoader.h"
@@ -55,6 +59,11 @@ TEST(BitmapLoaders, CombinedFiltersListEveryExtensionOnceAndThePairsSorted) {
 }
 
 TEST(BitmapLoaders, TheProgramsRegistryHoldsEveryCodecInItsOrder) {
+    // The plug-in host is asked first, so a plug-in wins an extension a built-in codec has.
+    ASSERT_EQ(BitmapLoaders().Count(), 8);
+    EXPECT_EQ(BitmapLoaders()[0], &ImageDLLLoader());
+    EXPECT_EQ(BitmapLoaders()[1], &WMFLoader());
+    EXPECT_EQ(BitmapLoaders()[7], &GIFLoader());
     EXPECT_EQ(&BitmapLoaders().FindLoader("MNG"), &PNGLoader());
     EXPECT_EQ(&BitmapLoaders().FindLoader("jpe"), &JPEGLoader());
     EXPECT_EQ(&BitmapLoaders().FindSaver("cur"), &ICOLoader());
