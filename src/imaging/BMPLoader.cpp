@@ -13,7 +13,7 @@ constexpr uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3;
 constexpr int64_t OldHeaderSize = 10;
 // A run-length image may skip most of its pixels, but not more than this many per byte of
 // data: a bound far beyond real files that keeps hostile sizes from taking memory.
-constexpr int64_t MaxRunLengthPixelsPerByte = 4096;
+constexpr int64_t MaxRunLengthPixelsPerByte = 1024;
 
 // The 16 colours of the old format's 4-bit table, as red, green, blue.
 constexpr uint8_t StandardColors[16][3] = {
@@ -149,6 +149,8 @@ std::unique_ptr<TUniDIB> DecodeBMP(const uint8_t* Data, size_t Size, bool LongHe
         if (pixels > (dataBytes + 1) * MaxRunLengthPixelsPerByte) return nullptr;
     } else {
         // Every row but the last advances by its length rounded up to 4 bytes.
+        // Rows shorter than their pixels (old files state their own length) are damage.
+        if (h.RowLength < (int64_t(h.Width) * h.Bits + 7) / 8) return nullptr;
         const int64_t imageRow = (int64_t(h.Width) * std::min(h.Bits, 32) + 31) / 32 * 4;
         const int64_t advance = (h.RowLength + 3) / 4 * 4;
         if ((height - 1) * advance + std::min(h.RowLength, imageRow) > dataBytes) return nullptr;

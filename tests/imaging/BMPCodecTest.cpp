@@ -188,7 +188,9 @@ TEST(BMPCodec, FilesNeitherReaderKnowsAreRefused) {
     cut.resize(cut.size() - 2);
     const TBytes inputs[] = {{}, {'G', 'I', 'F', '8'}, twoPlanes, badCompression, cut,
                              // 2^30 pixels declared by a file of a few bytes
-                             {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 24}};
+                             {0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 24},
+                             // an old file whose rows are shorter than their pixels
+                             {0, 0, 0, 4, 0, 0x72, 0, 0, 1, 4, 0x12}};
     for (const TBytes& input : inputs) {
         TLinearBitmap bitmap;
         EXPECT_THROW_MESSAGE(LoadBytes(BMPLoader(), input, bitmap, "BMP"), Exception, "Unsupported file format");
