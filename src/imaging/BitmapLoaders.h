@@ -57,4 +57,8 @@ void UnregisterBitmapLoader(TBitmapLoader* Loader);
 // Upper-cases ASCII letters, as extensions are compared.
 std::string UpperCaseExt(std::string Ext);
 
+// Every "*." pattern of a filter: the run of letters, digits and "_" after it, upper-cased,
+// each once, in order of first appearance.
+std::vector<std::string> FilterExtensions(const std::string& Filter);
+
 }  // namespace vellumix

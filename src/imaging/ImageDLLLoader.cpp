@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <filesystem>
 
@@ -88,23 +87,6 @@ const TGraphicClass TPluginGraphic::Class = {"TLinearGraphic",
     }
 }
 
-bool IsExtensionChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// Patterns "*.EXT" of a filter, each once, in order of first appearance.
-std::vector<std::string> FilterExtensions(const std::string& Filter) {
-    const std::string upper = UpperCaseExt(Filter);
-    std::vector<std::string> result;
-    for (size_t at = upper.find("*."); at != std::string::npos; at = upper.find("*.", at)) {
-        at += 2;
-        size_t end = at;
-        while (end < upper.size() && IsExtensionChar(upper[end])) ++end;
-        std::string ext = upper.substr(at, end - at);
-        if (!ext.empty() && std::find(result.begin(), result.end(), ext) == result.end()) result.push_back(ext);
-        at = end;
-    }
-    return result;
-}
-
 std::string JoinFilters(const std::vector<std::string>& Filters) {
     std::string joined;
     for (const std::string& filter : Filters) {
@@ -157,7 +139,7 @@ bool TImageDLLLoader::AddPlugins(const std::string& Folder) {
         if (auto save = reinterpret_cast<TLibGetFilter>(dlsym(handle, SaveFilterName)))
             info.SaveFilter = ForeignText(save(), 65536);
         for (const std::string& ext : FilterExtensions(info.LoadFilter))
-            TPicture::RegisterFileFormat(ext, ext, TPluginGraphic::Class);
+            if (!ext.empty()) TPicture::RegisterFileFormat(ext, ext, TPluginGraphic::Class);
         Libraries.push_back(std::move(info));
         added = true;
     }
