@@ -166,7 +166,7 @@ void RecordToBitmap(const TImageContainer& Record, TLinearBitmap& Bitmap) {
     if (channels == 0) throw ELinearBitmap("Unsupported bitmap format");
     TLinearPixelFormat format;
     if (Record.PixelType == 0x21) format = lpfGray16;
-    else if (channels == 1 && kind != 1) format = lpfIndexed8;
+    else if (channels == 1) format = lpfIndexed8;
     else if (Record.PixelType == 0x03) format = lpfBGR24;
     else if (Record.PixelType == 0x04) format = lpfBGRX32;
     else if (kind == 1 && channels >= 2) format = lpfBGR24;

@@ -104,6 +104,51 @@ TEST_F(ImageDLLLoaderTest, SavingLendsTheBitmapAndReportsResults) {
     EXPECT_THROW_MESSAGE(Host.SaveToFile(file, "TIF", bitmap), ELinearBitmap, "Unsupported file format");
 }
 
+TEST(ImageDLLLoaderRecords, PixelTypesChooseTheBitmapFormat) {
+    uint8_t pixels[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    uint8_t palette[PaletteBytes] = {};
+    palette[3] = 77;
+    struct TCase {
+        int32_t PixelType;
+        void* Palette;
+        TLinearPixelFormat Format;  // lpfNone: refused with Message
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {0x01, palette, lpfIndexed8, ""},   {0x11, nullptr, lpfIndexed8, ""},
+        {0x21, nullptr, lpfGray16, ""},     {0x03, nullptr, lpfBGR24, ""},
+        {0x00, nullptr, lpfNone, "Unsupported bitmap format"},
+        {0x10, nullptr, lpfNone, "Unsupported bitmap format"},
+        {0x05, nullptr, lpfNone, "Unsupported pixel format"},
+        {0x22, nullptr, lpfNone, "Unsupported pixel format"},
+    };
+    for (const TCase& c : cases) {
+        TImageContainer record{};
+        record.Width = 2;
+        record.Height = 1;
+        record.PixelType = c.PixelType;
+        record.Pixels = pixels;
+        record.Palette = c.Palette;
+        TLinearBitmap bitmap;
+        if (c.Format == lpfNone) {
+            EXPECT_THROW_MESSAGE(RecordToBitmap(record, bitmap), ELinearBitmap, c.Message);
+            continue;
+        }
+        RecordToBitmap(record, bitmap);
+        ASSERT_EQ(bitmap.PixelFormat, c.Format) << c.PixelType;
+        EXPECT_EQ(Pixels(bitmap), TBytes(pixels, pixels + 2 * bitmap.PixelSize)) << c.PixelType;
+        if (c.Format == lpfIndexed8) EXPECT_EQ(bitmap.Palette[3], c.Palette != nullptr ? 77 : 1) << c.PixelType;
+    }
+    // Sizes a plug-in cannot mean are refused before anything is read.
+    TImageContainer huge{};
+    huge.Width = 1 << 16;
+    huge.Height = 1 << 16;
+    huge.PixelType = 3;
+    huge.Pixels = pixels;
+    TLinearBitmap bitmap;
+    EXPECT_THROW_MESSAGE(RecordToBitmap(huge, bitmap), ELinearBitmap, "Invalid bitmap size");
+}
+
 TEST(ImageDLLLoaderColorSpaces, LabMidGreyIsGrey) {
     TLinearBitmap bitmap(1, 1, lpfBGR24);
     // L 50 (byte 127.5 rounded), a and b neutral.
