@@ -111,3 +111,29 @@ TEST(FloatEdit, RangeChangesMoveTheValue) {
 
 }  // namespace
 }  // namespace vellumix
+
+namespace vellumix {
+namespace {
+
+TEST(FloatEdit, RightAlignedTextTooLongForTheButtonsTurnsLeftAligned) {
+    TFloatEdit edit;
+    edit.resize(90, 24);
+    edit.SetMax(1000);
+    edit.SetSpinIncrement(1);
+    edit.SetAlignment(Qt::AlignRight);
+    ASSERT_TRUE(edit.alignment() & Qt::AlignRight);
+    const std::string longText = "1+1+1+1+1+1+1+1+1+1+1+1+1+1";
+    testing::Type(edit, longText);
+    EXPECT_TRUE(edit.alignment() & Qt::AlignLeft);
+    testing::Type(edit, longText + "+1");  // longer still: stays left
+    EXPECT_TRUE(edit.alignment() & Qt::AlignLeft);
+    testing::Type(edit, "1+1");
+    EXPECT_TRUE(edit.alignment() & Qt::AlignRight);
+
+    edit.SetSpinIncrement(0);  // without buttons right alignment is kept whatever the length
+    testing::Type(edit, longText);
+    EXPECT_TRUE(edit.alignment() & Qt::AlignRight);
+}
+
+}  // namespace
+}  // namespace vellumix
