@@ -29,7 +29,7 @@ char DecimalSeparator() {
     return point == QStringLiteral(",") ? ',' : '.';
 }
 
-TFloatEdit::TFloatEdit(QWidget* Parent) : TValueEdit(Parent) {
+TFloatEdit::TFloatEdit(QWidget* Parent) : TRangedEdit<long double>(Parent) {
     UpdateText();
 }
 
@@ -37,27 +37,6 @@ void TFloatEdit::SetValue(long double Value) {
     if (Value == Value_ && Valid()) return;
     Value_ = !(Value <= Max_) ? Max_ : Value < Min_ ? Min_ : Value;
     UpdateText();
-}
-
-void TFloatEdit::SetMin(long double Value) {
-    Min_ = Value;
-    if (Value > Value_) {
-        Value_ = Value;
-        UpdateText();
-    }
-}
-
-void TFloatEdit::SetMax(long double Value) {
-    Max_ = Value;
-    if (Value < Value_) {
-        Value_ = Value;
-        UpdateText();
-    }
-}
-
-void TFloatEdit::SetSpinIncrement(long double Value) {
-    SpinIncrement_ = Value;
-    SetSpinButtons(Value != 0);
 }
 
 void TFloatEdit::SetFormatString(const std::string& Value) {

@@ -45,42 +45,43 @@ bool AskUntilValid(TNumberInputForm& Form, const std::function<void(long double 
     return false;
 }
 
+// Builds the dialog around a new field of the given range and asks until done.
+template <class TEdit, class TNumber, class TCheck>
+bool AskNumber(const std::string& Caption, const std::string& Prompt, TNumber& Value, TNumber SpinIncrement,
+               int32_t Width, TNumber Min, TNumber Max, TCheck CheckResult) {
+    auto* edit = new TEdit();
+    edit->SetMin(Min);
+    edit->SetMax(Max);
+    edit->SetValue(Value);
+    edit->SetSpinIncrement(SpinIncrement);
+    TNumberInputForm form(DecodeMessageText(Caption), DecodeMessageText(Prompt), edit, Width);
+    if (!AskUntilValid(form, [&](long double Result) { CheckResult(*edit, Result); })) return false;
+    Value = edit->Value();
+    return true;
+}
+
 }  // namespace
 
 bool InputInteger(const std::string& Caption, const std::string& Prompt, int32_t& Value, int32_t SpinIncrement,
                   int32_t Width, int32_t Min, int32_t Max) {
-    auto* edit = new TIntegerEdit();
-    edit->SetMin(Min);
-    edit->SetMax(Max);
-    edit->SetValue(Value);
-    edit->SetSpinIncrement(SpinIncrement);
-    TNumberInputForm form(DecodeMessageText(Caption), DecodeMessageText(Prompt), edit, Width);
-    const bool accepted = AskUntilValid(form, [&](long double Result) {
+    return AskNumber<TIntegerEdit>(Caption, Prompt, Value, SpinIncrement, Width, Min, Max,
+                                   [&](TIntegerEdit& Edit, long double Result) {
         if (std::isnan(Result) || std::fabs(Result - std::round(Result)) > 1e-4L)
             throw EExpressionError(SValueMustBeInteger, 0);
         if (Result < Min || Result > Max)
             throw EExpressionError(RangeMessage(std::to_string(Min), std::to_string(Max)), 0);
-        edit->SetValue(int32_t(std::round(Result)));
+        Edit.SetValue(int32_t(std::round(Result)));
     });
-    if (accepted) Value = edit->Value();
-    return accepted;
 }
 
 bool InputFloat(const std::string& Caption, const std::string& Prompt, long double& Value, long double SpinIncrement,
                 int32_t Width, long double Min, long double Max) {
-    auto* edit = new TFloatEdit();
-    edit->SetMin(Min);
-    edit->SetMax(Max);
-    edit->SetValue(Value);
-    edit->SetSpinIncrement(SpinIncrement);
-    TNumberInputForm form(DecodeMessageText(Caption), DecodeMessageText(Prompt), edit, Width);
-    const bool accepted = AskUntilValid(form, [&](long double Result) {
+    return AskNumber<TFloatEdit>(Caption, Prompt, Value, SpinIncrement, Width, Min, Max,
+                                 [&](TFloatEdit& Edit, long double Result) {
         if (!(Result >= Min && Result <= Max))
-            throw EExpressionError(RangeMessage(edit->FormatValue(Min), edit->FormatValue(Max)), 0);
-        edit->SetValue(Result);
+            throw EExpressionError(RangeMessage(Edit.FormatValue(Min), Edit.FormatValue(Max)), 0);
+        Edit.SetValue(Result);
     });
-    if (accepted) Value = edit->Value();
-    return accepted;
 }
 
 }  // namespace vellumix

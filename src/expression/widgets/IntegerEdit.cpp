@@ -49,34 +49,13 @@ bool ReadPlainInteger(const std::string& Text, int32_t& Value) {
     return true;
 }
 
-TIntegerEdit::TIntegerEdit(QWidget* Parent) : TValueEdit(Parent) {
+TIntegerEdit::TIntegerEdit(QWidget* Parent) : TRangedEdit<int32_t>(Parent) {
     UpdateText();
 }
 
 void TIntegerEdit::SetValue(int32_t Value) {
     Value_ = Value > Max_ ? Max_ : Value < Min_ ? Min_ : Value;
     UpdateText();
-}
-
-void TIntegerEdit::SetMin(int32_t Value) {
-    Min_ = Value;
-    if (Value > Value_) {
-        Value_ = Value;
-        UpdateText();
-    }
-}
-
-void TIntegerEdit::SetMax(int32_t Value) {
-    Max_ = Value;
-    if (Value < Value_) {
-        Value_ = Value;
-        UpdateText();
-    }
-}
-
-void TIntegerEdit::SetSpinIncrement(int32_t Value) {
-    SpinIncrement_ = Value;
-    SetSpinButtons(Value != 0);
 }
 
 void TIntegerEdit::SpinUp() {

@@ -1,5 +1,7 @@
 #pragma once
 // Typing into a numeric field as the user does, and counting its notifications.
+#include <gtest/gtest.h>
+
 #include <QTest>
 #include <string>
 
@@ -20,6 +22,19 @@ struct TChangeCounter {
     }
     int Count = 0;
 };
+
+// Types each case's Text into a new field holding 42 and checks what it made of it.
+template <class TEdit, class TCase, size_t N>
+void ExpectTypedResults(const TCase (&Cases)[N], bool SimpleValue) {
+    for (const TCase& c : Cases) {
+        TEdit edit;
+        edit.SimpleValue = SimpleValue;
+        edit.SetValue(42);
+        Type(edit, c.Text);
+        EXPECT_EQ(edit.Valid(), c.Valid) << c.Text;
+        EXPECT_EQ(edit.Value(), c.Value) << c.Text;
+    }
+}
 
 inline bool ShowsInvalidColour(const TValueEdit& Edit) {
     return Edit.palette().color(QPalette::Text) == Edit.InvalidTextColor;

@@ -49,14 +49,7 @@ TEST(FloatEdit, SimpleValueReadsOnlyPlainNumbers) {
         {"2+2", false, 42}, {"2,25", true, 2.25L}, {"1.5e1", true, 15}, {"inf", false, 42},
         {"", false, 42},    {"-1", false, 0},      {"7,5,1", false, 42},
     };
-    for (const auto& c : cases) {
-        TFloatEdit edit;
-        edit.SimpleValue = true;
-        edit.SetValue(42);
-        Type(edit, c.Text);
-        EXPECT_EQ(edit.Valid(), c.Valid) << c.Text;
-        EXPECT_EQ(edit.Value(), c.Value) << c.Text;
-    }
+    testing::ExpectTypedResults<TFloatEdit>(cases, true);
 }
 
 TEST(FloatEdit, SpinsByStepsOrFactors) {

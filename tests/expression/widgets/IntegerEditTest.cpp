@@ -62,13 +62,7 @@ TEST(IntegerEdit, AcceptsOnlyNearlyWholeResults) {
         {"(", false, 42},
         {"1e30", false, 100},  // far beyond 32 bits: still only clamped
     };
-    for (const TTypedCase& c : cases) {
-        TIntegerEdit edit;
-        edit.SetValue(42);
-        Type(edit, c.Text);
-        EXPECT_EQ(edit.Valid(), c.Valid) << c.Text;
-        EXPECT_EQ(edit.Value(), c.Value) << c.Text;
-    }
+    testing::ExpectTypedResults<TIntegerEdit>(cases, false);
 }
 
 TEST(IntegerEdit, SimpleValueReadsOnlyPlainNumbers) {
@@ -76,14 +70,7 @@ TEST(IntegerEdit, SimpleValueReadsOnlyPlainNumbers) {
         {"2+2", false, 42}, {"17", true, 17}, {"$1F", true, 31}, {" 8 ", true, 8},
         {"1.0", false, 42}, {"$", false, 42}, {"99999999999", false, 42},
     };
-    for (const TTypedCase& c : cases) {
-        TIntegerEdit edit;
-        edit.SimpleValue = true;
-        edit.SetValue(42);
-        Type(edit, c.Text);
-        EXPECT_EQ(edit.Valid(), c.Valid) << c.Text;
-        EXPECT_EQ(edit.Value(), c.Value) << c.Text;
-    }
+    testing::ExpectTypedResults<TIntegerEdit>(cases, true);
 }
 
 TEST(IntegerEdit, PropertySettersClampAndRewriteWithoutNotifying) {
