@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/OldVersionDiagrams.h"
@@ -389,6 +390,53 @@ TEST_F(HeadlessModes, ConvertKeepsEveryPixel) {
     const QImage original(Path("page.png")), copy(Path("copy.png"));
     ASSERT_FALSE(original.isNull());
     EXPECT_EQ(copy.convertToFormat(QImage::Format_RGB32), original.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(HeadlessModes, ConvertReadsAndWritesEveryFormat) {
+    ASSERT_EQ(Run({"--export", Path("page.png"), "--dpi", "64", Path("sample.vlm")}).ExitCode, 0);
+    const QImage original = QImage(Path("page.png")).convertToFormat(QImage::Format_RGB32);
+    struct TCase {
+        const char* Ext;
+        int Largest;  // channel difference after the round trip
+        double Mean;
+    };
+    // The page has few colours: even GIF keeps them exactly. JPEG blurs the colours of
+    // sharp edges (its colour planes have half the resolution) but little else.
+    for (const TCase c : {TCase{"bmp", 0, 0}, TCase{"pcx", 0, 0}, TCase{"gif", 0, 0}, TCase{"emf", 0, 0},
+                          TCase{"wmf", 0, 0}, TCase{"jpg", 255, 1.0}}) {
+        const std::string there = std::string("page.") + c.Ext, back = std::string("back-") + c.Ext + ".png";
+        TRun run = Run({"--convert", Path("page.png"), Path(there)});
+        ASSERT_EQ(run.ExitCode, 0) << c.Ext << run.Err;
+        run = Run({"--convert", Path(there), Path(back)});
+        ASSERT_EQ(run.ExitCode, 0) << c.Ext << run.Err;
+        const QImage copy = QImage(Path(back)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(copy.size(), original.size()) << c.Ext;
+        int largest = 0;
+        double total = 0;
+        for (int y = 0; y < copy.height(); ++y)
+            for (int x = 0; x < copy.width(); ++x) {
+                const QRgb a = original.pixel(x, y), b = copy.pixel(x, y);
+                for (const int d : {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))}) {
+                    largest = std::max(largest, d);
+                    total += d;
+                }
+            }
+        EXPECT_LE(largest, c.Largest) << c.Ext;
+        EXPECT_LE(total / (3.0 * copy.width() * copy.height()), c.Mean) << c.Ext;
+    }
+    // Icons: a real one through PNG and back.
+    const std::string icon = std::string(VELLUMIX_TEST_DATA) + "/codecs/bugcatcher.ico";
+    ASSERT_EQ(Run({"--convert", QString::fromStdString(icon), Path("icon.png")}).ExitCode, 0);
+    ASSERT_EQ(Run({"--convert", Path("icon.png"), Path("icon.ico")}).ExitCode, 0);
+    ASSERT_EQ(Run({"--convert", Path("icon.ico"), Path("icon-back.png")}).ExitCode, 0);
+    EXPECT_EQ(QImage(Path("icon-back.png")).convertToFormat(QImage::Format_RGB32),
+              QImage(Path("icon.png")).convertToFormat(QImage::Format_RGB32));
+    // A page is too large for an icon; nothing is written.
+    const TRun tooLarge = Run({"--convert", Path("page.png"), Path("page.ico")});
+    EXPECT_EQ(tooLarge.ExitCode, 1);
+    EXPECT_EQ(tooLarge.Err, "Image is too large for icon\n");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("page.ico")));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     vellumix::TApplication app(argc, argv);
     vellumix::tour::TTour tour;
     vellumix::tour::AddServicesSteps(tour);
+    vellumix::tour::AddNumericEditSteps(tour);
     vellumix::tour::AddEditorSteps(tour);
     return tour.Run(folder, filter) == 0 ? 0 : 1;
 }
