@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "app/ExportMode.h"
-#include "core/MathUtils.h"
 #include "core/StringUtils.h"
 #include "editor/About.h"
 #include "editor/AutoRecovery.h"
@@ -17,7 +16,7 @@
 #include "editor/MainForm.h"
 #include "editor/PleaseSupport.h"
 #include "editor/RecentFiles.h"
-#include "expression/ExpressionEval.h"
+#include "expression/widgets/InputNumber.h"
 #include "imaging/BitmapLoaders.h"
 #include "model/PageRendering.h"
 #include "platform/Screen.h"
@@ -82,8 +81,6 @@ std::string ExportFilter() {
     for (const auto& [description, pattern] : pairs) filter += (filter.empty() ? "" : "|") + description + "|" + pattern;
     return filter;
 }
-
-int32_t ParseDpi(const std::string& Text) { return RoundClamped(double(EvaluateExpression(Text))); }
 
 }  // namespace
 
@@ -238,13 +235,10 @@ void TMainForm::DropFile(const std::string& Path) {
 void TMainForm::ExportActionExecute() {
     std::string path = FolderOf(FileName) + ".emf";
     if (!SaveFileDialog(path, ExportFilter(), ofOverwritePrompt)) return;
-    // The numeric input dialog is not part of this build; the text input takes any
-    // expression, and the export refuses a resolution out of range with its own message.
-    std::string text = std::to_string(ScreenPixelsPerInch());
-    if (!InputQuery(StripEllipsis(Action("ExportAction")->text().toStdString()), "Export file DPI:", text, false,
-                    120))
+    int32_t dpi = ScreenPixelsPerInch();
+    if (!InputInteger(StripEllipsis(Action("ExportAction")->text().toStdString()), "Export file DPI:", dpi, 1, 120,
+                      MinExportDpi, MaxExportDpi))
         return;
-    const int32_t dpi = ParseDpi(text);
     TWaitCursor wait;
     ExportPage(Document, ActivePage, dpi, path);
 }

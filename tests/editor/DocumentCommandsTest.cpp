@@ -200,8 +200,10 @@ TEST_F(DocumentCommands, ExportAtSixtyFourDpiOfAnA4PageGives529By748Pixels) {
     TMainForm& form = Start({diagram});
     const std::string out = Path("page.png");
     Script().ChooseFile(out);
-    Script().Type("32*2");  // number fields take expressions
-    form.Action("ExportAction")->trigger();
+    {
+        TNumberAnswers resolution({"32*2"});  // number fields take expressions
+        form.Action("ExportAction")->trigger();
+    }
     // The dialog starts in the diagram's folder with the metafile filter preselected.
     EXPECT_EQ(Script().SaveProposals, std::vector<std::string>{Path(".emf")});
     const std::string& filter = Script().SaveFilters.at(0);
@@ -211,17 +213,21 @@ TEST_F(DocumentCommands, ExportAtSixtyFourDpiOfAnA4PageGives529By748Pixels) {
     EXPECT_EQ(image.size(), QSize(529, 748));
     EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
 
-    // A resolution out of range is refused with the export's message, and nothing is written.
+    // A resolution out of range is refused and asked again; cancelling then writes nothing.
     Script().ChooseFile(Path("low.png"));
-    Script().Type("30");
-    form.Action("ExportAction")->trigger();
-    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"The export resolution must be between 64 and 2400 DPI."});
+    {
+        TNumberAnswers resolution({"30", nullptr});
+        form.Action("ExportAction")->trigger();
+    }
+    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Value not in allowed range: [64 - 2400]."});
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("low.png"))));
 
     // Cancelling the resolution ends the command without output.
     Script().ChooseFile(Path("never.png"));
-    Script().Cancel();
-    form.Action("ExportAction")->trigger();
+    {
+        TNumberAnswers resolution({nullptr});
+        form.Action("ExportAction")->trigger();
+    }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("never.png"))));
 }
 

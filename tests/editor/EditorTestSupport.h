@@ -22,6 +22,9 @@
 #include "services/ProgramSetupRegistry.h"
 #include "support/ScriptedDialogs.h"
 #include "editor/MainForm.h"
+#include "expression/widgets/NumberInputForm.h"
+#include "expression/widgets/ValueEdit.h"
+#include <QPushButton>
 #include "model/Document.h"
 
 namespace vellumix {
@@ -60,6 +63,39 @@ public:
     }
     std::vector<std::string> Questions() const { return Of(TMsgDlgType::mtConfirmation); }
     std::vector<std::string> Errors() const { return Of(TMsgDlgType::mtError); }
+};
+
+// Answers the number input dialog through its real widgets whenever it shows: each entry
+// is the text typed, then OK; null presses Cancel. Any other modal window fails the test.
+class TNumberAnswers {
+public:
+    explicit TNumberAnswers(std::deque<const char*> Texts) : Texts(std::move(Texts)) {
+        QObject::connect(&Poll, &QTimer::timeout, [this] { Answer(); });
+        Poll.start(0);
+    }
+
+private:
+    void Answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        auto* form = dynamic_cast<TNumberInputForm*>(modal);
+        if (!form || Texts.empty()) {
+            ADD_FAILURE() << "unexpected window: " << modal->windowTitle().toStdString();
+            if (auto* dialog = dynamic_cast<QDialog*>(modal)) dialog->reject();
+            return;
+        }
+        const char* text = Texts.front();
+        Texts.pop_front();
+        if (!text) {
+            form->CancelButton()->click();
+            return;
+        }
+        form->Edit()->selectAll();
+        form->Edit()->insert(QString::fromUtf8(text));
+        form->OKButton()->click();
+    }
+    std::deque<const char*> Texts;
+    QTimer Poll;
 };
 
 // The editor's own dialogs, other programs and web pages.
