@@ -78,35 +78,105 @@ inline uint32_t SumOfMagnitudes(const uint8_t* __restrict Bytes, size_t Count) {
     return sum;
 }
 
+
+// Sub, Average and Paeth chain each byte to the one a pixel before it, so that a row is
+// undone pixel by pixel; all the bytes of one pixel go through together in the lanes of
+// a vector, 16 bits wide so that the predictors' sums and differences fit.
+using TPixelBytes = uint8_t __attribute__((vector_size(8)));
+using TPixelLanes = int16_t __attribute__((vector_size(16)));
+
+template <size_t Bpp>
+TPixelLanes LoadPixel(const uint8_t* From) {
+    TPixelBytes bytes = {};
+    std::memcpy(&bytes, From, Bpp);
+    return __builtin_convertvector(bytes, TPixelLanes);
+}
+
+template <size_t Bpp>
+void StorePixel(uint8_t* To, TPixelLanes Lanes) {
+    const TPixelBytes bytes = __builtin_convertvector(Lanes, TPixelBytes);
+    std::memcpy(To, &bytes, Bpp);
+}
+
+inline TPixelLanes Magnitude(TPixelLanes Value) {
+    const TPixelLanes sign = Value >> 15;
+    return (Value ^ sign) - sign;
+}
+
+// Filters 1, 3 and 4 of a row of whole pixels of Bpp bytes; the pixel left of the first
+// and the one above it count as zero.
+template <size_t Bpp>
+void UnfilterPixels(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Count) {
+    TPixelLanes left = {};
+    TPixelLanes upperLeft = {};
+    for (size_t i = 0; i + Bpp <= Count; i += Bpp) {
+        const TPixelLanes x = LoadPixel<Bpp>(Row + i);
+        if (Filter == 1) {
+            left = (x + left) & 0xFF;
+        } else {
+            const TPixelLanes above = LoadPixel<Bpp>(Prior + i);
+            if (Filter == 3) {
+                left = (x + ((left + above) >> 1)) & 0xFF;
+            } else {
+                const TPixelLanes p = above - upperLeft, q = left - upperLeft;
+                const TPixelLanes pa = Magnitude(p), pb = Magnitude(q), pc = Magnitude(p + q);
+                const TPixelLanes takeLeft = (pa <= pb) & (pa <= pc);
+                const TPixelLanes takeAbove = ~takeLeft & (pb <= pc);
+                const TPixelLanes predictor =
+                    (left & takeLeft) | (above & takeAbove) | (upperLeft & ~(takeLeft | takeAbove));
+                left = (x + predictor) & 0xFF;
+                upperLeft = above;
+            }
+        }
+        StorePixel<Bpp>(Row + i, left);
+    }
+}
+
 }  // namespace
 
 bool UnfilterRow(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Count, size_t Bpp) {
-    switch (Filter) {
-        case 0:
+    if (Filter == 0) return true;
+    if (Filter == 2) {
+        for (size_t i = 0; i < Count; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Prior[i]);
+        return true;
+    }
+    if (Filter > 4) return false;
+    switch (Count % Bpp == 0 ? Bpp : 0) {
+        case 2:
+            UnfilterPixels<2>(Filter, Row, Prior, Count);
             return true;
+        case 3:
+            UnfilterPixels<3>(Filter, Row, Prior, Count);
+            return true;
+        case 4:
+            UnfilterPixels<4>(Filter, Row, Prior, Count);
+            return true;
+        case 6:
+            UnfilterPixels<6>(Filter, Row, Prior, Count);
+            return true;
+        case 8:
+            UnfilterPixels<8>(Filter, Row, Prior, Count);
+            return true;
+        default:
+            break;
+    }
+    const size_t first = Bpp < Count ? Bpp : Count;
+    switch (Filter) {
         case 1:
             for (size_t i = Bpp; i < Count; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Row[i - Bpp]);
-            return true;
-        case 2:
-            for (size_t i = 0; i < Count; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Prior[i]);
-            return true;
-        case 3: {
-            const size_t first = Bpp < Count ? Bpp : Count;
+            break;
+        case 3:
             for (size_t i = 0; i < first; ++i) Row[i] = static_cast<uint8_t>(Row[i] + (Prior[i] >> 1));
             for (size_t i = Bpp; i < Count; ++i)
                 Row[i] = static_cast<uint8_t>(Row[i] + ((Row[i - Bpp] + Prior[i]) >> 1));
-            return true;
-        }
-        case 4: {
-            const size_t first = Bpp < Count ? Bpp : Count;
+            break;
+        default:
             for (size_t i = 0; i < first; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Prior[i]);
             for (size_t i = Bpp; i < Count; ++i)
                 Row[i] = static_cast<uint8_t>(Row[i] + Paeth(Row[i - Bpp], Prior[i], Prior[i - Bpp]));
-            return true;
-        }
-        default:
-            return false;
+            break;
     }
+    return true;
 }
 
 uint8_t ChooseRowFilter(const uint8_t* __restrict Raw, const uint8_t* __restrict Prior, size_t Count, size_t Bpp,
