@@ -35,10 +35,10 @@ constexpr int32_t WeighedMatch = 5;
 constexpr int32_t LiteralRunLimit = 16;
 constexpr int32_t LiteralRunCandidates = 4;
 constexpr int32_t CostSymbols = 286 + 30;
-// The reader's fast loop runs while Source holds at least one word of input in memory and
-// a longest match still fits before the window's end.
-constexpr int32_t FastInput = 8;
-constexpr int32_t FastWindowEnd = 65536 - MaxMatch;
+// The reader's fast loop runs while Source holds at least two words of input in memory
+// and two literals and a longest match still fit before the window's end.
+constexpr int32_t FastInput = 16;
+constexpr int32_t FastWindowEnd = 65536 - MaxMatch - 2;
 
 // Length 3..258 -> its length symbol index (0..28, symbol 257 + index).
 struct TLengthSymbols {
@@ -541,95 +541,110 @@ bool TDeflateStream::Inflate(uint8_t* To, int32_t& Done, int32_t Count) {
 }
 
 void TDeflateStream::InflateFast(uint8_t* To, int32_t& Done, int32_t Count) {
-    // Runs while Source holds a word of input in memory and the window has room for a
-    // longest match before its end: no bounds checks per symbol, and every symbol after
-    // one refill of the bit buffer has all its bits in hand (at most 15 + 5 + 15 + 13).
+    // Runs while Source holds two words of input in memory and the window has room for
+    // two literals and a longest match before its end: no bounds checks per symbol. A
+    // refilled bit buffer holds at least 56 bits; a length and distance need at most
+    // 15 + 5 + 15 + 13 = 48, a literal at most 15.
     if (Pos > FastWindowEnd) return;
     const uint8_t* input = nullptr;
     const int32_t available = Source->Peek(input);
     if (available < FastInput) return;
     const uint8_t* in = input;
-    const uint8_t* const lastWord = input + available - FastInput;
+    const uint8_t* const lastRefill = input + available - FastInput;
     uint64_t bits = ReadBuffer;
     int32_t count = ReadBitCount;
     uint8_t* const window = Window.get();
     uint8_t* const start = window + Pos;
     uint8_t* out = start;
-    uint8_t* const outEnd = window + FastWindowEnd;
-    const int64_t wanted = Count - Done;
+    uint8_t* const stop = start + std::min<int64_t>(Count - Done, FastWindowEnd + 1 - Pos);
     const int64_t history = ReadTotal;  // bytes decoded before start
-    const TInflateTable& literals = *LiteralDecoder;
-    const TInflateTable& distances = *DistanceDecoder;
+    const uint32_t* const literals = LiteralDecoder->Entries;
+    const uint32_t* const distances = DistanceDecoder->Entries;
+    bool bad = false;
 
-    // Whole bytes left in the bit buffer go back to Source, so that it stands right after
-    // the last byte a code used; bits above the count are cleared again.
-    auto store = [&] {
-        const auto unused = std::min<int64_t>(count >> 3, in - input);
-        in -= unused;
-        count -= static_cast<int32_t>(unused * 8);
-        ReadBuffer = bits & ((uint64_t{1} << count) - 1);
-        ReadBitCount = count;
-        Source->Consume(static_cast<int32_t>(in - input));
-    };
-    auto fail = [&] {
-        store();
-        RaiseDataError();
-    };
-
-    while (out - start < wanted && out <= outEnd && in <= lastWord) {
+    // Whole bytes of the word loaded last that no code has used stay in Source.
+    auto refill = [&] {
         uint64_t word;
         std::memcpy(&word, in, 8);
         bits |= word << count;
         in += (63 - count) >> 3;
         count |= 56;
+    };
+    auto consume = [&](uint32_t N) {
+        bits >>= N;
+        count -= static_cast<int32_t>(N);
+    };
+    auto extraBits = [&](uint32_t Entry) {
+        const uint32_t n = TInflateTable::Extra(Entry);
+        const auto value = static_cast<int32_t>(TInflateTable::Value(Entry) + (bits & ((uint64_t{1} << n) - 1)));
+        consume(n);
+        return value;
+    };
 
-        uint32_t entry = literals.Lookup(bits);
-        int32_t length = static_cast<int32_t>(TInflateTable::Length(entry));
-        bits >>= length;
-        count -= length;
+    while (out < stop && in <= lastRefill) {
+        refill();
+        uint32_t entry = TInflateTable::Lookup(literals, bits);
         if (TInflateTable::Kind(entry) == TInflateTable::KindLiteral) {
+            // Photographs are mostly literals: up to three of them per refill.
+            consume(TInflateTable::Length(entry));
             *out++ = static_cast<uint8_t>(TInflateTable::Value(entry));
-            // At least 41 bits remain: enough for a second literal without a refill.
-            entry = literals.Lookup(bits);
-            if (TInflateTable::Kind(entry) != TInflateTable::KindLiteral) continue;
-            length = static_cast<int32_t>(TInflateTable::Length(entry));
-            bits >>= length;
-            count -= length;
-            *out++ = static_cast<uint8_t>(TInflateTable::Value(entry));
-            continue;
+            entry = TInflateTable::Lookup(literals, bits);
+            if (TInflateTable::Kind(entry) == TInflateTable::KindLiteral) {
+                consume(TInflateTable::Length(entry));
+                *out++ = static_cast<uint8_t>(TInflateTable::Value(entry));
+                entry = TInflateTable::Lookup(literals, bits);
+                if (TInflateTable::Kind(entry) == TInflateTable::KindLiteral) {
+                    consume(TInflateTable::Length(entry));
+                    *out++ = static_cast<uint8_t>(TInflateTable::Value(entry));
+                    continue;
+                }
+            }
+            // Loaded before the first literal: at most 7 bytes on, so a second word is there.
+            refill();
         }
         if (TInflateTable::Kind(entry) != TInflateTable::KindBase) {
-            if (TInflateTable::Kind(entry) != TInflateTable::KindEnd) fail();
-            State = rsBlockHeader;
-            BlockOpen = false;
+            if (TInflateTable::Kind(entry) == TInflateTable::KindEnd) {
+                consume(TInflateTable::Length(entry));
+                State = rsBlockHeader;
+                BlockOpen = false;
+            } else {
+                bad = true;
+            }
             break;
         }
-        uint32_t extra = TInflateTable::Extra(entry);
-        const auto matchLength =
-            static_cast<int32_t>(TInflateTable::Value(entry) + (bits & ((uint64_t{1} << extra) - 1)));
-        bits >>= extra;
-        count -= static_cast<int32_t>(extra);
-        entry = distances.Lookup(bits);
-        if (TInflateTable::Kind(entry) != TInflateTable::KindBase) fail();
-        length = static_cast<int32_t>(TInflateTable::Length(entry));
-        bits >>= length;
-        count -= length;
-        extra = TInflateTable::Extra(entry);
-        const auto distance = static_cast<int32_t>(TInflateTable::Value(entry) + (bits & ((uint64_t{1} << extra) - 1)));
-        bits >>= extra;
-        count -= static_cast<int32_t>(extra);
-        if (distance > history + (out - start)) fail();
-        if (distance <= out - window) {
-            CopyForward(out, out - distance, matchLength, distance);
-        } else if (distance - (out - window) >= matchLength) {
-            // The match lies wholly in the window's end: no overlap with what it writes.
-            CopyForward(out, out - distance + WindowSize, matchLength, MaxMatch);
-        } else {
-            CopyMatch(window, static_cast<uint32_t>(out - window), matchLength, distance);
+        consume(TInflateTable::Length(entry));
+        const int32_t length = extraBits(entry);
+        entry = TInflateTable::Lookup(distances, bits);
+        if (TInflateTable::Kind(entry) != TInflateTable::KindBase) {
+            bad = true;
+            break;
         }
-        out += matchLength;
+        consume(TInflateTable::Length(entry));
+        const int32_t distance = extraBits(entry);
+        if (distance > history + (out - start)) {
+            bad = true;
+            break;
+        }
+        if (distance <= out - window) {
+            CopyForward(out, out - distance, length, distance);
+        } else if (distance - (out - window) >= length) {
+            // The match lies wholly in the window's end: no overlap with what it writes.
+            CopyForward(out, out - distance + WindowSize, length, MaxMatch);
+        } else {
+            CopyMatch(window, static_cast<uint32_t>(out - window), length, distance);
+        }
+        out += length;
     }
-    store();
+
+    // Whole bytes left in the bit buffer go back to Source, so that it stands right after
+    // the last byte a code used; bits above the count are cleared again.
+    const auto unused = std::min<int64_t>(count >> 3, in - input);
+    in -= unused;
+    count -= static_cast<int32_t>(unused * 8);
+    ReadBuffer = bits & ((uint64_t{1} << count) - 1);
+    ReadBitCount = count;
+    Source->Consume(static_cast<int32_t>(in - input));
+    if (bad) RaiseDataError();
     const auto produced = static_cast<int32_t>(out - start);
     const uint32_t startPos = Pos;
     Pos = static_cast<uint16_t>(Pos + produced);

@@ -37,9 +37,9 @@ public:
     static const TInflateTable& FixedLiterals();
     static const TInflateTable& FixedDistances();
 
-    // The entry of the code at the start of Bits, which holds at least 15 valid bits (the
-    // longest code); nothing is consumed.
-    uint32_t Lookup(uint64_t Bits) const {
+    // The entry of the code at the start of Bits in a table's Entries, with at least 15
+    // valid bits (the longest code) in Bits; nothing is consumed.
+    static uint32_t Lookup(const uint32_t* Entries, uint64_t Bits) {
         const uint32_t entry = Entries[Bits & RootMask];
         if (Kind(entry) != KindLink) return entry;
         return Entries[Value(entry) + ((Bits >> RootBits) & ((1u << Extra(entry)) - 1))];
@@ -53,7 +53,6 @@ public:
     template <typename TPull>
     uint32_t Decode(uint64_t& Bits, int32_t& Count, TPull&& Pull) const;
 
-private:
     // The root, then the sub-tables: at most one of 2^(15 - RootBits) entries per code
     // longer than RootBits.
     static constexpr int32_t Capacity = (1 << RootBits) + LiteralSymbols * (1 << (MaxCodeBits - RootBits));

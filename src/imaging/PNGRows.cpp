@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace vellumix {
 
@@ -82,20 +83,19 @@ inline uint32_t SumOfMagnitudes(const uint8_t* __restrict Bytes, size_t Count) {
 // Sub, Average and Paeth chain each byte to the one a pixel before it, so that a row is
 // undone pixel by pixel; all the bytes of one pixel go through together in the lanes of
 // a vector, 16 bits wide so that the predictors' sums and differences fit.
-using TPixelBytes = uint8_t __attribute__((vector_size(8)));
 using TPixelLanes = int16_t __attribute__((vector_size(16)));
 
-template <size_t Bpp>
-TPixelLanes LoadPixel(const uint8_t* From) {
-    TPixelBytes bytes = {};
-    std::memcpy(&bytes, From, Bpp);
-    return __builtin_convertvector(bytes, TPixelLanes);
+// Lane by lane: a round trip through memory would stall on every pixel.
+template <size_t... Lane>
+TPixelLanes LoadPixel(const uint8_t* From, std::index_sequence<Lane...>) {
+    TPixelLanes lanes = {};
+    ((lanes[Lane] = From[Lane]), ...);
+    return lanes;
 }
 
-template <size_t Bpp>
-void StorePixel(uint8_t* To, TPixelLanes Lanes) {
-    const TPixelBytes bytes = __builtin_convertvector(Lanes, TPixelBytes);
-    std::memcpy(To, &bytes, Bpp);
+template <size_t... Lane>
+void StorePixel(uint8_t* To, TPixelLanes Lanes, std::index_sequence<Lane...>) {
+    ((To[Lane] = static_cast<uint8_t>(Lanes[Lane])), ...);
 }
 
 inline TPixelLanes Magnitude(TPixelLanes Value) {
@@ -103,33 +103,38 @@ inline TPixelLanes Magnitude(TPixelLanes Value) {
     return (Value ^ sign) - sign;
 }
 
-// Filters 1, 3 and 4 of a row of whole pixels of Bpp bytes; the pixel left of the first
-// and the one above it count as zero.
-template <size_t Bpp>
-void UnfilterPixels(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Count) {
+// Filter 1, 3 or 4 of a row of whole pixels of Bpp bytes; the pixel left of the first and
+// the one above it count as zero.
+template <size_t Bpp, int Filter>
+void UnfilterPixels(uint8_t* Row, const uint8_t* Prior, size_t Count) {
+    constexpr auto lanes = std::make_index_sequence<Bpp>();
     TPixelLanes left = {};
     TPixelLanes upperLeft = {};
-    for (size_t i = 0; i + Bpp <= Count; i += Bpp) {
-        const TPixelLanes x = LoadPixel<Bpp>(Row + i);
-        if (Filter == 1) {
+    for (size_t i = 0; i < Count; i += Bpp) {
+        const TPixelLanes x = LoadPixel(Row + i, lanes);
+        if constexpr (Filter == 1) {
             left = (x + left) & 0xFF;
+        } else if constexpr (Filter == 3) {
+            left = (x + ((left + LoadPixel(Prior + i, lanes)) >> 1)) & 0xFF;
         } else {
-            const TPixelLanes above = LoadPixel<Bpp>(Prior + i);
-            if (Filter == 3) {
-                left = (x + ((left + above) >> 1)) & 0xFF;
-            } else {
-                const TPixelLanes p = above - upperLeft, q = left - upperLeft;
-                const TPixelLanes pa = Magnitude(p), pb = Magnitude(q), pc = Magnitude(p + q);
-                const TPixelLanes takeLeft = (pa <= pb) & (pa <= pc);
-                const TPixelLanes takeAbove = ~takeLeft & (pb <= pc);
-                const TPixelLanes predictor =
-                    (left & takeLeft) | (above & takeAbove) | (upperLeft & ~(takeLeft | takeAbove));
-                left = (x + predictor) & 0xFF;
-                upperLeft = above;
-            }
+            const TPixelLanes above = LoadPixel(Prior + i, lanes);
+            const TPixelLanes p = above - upperLeft, q = left - upperLeft;
+            const TPixelLanes pa = Magnitude(p), pb = Magnitude(q), pc = Magnitude(p + q);
+            const TPixelLanes takeLeft = (pa <= pb) & (pa <= pc);
+            const TPixelLanes takeAbove = ~takeLeft & (pb <= pc);
+            const TPixelLanes predictor = (left & takeLeft) | (above & takeAbove) | (upperLeft & ~(takeLeft | takeAbove));
+            left = (x + predictor) & 0xFF;
+            upperLeft = above;
         }
-        StorePixel<Bpp>(Row + i, left);
+        StorePixel(Row + i, left, lanes);
     }
+}
+
+template <size_t Bpp>
+void UnfilterPixels(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Count) {
+    if (Filter == 1) UnfilterPixels<Bpp, 1>(Row, Prior, Count);
+    else if (Filter == 3) UnfilterPixels<Bpp, 3>(Row, Prior, Count);
+    else UnfilterPixels<Bpp, 4>(Row, Prior, Count);
 }
 
 }  // namespace
