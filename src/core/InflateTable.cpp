@@ -40,7 +40,9 @@ void TInflateTable::Build(const THuffmanCodes& Codes, TAlphabet Alphabet) {
     }
 
     // Codes are stored bit-reversed, so their first RootBits input bits are their low bits.
-    std::memset(Entries, 0, sizeof(uint32_t) << RootBits);
+    // A complete code fills every entry; only an incomplete one leaves patterns without a code.
+    const bool complete = left == 0;
+    if (!complete) std::memset(Entries, 0, sizeof(uint32_t) << RootBits);
     uint8_t widths[1 << RootBits] = {};
     for (int32_t symbol = 0; symbol < Codes.Count; ++symbol) {
         const int32_t length = Codes.Length[symbol];
@@ -59,7 +61,7 @@ void TInflateTable::Build(const THuffmanCodes& Codes, TAlphabet Alphabet) {
     for (uint32_t prefix = 0; prefix <= RootMask; ++prefix) {
         if (widths[prefix] == 0) continue;
         Entries[prefix] = MakeEntry(RootBits, KindLink, widths[prefix], next);
-        std::memset(Entries + next, 0, sizeof(uint32_t) << widths[prefix]);
+        if (!complete) std::memset(Entries + next, 0, sizeof(uint32_t) << widths[prefix]);
         next += 1u << widths[prefix];
     }
     for (int32_t symbol = 0; symbol < Codes.Count; ++symbol) {

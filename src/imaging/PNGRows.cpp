@@ -252,6 +252,15 @@ void SamplesToPixels(const uint8_t* s, int32_t Count, int ColorType, int BitDept
             }
             break;
         case pctRGB:
+            if (!wide) {  // the common case, in a loop simple enough to vectorise
+                for (int32_t x = 0; x < Count; ++x, s += 3, d += 3) {
+                    d[0] = s[2];
+                    d[1] = s[1];
+                    d[2] = s[0];
+                }
+                break;
+            }
+            [[fallthrough]];
         case pctRGBA: {
             const int step = wide ? 2 : 1, pixelBytes = PNGSamples(ColorType) * step;
             for (int32_t x = 0; x < Count; ++x, s += pixelBytes, d += 3) {
