@@ -91,6 +91,11 @@ int32_t TBufferedStream::Peek(const uint8_t*& Data) {
     return ReadFill - ReadPos;
 }
 
+void TBufferedStream::Consume(int32_t Count) {
+    if (FReadBuffer) ReadPos += Count;
+    else Source->Consume(Count);
+}
+
 int32_t TBufferedStream::Write(const void* Buffer, int32_t Count) {
     if (!FWriteBuffer) return Source->Write(Buffer, Count);
     if (Count <= 0) return 0;

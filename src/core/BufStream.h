@@ -37,7 +37,7 @@ public:
     void Flush() override;
     // The rest of the read buffer, refilled first when it is empty.
     int32_t Peek(const uint8_t*& Data) override;
-    void Consume(int32_t Count) override { ReadPos += Count; }
+    void Consume(int32_t Count) override;
 
 private:
     std::unique_ptr<uint8_t[]> FReadBuffer;
