@@ -253,10 +253,12 @@ void SamplesToPixels(const uint8_t* s, int32_t Count, int ColorType, int BitDept
             break;
         case pctRGB:
             if (!wide) {  // the common case, in a loop simple enough to vectorise
-                for (int32_t x = 0; x < Count; ++x, s += 3, d += 3) {
-                    d[0] = s[2];
-                    d[1] = s[1];
-                    d[2] = s[0];
+                const uint8_t* __restrict from = s;
+                uint8_t* __restrict to = d;
+                for (int32_t x = 0; x < 3 * Count; x += 3) {
+                    to[x] = from[x + 2];
+                    to[x + 1] = from[x + 1];
+                    to[x + 2] = from[x];
                 }
                 break;
             }
