@@ -103,7 +103,7 @@ inline TPixelLanes Magnitude(TPixelLanes Value) {
     return (Value ^ sign) - sign;
 }
 
-// Filter 1, 3 or 4 of a row of whole pixels of Bpp bytes; the pixel left of the first and
+// Filter 3 or 4 of a row of whole pixels of Bpp bytes; the pixel left of the first and
 // the one above it count as zero.
 template <size_t Bpp, int Filter>
 void UnfilterPixels(uint8_t* Row, const uint8_t* Prior, size_t Count) {
@@ -112,9 +112,7 @@ void UnfilterPixels(uint8_t* Row, const uint8_t* Prior, size_t Count) {
     TPixelLanes upperLeft = {};
     for (size_t i = 0; i < Count; i += Bpp) {
         const TPixelLanes x = LoadPixel(Row + i, lanes);
-        if constexpr (Filter == 1) {
-            left = (x + left) & 0xFF;
-        } else if constexpr (Filter == 3) {
+        if constexpr (Filter == 3) {
             left = (x + ((left + LoadPixel(Prior + i, lanes)) >> 1)) & 0xFF;
         } else {
             const TPixelLanes above = LoadPixel(Prior + i, lanes);
@@ -132,8 +130,7 @@ void UnfilterPixels(uint8_t* Row, const uint8_t* Prior, size_t Count) {
 
 template <size_t Bpp>
 void UnfilterPixels(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Count) {
-    if (Filter == 1) UnfilterPixels<Bpp, 1>(Row, Prior, Count);
-    else if (Filter == 3) UnfilterPixels<Bpp, 3>(Row, Prior, Count);
+    if (Filter == 3) UnfilterPixels<Bpp, 3>(Row, Prior, Count);
     else UnfilterPixels<Bpp, 4>(Row, Prior, Count);
 }
 
@@ -146,7 +143,8 @@ bool UnfilterRow(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Coun
         return true;
     }
     if (Filter > 4) return false;
-    switch (Count % Bpp == 0 ? Bpp : 0) {
+    // Sub's plain loop is as quick: only Average and Paeth go pixel by pixel.
+    switch (Filter != 1 && Count % Bpp == 0 ? Bpp : 0) {
         case 2:
             UnfilterPixels<2>(Filter, Row, Prior, Count);
             return true;
