@@ -185,7 +185,34 @@ TEST_F(HeadlessModes, WithoutAHeadlessOptionTheMissingEditorIsReported) {
     const TRun run = Run({Path("sample.vlm")});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err,
-              "The editor is not available in this build; use --export, --dump, --resave or --convert (see --help).\n");
+              "The editor is not available in this build; use --export, --dump, --resave, --convert or --eval (see --help).\n");
+}
+
+// The calculator: one table through all arguments, results as the evaluator shows them,
+// the first error on standard error with its position.
+TEST_F(HeadlessModes, EvalPrintsEachResultAndStopsAtTheFirstError) {
+    TRun run = Run({"--eval", ":f(x)=x^2-2; 0", "-2^2", "num.root(f(x), x)", "255", "1/0", "0.00001"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "0\n-4     Hex: FFFFFFFC\n1.414213562373\n255     Hex: FF     Bin: 11111111\ninf\n1E-5\n");
+    EXPECT_EQ(run.Err, "");
+
+    // The run ends at the first error, after the results before it.
+    run = Run({"--eval", ":x=3; x", "x*2", ":y=1; x+", "7"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "3     Hex: 3     Bin: 00000011\n6     Hex: 6     Bin: 00000110\n");
+    EXPECT_EQ(run.Err, "Value expected (position 9)\n");
+
+    run = Run({"--eval", ""});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "Expression is empty\n");
+    run = Run({"--eval", "inf-inf"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "Invalid floating point operation\n");
+
+    // Every run starts from the same random seed.
+    const TRun first = Run({"--eval", "rand(1)", "randn(1)"});
+    EXPECT_EQ(first.ExitCode, 0);
+    EXPECT_EQ(Run({"--eval", "rand(1)", "randn(1)"}).Out, first.Out);
 }
 
 TEST_F(HeadlessModes, DumpShowsDocumentPagesLayersAndObjects) {
