@@ -1,5 +1,6 @@
 #include "core/BufStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vellumix {
@@ -78,6 +79,21 @@ int32_t TBufferedStream::Read(void* Buffer, int32_t Count) {
     ReadFill = got;
     ReadPos = rest;
     return Count;
+}
+
+int32_t TBufferedStream::Peek(const uint8_t*& Data) {
+    if (!FReadBuffer) return Source->Peek(Data);
+    if (ReadPos == ReadFill) {
+        ReadPos = 0;
+        ReadFill = std::max(Source->Read(FReadBuffer.get(), ReadBufferSize), 0);
+    }
+    Data = FReadBuffer.get() + ReadPos;
+    return ReadFill - ReadPos;
+}
+
+void TBufferedStream::Consume(int32_t Count) {
+    if (FReadBuffer) ReadPos += Count;
+    else Source->Consume(Count);
 }
 
 int32_t TBufferedStream::Write(const void* Buffer, int32_t Count) {

@@ -35,6 +35,9 @@ public:
     int32_t Available() override { return Source->Available() + ReadFill - ReadPos; }
     // Writes the buffered bytes to Source.
     void Flush() override;
+    // The rest of the read buffer, refilled first when it is empty.
+    int32_t Peek(const uint8_t*& Data) override;
+    void Consume(int32_t Count) override;
 
 private:
     std::unique_ptr<uint8_t[]> FReadBuffer;

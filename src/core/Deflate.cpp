@@ -35,16 +35,10 @@ constexpr int32_t WeighedMatch = 5;
 constexpr int32_t LiteralRunLimit = 16;
 constexpr int32_t LiteralRunCandidates = 4;
 constexpr int32_t CostSymbols = 286 + 30;
-
-constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                     31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-constexpr uint8_t LengthBits[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                    2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-constexpr uint16_t DistanceBase[30] = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                       33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                       1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-constexpr uint8_t DistanceBits[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
-                                      6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+// The reader's fast loop runs while Source holds at least two words of input in memory
+// and two literals and a longest match still fit before the window's end.
+constexpr int32_t FastInput = 16;
+constexpr int32_t FastWindowEnd = 65536 - MaxMatch - 2;
 
 // Length 3..258 -> its length symbol index (0..28, symbol 257 + index).
 struct TLengthSymbols {
@@ -65,30 +59,72 @@ int32_t DistanceSymbol(int32_t Distance) {
     return 2 * log2 + static_cast<int32_t>((d >> (log2 - 1)) & 1);
 }
 
-// Copies a match inside the window. Words may be written up to 7 bytes past the match:
-// those positions are rewritten before they are read, and the window has a tail for them.
+// Copies Length bytes from From to To, which lies Distance bytes after it: where they
+// overlap the last Distance bytes repeat. Up to 15 bytes past the end may be written (the
+// window has a tail for them) and read; they are rewritten before anything reads them.
+void CopyForward(uint8_t* To, const uint8_t* From, int32_t Length, int32_t Distance) {
+    uint8_t* const end = To + Length;
+    if (Distance >= 16) {
+        do {
+            std::memcpy(To, From, 16);
+            To += 16;
+            From += 16;
+        } while (To < end);
+    } else if (Distance >= 8) {
+        do {
+            std::memcpy(To, From, 8);
+            To += 8;
+            From += 8;
+        } while (To < end);
+    } else if (Distance == 1) {
+        std::memset(To, *From, static_cast<size_t>(Length));
+    } else {
+        // A short repeating pattern: a whole number of its repeats spanning at least 8 bytes
+        // is a period too, and copies with it can move 8 bytes at a time.
+        const int32_t period = (8 + Distance - 1) / Distance * Distance;
+        const int32_t head = std::min(period - Distance, Length);
+        for (int32_t i = 0; i < head; ++i) To[i] = From[i];
+        To += head;
+        From = To - period;
+        while (To < end) {
+            std::memcpy(To, From, 8);
+            To += 8;
+            From += 8;
+        }
+    }
+}
+
+// Copies a match inside the circular window, wherever it lies.
 void CopyMatch(uint8_t* Window, uint32_t To, int32_t Length, int32_t Distance) {
     const uint32_t from = (To - static_cast<uint32_t>(Distance)) & 0xFFFF;
     if (from + static_cast<uint32_t>(Length) <= 65536 && To + static_cast<uint32_t>(Length) <= 65536) {
-        uint8_t* to = Window + To;
-        const uint8_t* source = Window + from;
-        if (Distance >= 8) {
-            for (int32_t i = 0; i < Length; i += 8) std::memcpy(to + i, source + i, 8);
-        } else if (Distance == 1) {
-            std::memset(to, *source, static_cast<size_t>(Length));
-        } else {
-            for (int32_t i = 0; i < Length; ++i) to[i] = source[i];
-        }
+        // A source at the window's end is far behind the bytes the copy writes.
+        CopyForward(Window + To, Window + from, Length, from < To ? Distance : MaxMatch);
         return;
     }
     for (int32_t i = 0; i < Length; ++i) Window[(To + i) & 0xFFFF] = Window[(from + i) & 0xFFFF];
 }
 
+// Sets a variable for the rest of a scope and gives it back its old value on every way
+// out, also when an exception leaves the scope.
+template <typename T>
+class TTemporaryValue {
+public:
+    TTemporaryValue(T& Variable, T Value) : Variable(Variable), Saved(Variable) { Variable = Value; }
+    ~TTemporaryValue() { Variable = Saved; }
+    TTemporaryValue(const TTemporaryValue&) = delete;
+    TTemporaryValue& operator=(const TTemporaryValue&) = delete;
+
+private:
+    T& Variable;
+    T Saved;
+};
+
 }  // namespace
 
 TDeflateStream::TDeflateStream(TBaseStream* Source, int32_t Mode) : THuffmanBitStream(Source) {
-    CanWrite = Mode != 0 && Source->CanWrite;
-    CanRead = !CanWrite && Mode != 1 && Source->CanRead;
+    CanWrite = Mode != dsDecompress && Source->CanWrite;
+    CanRead = !CanWrite && Mode != dsCompress && Source->CanRead;
     if (!CanWrite && !CanRead) return;
     Window.reset(new uint8_t[WindowSize + WindowTail]());
     if (CanWrite) {
@@ -110,17 +146,10 @@ TDeflateStream::~TDeflateStream() {
 void TDeflateStream::Finish() {
     if (CanRead) {
         // Only this stream's own check is relaxed: a strict Source still reports its end.
-        const bool strict = Strict;
-        Strict = false;
-        try {
-            uint8_t sink[4096];
-            while (Read(sink, sizeof sink) == sizeof sink) {
-            }
-        } catch (...) {
-            Strict = strict;
-            throw;
+        const TTemporaryValue<bool> lenient(Strict, false);
+        uint8_t sink[4096];
+        while (Read(sink, sizeof sink) == sizeof sink) {
         }
-        Strict = strict;
     }
     if (!CanWrite) return;
     Final = true;
@@ -130,7 +159,7 @@ void TDeflateStream::Finish() {
 }
 
 int32_t TDeflateStream::Available() {
-    if (CanRead && State == 0 && (Final || InputEnded)) return 0;
+    if (CanRead && State == rsBlockHeader && (Final || InputEnded)) return 0;
     return TBitStream::Available() + Pending;
 }
 
@@ -190,10 +219,10 @@ void TDeflateStream::Compress() {
             Advance(length);
         }
         if (SymbolCount > BlockSymbols) {
-            const bool final = Final;
-            Final = false;  // more blocks follow this one
-            EmitBlock();
-            Final = final;
+            {
+                const TTemporaryValue<bool> notFinal(Final, false);  // more blocks follow this one
+                EmitBlock();
+            }
             SymbolCount = 0;
             BlockOpen = true;
         }
@@ -403,10 +432,10 @@ int32_t TDeflateStream::Read(void* Buffer, int32_t Count) {
     int32_t done = 0;
     if (!CanRead) return ShortRead(0);
     while (done < Count) {
-        if (State == 1) {
+        if (State == rsCopyPending) {
             done += CopyPending(to + done, Count - done);
-            if (Pending == 0) State = BlockOpen ? 2 : 0;
-        } else if (State == 2) {
+            if (Pending == 0) State = BlockOpen ? rsSymbols : rsBlockHeader;
+        } else if (State == rsSymbols) {
             if (!Inflate(to, done, Count)) return ShortRead(done);
         } else if (Final || InputEnded || !ReadBlockHeader()) {
             return ShortRead(done);
@@ -423,6 +452,16 @@ int32_t TDeflateStream::CopyPending(uint8_t* To, int32_t Count) {
     return n;
 }
 
+void TDeflateStream::HandOut(uint8_t* To, int32_t& Done, int32_t Count, uint32_t Start, int32_t Produced) {
+    // What does not fit now waits in the window for the next Read.
+    Mark = static_cast<uint16_t>(Start);
+    Pending = Produced;
+    const int32_t n = std::min(Produced, Count - Done);
+    Done += CopyPending(To + Done, n);
+    if (Pending > 0 && Done < Count) Done += CopyPending(To + Done, n - (WindowSize - static_cast<int32_t>(Start)));
+    if (Pending > 0) State = rsCopyPending;
+}
+
 bool TDeflateStream::ReadBlockHeader() {
     if (!NeedBits(3)) {
         InputEnded = true;
@@ -433,29 +472,29 @@ bool TDeflateStream::ReadBlockHeader() {
         case 0:
             return ReadStoredBlock();
         case 1:
-            LiteralDecoder = &FixedLiteralTree();
-            DistanceDecoder = &FixedDistanceTree();
+            LiteralDecoder = &TInflateTable::FixedLiterals();
+            DistanceDecoder = &TInflateTable::FixedDistances();
             break;
         case 2: {
             if (!ReadCodeLengths(LiteralCodes, DistanceCodes)) {
                 InputEnded = true;
                 return false;
             }
-            if (!LiteralTree) {
-                LiteralTree = std::make_unique<THuffmanTree>();
-                DistanceTree = std::make_unique<THuffmanTree>();
+            if (!LiteralTable) {
+                LiteralTable = std::make_unique<TInflateTable>();
+                DistanceTable = std::make_unique<TInflateTable>();
             }
-            BuildTree(LiteralCodes, *LiteralTree);
-            BuildTree(DistanceCodes, *DistanceTree);
-            LiteralDecoder = LiteralTree.get();
-            DistanceDecoder = DistanceTree.get();
+            LiteralTable->Build(LiteralCodes, TInflateTable::TAlphabet::LiteralLength);
+            DistanceTable->Build(DistanceCodes, TInflateTable::TAlphabet::Distance);
+            LiteralDecoder = LiteralTable.get();
+            DistanceDecoder = DistanceTable.get();
             break;
         }
         default:
             RaiseDataError();
     }
     BlockOpen = true;
-    State = 2;
+    State = rsSymbols;
     return true;
 }
 
@@ -487,20 +526,135 @@ bool TDeflateStream::ReadStoredBlock() {
     ReadTotal += got;
     Pending = got;
     BlockOpen = false;
-    State = 1;
+    State = rsCopyPending;
     return true;
 }
 
 bool TDeflateStream::Inflate(uint8_t* To, int32_t& Done, int32_t Count) {
-    // The hot loop keeps the bit buffer and positions in locals and stores them back below.
+    while (Done < Count && State == rsSymbols) {
+        InflateFast(To, Done, Count);
+        if (Done == Count || State != rsSymbols) break;
+        // Close to the end of the input or of the window: one symbol the careful way.
+        if (!InflateSymbol(To, Done, Count)) return false;
+    }
+    return true;
+}
+
+void TDeflateStream::InflateFast(uint8_t* To, int32_t& Done, int32_t Count) {
+    // Runs while Source holds two words of input in memory and the window has room for
+    // two literals and a longest match before its end: no bounds checks per symbol. A
+    // refilled bit buffer holds at least 56 bits; a length and distance need at most
+    // 15 + 5 + 15 + 13 = 48, a literal at most 15.
+    if (Pos > FastWindowEnd) return;
+    const uint8_t* input = nullptr;
+    const int32_t available = Source->Peek(input);
+    if (available < FastInput) return;
+    const uint8_t* in = input;
+    const uint8_t* const lastRefill = input + available - FastInput;
     uint64_t bits = ReadBuffer;
     int32_t count = ReadBitCount;
-    uint32_t pos = Pos;
-    int64_t total = ReadTotal;
-    int32_t done = Done;
-    uint8_t* window = Window.get();
-    const THuffmanTree& literals = *LiteralDecoder;
-    const THuffmanTree& distances = *DistanceDecoder;
+    uint8_t* const window = Window.get();
+    uint8_t* const start = window + Pos;
+    uint8_t* out = start;
+    uint8_t* const stop = start + std::min<int64_t>(Count - Done, FastWindowEnd + 1 - Pos);
+    const int64_t history = ReadTotal;  // bytes decoded before start
+    const uint32_t* const literals = LiteralDecoder->Entries;
+    const uint32_t* const distances = DistanceDecoder->Entries;
+    bool bad = false;
+
+    // Whole bytes of the word loaded last that no code has used stay in Source.
+    auto refill = [&] {
+        uint64_t word;
+        std::memcpy(&word, in, 8);
+        bits |= word << count;
+        in += (63 - count) >> 3;
+        count |= 56;
+    };
+    auto consume = [&](uint32_t N) {
+        bits >>= N;
+        count -= static_cast<int32_t>(N);
+    };
+    auto extraBits = [&](uint32_t Entry) {
+        const uint32_t n = TInflateTable::Extra(Entry);
+        const auto value = static_cast<int32_t>(TInflateTable::Value(Entry) + (bits & ((uint64_t{1} << n) - 1)));
+        consume(n);
+        return value;
+    };
+
+    while (out < stop && in <= lastRefill) {
+        refill();
+        uint32_t entry = TInflateTable::Lookup(literals, bits);
+        if (TInflateTable::Kind(entry) == TInflateTable::KindLiteral) {
+            // Photographs are mostly literals: up to three of them per refill.
+            consume(TInflateTable::Length(entry));
+            *out++ = static_cast<uint8_t>(TInflateTable::Value(entry));
+            entry = TInflateTable::Lookup(literals, bits);
+            if (TInflateTable::Kind(entry) == TInflateTable::KindLiteral) {
+                consume(TInflateTable::Length(entry));
+                *out++ = static_cast<uint8_t>(TInflateTable::Value(entry));
+                entry = TInflateTable::Lookup(literals, bits);
+                if (TInflateTable::Kind(entry) == TInflateTable::KindLiteral) {
+                    consume(TInflateTable::Length(entry));
+                    *out++ = static_cast<uint8_t>(TInflateTable::Value(entry));
+                    continue;
+                }
+            }
+            // Loaded before the first literal: at most 7 bytes on, so a second word is there.
+            refill();
+        }
+        if (TInflateTable::Kind(entry) != TInflateTable::KindBase) {
+            if (TInflateTable::Kind(entry) == TInflateTable::KindEnd) {
+                consume(TInflateTable::Length(entry));
+                State = rsBlockHeader;
+                BlockOpen = false;
+            } else {
+                bad = true;
+            }
+            break;
+        }
+        consume(TInflateTable::Length(entry));
+        const int32_t length = extraBits(entry);
+        entry = TInflateTable::Lookup(distances, bits);
+        if (TInflateTable::Kind(entry) != TInflateTable::KindBase) {
+            bad = true;
+            break;
+        }
+        consume(TInflateTable::Length(entry));
+        const int32_t distance = extraBits(entry);
+        if (distance > history + (out - start)) {
+            bad = true;
+            break;
+        }
+        if (distance <= out - window) {
+            CopyForward(out, out - distance, length, distance);
+        } else if (distance - (out - window) >= length) {
+            // The match lies wholly in the window's end: no overlap with what it writes.
+            CopyForward(out, out - distance + WindowSize, length, MaxMatch);
+        } else {
+            CopyMatch(window, static_cast<uint32_t>(out - window), length, distance);
+        }
+        out += length;
+    }
+
+    // Whole bytes left in the bit buffer go back to Source, so that it stands right after
+    // the last byte a code used; bits above the count are cleared again.
+    const auto unused = std::min<int64_t>(count >> 3, in - input);
+    in -= unused;
+    count -= static_cast<int32_t>(unused * 8);
+    ReadBuffer = bits & ((uint64_t{1} << count) - 1);
+    ReadBitCount = count;
+    Source->Consume(static_cast<int32_t>(in - input));
+    if (bad) RaiseDataError();
+    const auto produced = static_cast<int32_t>(out - start);
+    const uint32_t startPos = Pos;
+    Pos = static_cast<uint16_t>(Pos + produced);
+    ReadTotal += produced;
+    HandOut(To, Done, Count, startPos, produced);
+}
+
+bool TDeflateStream::InflateSymbol(uint8_t* To, int32_t& Done, int32_t Count) {
+    uint64_t bits = ReadBuffer;
+    int32_t count = ReadBitCount;
     auto pull = [&] {
         uint8_t byte;
         if (Source->Read(&byte, 1) != 1) return false;
@@ -508,87 +662,54 @@ bool TDeflateStream::Inflate(uint8_t* To, int32_t& Done, int32_t Count) {
         count += 8;
         return true;
     };
-    auto take = [&](int32_t n) -> int32_t {
-        while (count < n)
+    auto take = [&](uint32_t n) -> int32_t {
+        while (count < static_cast<int32_t>(n))
             if (!pull()) return -1;
         const auto value = static_cast<int32_t>(bits & ((uint64_t{1} << n) - 1));
         bits >>= n;
-        count -= n;
+        count -= static_cast<int32_t>(n);
         return value;
     };
     auto store = [&] {
         ReadBuffer = bits;
         ReadBitCount = count;
-        Pos = static_cast<uint16_t>(pos);
-        ReadTotal = total;
-        Done = done;
+    };
+    auto ended = [&] {
+        store();
+        InputEnded = true;
+        return false;
     };
 
-    while (done < Count) {
-        const int32_t symbol = Decode(literals, bits, count, pull);
-        if (symbol >= 0 && symbol < 256) {
-            window[pos] = To[done++] = static_cast<uint8_t>(symbol);
-            pos = (pos + 1) & 0xFFFF;
-            ++total;
-            continue;
-        }
-        if (symbol == EndOfBlock) {
-            State = 0;
-            BlockOpen = false;
-            break;
-        }
-        int32_t length = -1;
-        int32_t distance = -1;
-        if (symbol > 256) {
-            if (symbol > 285) {
-                store();
-                RaiseDataError();
-            }
-            const int32_t index = symbol - 257;
-            const int32_t extra = take(LengthBits[index]);
-            const int32_t distanceSymbol = extra < 0 ? -1 : Decode(distances, bits, count, pull);
-            if (distanceSymbol > 29) {
-                store();
-                RaiseDataError();
-            }
-            const int32_t distanceExtra = distanceSymbol < 0 ? -1 : take(DistanceBits[distanceSymbol]);
-            if (distanceExtra >= 0) {
-                length = LengthBase[index] + extra;
-                distance = DistanceBase[distanceSymbol] + distanceExtra;
-            }
-        }
-        if (length < 0) {
-            store();
-            InputEnded = true;
-            return false;
-        }
-        if (distance > total) {
-            store();
-            RaiseDataError();
-        }
-        CopyMatch(window, pos, length, distance);
-        total += length;
-        // Hand out what fits now; the rest waits in the window for the next Read.
-        const uint32_t start = pos;
-        pos = (pos + static_cast<uint32_t>(length)) & 0xFFFF;
-        Mark = static_cast<uint16_t>(start);
-        Pending = length;
-        const int32_t n = std::min(length, Count - done);
-        if (start + static_cast<uint32_t>(n) <= WindowSize) {
-            std::memcpy(To + done, window + start, static_cast<size_t>(n));
-            Mark = static_cast<uint16_t>(start + static_cast<uint32_t>(n));
-            Pending -= n;
-            done += n;
-        } else {
-            done += CopyPending(To + done, n);
-            done += CopyPending(To + done, n - (WindowSize - start));
-        }
-        if (Pending > 0) {
-            State = 1;
-            break;
-        }
+    const uint32_t entry = LiteralDecoder->Decode(bits, count, pull);
+    if (entry == 0) return ended();
+    if (TInflateTable::Kind(entry) == TInflateTable::KindLiteral) {
+        store();
+        Window[Pos] = To[Done++] = static_cast<uint8_t>(TInflateTable::Value(entry));
+        ++Pos;
+        ++ReadTotal;
+        return true;
     }
+    if (TInflateTable::Kind(entry) == TInflateTable::KindEnd) {
+        store();
+        State = rsBlockHeader;
+        BlockOpen = false;
+        return true;
+    }
+    const int32_t extra = take(TInflateTable::Extra(entry));
+    if (extra < 0) return ended();
+    const uint32_t distanceEntry = DistanceDecoder->Decode(bits, count, pull);
+    if (distanceEntry == 0) return ended();
+    const int32_t distanceExtra = take(TInflateTable::Extra(distanceEntry));
+    if (distanceExtra < 0) return ended();
     store();
+    const auto length = static_cast<int32_t>(TInflateTable::Value(entry)) + extra;
+    const auto distance = static_cast<int32_t>(TInflateTable::Value(distanceEntry)) + distanceExtra;
+    if (distance > ReadTotal) RaiseDataError();
+    CopyMatch(Window.get(), Pos, length, distance);
+    const uint32_t start = Pos;
+    Pos = static_cast<uint16_t>(Pos + length);
+    ReadTotal += length;
+    HandOut(To, Done, Count, start, length);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/Huffman.h"
+#include "core/InflateTable.h"
 
 namespace vellumix {
 
@@ -15,9 +16,21 @@ namespace vellumix {
 // destructor cannot report a failing Source, so callers that must know call Finish first.
 class TDeflateStream : public THuffmanBitStream {
 public:
-    // Mode 1 compresses (when Source can write), 0 decompresses (when Source can read),
-    // -1 compresses when Source can write and decompresses otherwise.
-    explicit TDeflateStream(TBaseStream* Source, int32_t Mode = -1);
+    // The direction a stream is created for.
+    enum TMode : int32_t {
+        dsEither = -1,     // compress when Source can write, else decompress
+        dsDecompress = 0,  // when Source can read
+        dsCompress = 1     // when Source can write
+    };
+    // Where the reader stands between two reads.
+    enum TState : uint8_t {
+        rsBlockHeader = 0,  // the next block's header is due
+        rsCopyPending = 1,  // decoded bytes wait in the window to be handed out
+        rsSymbols = 2       // inside a Huffman block: symbols are due
+    };
+
+    // Mode is a TMode.
+    explicit TDeflateStream(TBaseStream* Source, int32_t Mode = dsEither);
     ~TDeflateStream() override;
 
     const char* ClassName() const override { return "TDeflateStream"; }
@@ -84,11 +97,11 @@ private:
     bool BlockOpen = false;
     THuffmanCodes LiteralCodes;
     THuffmanCodes DistanceCodes;
-    std::unique_ptr<THuffmanTree> LiteralTree;
-    std::unique_ptr<THuffmanTree> DistanceTree;
-    const THuffmanTree* LiteralDecoder = nullptr;
-    const THuffmanTree* DistanceDecoder = nullptr;
-    uint8_t State = 0;
+    std::unique_ptr<TInflateTable> LiteralTable;  // the current dynamic block's
+    std::unique_ptr<TInflateTable> DistanceTable;
+    const TInflateTable* LiteralDecoder = nullptr;  // the current block's, fixed or dynamic
+    const TInflateTable* DistanceDecoder = nullptr;
+    TState State = rsBlockHeader;
     std::unique_ptr<TPairEntry[]> PairTable;
     std::unique_ptr<TSymbol[]> Symbols;
     int32_t SymbolCount = 0;
@@ -121,6 +134,9 @@ private:
     bool ReadStoredBlock();
     int32_t CopyPending(uint8_t* To, int32_t Count);
     bool Inflate(uint8_t* To, int32_t& Done, int32_t Count);
+    void InflateFast(uint8_t* To, int32_t& Done, int32_t Count);
+    bool InflateSymbol(uint8_t* To, int32_t& Done, int32_t Count);
+    void HandOut(uint8_t* To, int32_t& Done, int32_t Count, uint32_t Start, int32_t Produced);
     int32_t ShortRead(int32_t Done);
 };
 

@@ -13,13 +13,22 @@ namespace {
 constexpr uint8_t CodeLengthOrder[CodeLengthSymbols] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5,
                                                         11, 4,  12, 3, 13, 2, 14, 1, 15};
 
-uint16_t Reverse(uint32_t Code, int32_t Length) {
-    uint32_t result = 0;
-    for (int32_t i = 0; i < Length; ++i) {
-        result = (result << 1) | (Code & 1);
-        Code >>= 1;
+// Every byte with its bits in reverse order: a decoder's tables are built for every block.
+// Made at compile time, so that it is ready before any static initialiser builds codes.
+struct TReversedBytes {
+    uint8_t Byte[256];
+    constexpr TReversedBytes() : Byte() {
+        for (uint32_t n = 0; n < 256; ++n)
+            for (int32_t i = 0; i < 8; ++i)
+                if ((n >> i) & 1) Byte[n] = static_cast<uint8_t>(Byte[n] | 0x80 >> i);
     }
-    return static_cast<uint16_t>(result);
+};
+constexpr TReversedBytes ReversedBytes;
+
+// The Length low bits of Code (Length <= 16) in reverse order.
+uint16_t Reverse(uint32_t Code, int32_t Length) {
+    const uint32_t reversed = static_cast<uint32_t>(ReversedBytes.Byte[Code & 0xFF]) << 8 | ReversedBytes.Byte[(Code >> 8) & 0xFF];
+    return static_cast<uint16_t>(reversed >> (16 - Length));
 }
 
 // One item of the run-length coded length sequence: a code-length symbol and its extra bits.

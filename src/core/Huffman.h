@@ -12,6 +12,18 @@ constexpr int32_t LiteralSymbols = 288;   // 286 usable; the fixed code spans al
 constexpr int32_t DistanceSymbols = 32;   // 30 usable
 constexpr int32_t CodeLengthSymbols = 19;
 
+// The lengths and distances of length symbols 257..285 and distance symbols 0..29: the
+// first value of each and the count of extra bits that select within its range.
+inline constexpr uint16_t LengthBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                            31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+inline constexpr uint8_t LengthBits[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+inline constexpr uint16_t DistanceBase[30] = {1,    2,    3,    4,    5,    7,    9,     13,    17,    25,
+                                              33,   49,   65,   97,   129,  193,  257,   385,   513,   769,
+                                              1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+inline constexpr uint8_t DistanceBits[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                             6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
 // The code table of one alphabet.
 struct THuffmanCodes {
     int32_t Count = 0;                   // symbols in use (HLIT, HDIST)

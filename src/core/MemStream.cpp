@@ -97,6 +97,20 @@ int32_t TMemStream::Read(void* Buffer, int32_t Count) {
     return std::max(Count, 0) - remaining;
 }
 
+int32_t TMemStream::Peek(const uint8_t*& Data) {
+    if (FPosition < FSize && FOffset == FCurrent->Size) {
+        FCurrent = FCurrent->Next;
+        FOffset = 0;
+    }
+    Data = FCurrent->Data() + FOffset;
+    return std::min(FCurrent->Size - FOffset, FSize - FPosition);
+}
+
+void TMemStream::Consume(int32_t Count) {
+    FOffset += Count;
+    FPosition += Count;
+}
+
 void TMemStream::Seek(int32_t Position) {
     if (Position == FPosition) return;
     if (Position < 0 || Position > FSize) RaiseSeekOutside();
@@ -154,6 +168,10 @@ int32_t TMemBlockStream::Write(const void* Buffer, int32_t Count) {
 }
 
 int32_t TMemBlockStream::Read(void* Buffer, int32_t Count) {
+    if (Count == 1 && FPosition < FSize) {  // byte-wise readers: no library call per byte
+        *static_cast<uint8_t*>(Buffer) = FData[FPosition++];
+        return 1;
+    }
     const int32_t wanted = std::max(Count, 0);
     const int32_t piece = std::min(wanted, FSize - FPosition);
     if (piece > 0) std::memcpy(Buffer, FData + FPosition, static_cast<size_t>(piece));

@@ -25,6 +25,9 @@ public:
     int32_t Size() override { return FSize; }
     void Seek(int32_t Position) override;
     void Truncate() override;
+    // The rest of the current block.
+    int32_t Peek(const uint8_t*& Data) override;
+    void Consume(int32_t Count) override;
 
     // Frees every block and leaves an empty stream.
     void Clear();
@@ -61,6 +64,11 @@ public:
     int32_t Size() override { return FSize; }
     void Seek(int32_t Position) override;
     void Truncate() override { FSize = FPosition; }
+    int32_t Peek(const uint8_t*& Data) override {
+        Data = FData + FPosition;
+        return FSize - FPosition;
+    }
+    void Consume(int32_t Count) override { FPosition += Count; }
 
     void* Data() const { return FData; }
     bool OwnsData;

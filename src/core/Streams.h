@@ -49,6 +49,16 @@ public:
     virtual void Flush() {}
     virtual void CopyFrom(TBaseStream& Source);
 
+    // For readers that parse in place: points Data at bytes this stream already holds in
+    // memory at its read position and returns how many, 0 when it holds none (read them
+    // with Read then). They count as read only once passed to Consume.
+    virtual int32_t Peek(const uint8_t*& Data) {
+        Data = nullptr;
+        return 0;
+    }
+    // Marks the first Count of the bytes the last Peek showed as read.
+    virtual void Consume(int32_t Count) { static_cast<void>(Count); }
+
     // Reads up to Count bytes and writes them to Dest, or skips them when Dest is null;
     // stops early at the end of the stream without a short-read error.
     void CopyTo(TBaseStream* Dest, int32_t Count);

@@ -338,6 +338,22 @@ void TIDATStream::NextChunk() {
         throw Exception(SInvalidPNGData);
 }
 
+void TIDATStream::FillBuffer() {
+    if (Buffer.empty()) Buffer.resize(IDATBufferSize);
+    const uint32_t want = std::min<uint32_t>(ChunkLeft, IDATBufferSize);
+    const int32_t got = CRCSource.Read(Buffer.data(), static_cast<int32_t>(want));
+    if (got <= 0) throw Exception(SInvalidPNGData);
+    ChunkLeft -= static_cast<uint32_t>(got);
+    BufferPos = 0;
+    BufferFill = static_cast<size_t>(got);
+}
+
+int32_t TIDATStream::Peek(const uint8_t*& Data) {
+    if (BufferPos == BufferFill && ChunkLeft > 0) FillBuffer();
+    Data = Buffer.data() + BufferPos;
+    return static_cast<int32_t>(BufferFill - BufferPos);
+}
+
 int32_t TIDATStream::Read(void* Target, int32_t Count) {
     auto* out = static_cast<uint8_t*>(Target);
     if (Count == 1 && BufferPos < BufferFill) {  // the inflater's usual request
@@ -351,13 +367,7 @@ int32_t TIDATStream::Read(void* Target, int32_t Count) {
                 NextChunk();
                 continue;
             }
-            if (Buffer.empty()) Buffer.resize(IDATBufferSize);
-            const uint32_t want = std::min<uint32_t>(ChunkLeft, IDATBufferSize);
-            const int32_t got = CRCSource.Read(Buffer.data(), static_cast<int32_t>(want));
-            if (got <= 0) throw Exception(SInvalidPNGData);
-            ChunkLeft -= static_cast<uint32_t>(got);
-            BufferPos = 0;
-            BufferFill = static_cast<size_t>(got);
+            FillBuffer();
         }
         const size_t n = std::min(BufferFill - BufferPos, size_t(Count - done));
         std::memcpy(out + done, Buffer.data() + BufferPos, n);

@@ -28,6 +28,10 @@ public:
     // Strictness stays here: a reader above that expects to run out must not make the
     // chunk layer below lenient.
     void SetStrict(bool Value) override { Strict = Value; }
+    // The buffered rest of the current chunk, refilled first when it is used up; never
+    // beyond the chunk, whose end is known only after the next chunk's header is read.
+    int32_t Peek(const uint8_t*& Data) override;
+    void Consume(int32_t Count) override { BufferPos += static_cast<size_t>(Count); }
 
     // Data bytes of the current chunk not yet delivered.
     uint32_t Remaining() const { return ChunkLeft + (BufferFill - BufferPos); }
@@ -41,6 +45,8 @@ private:
     size_t BufferPos = 0, BufferFill = 0;
 
     void NextChunk();
+    // Reads the next piece of the current chunk, which must have data left.
+    void FillBuffer();
 };
 
 class TPNGLoader : public TBitmapLoader {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace vellumix {
 
@@ -78,35 +79,107 @@ inline uint32_t SumOfMagnitudes(const uint8_t* __restrict Bytes, size_t Count) {
     return sum;
 }
 
+
+// Sub, Average and Paeth chain each byte to the one a pixel before it, so that a row is
+// undone pixel by pixel; all the bytes of one pixel go through together in the lanes of
+// a vector, 16 bits wide so that the predictors' sums and differences fit.
+using TPixelLanes = int16_t __attribute__((vector_size(16)));
+
+// Lane by lane: a round trip through memory would stall on every pixel.
+template <size_t... Lane>
+TPixelLanes LoadPixel(const uint8_t* From, std::index_sequence<Lane...>) {
+    TPixelLanes lanes = {};
+    ((lanes[Lane] = From[Lane]), ...);
+    return lanes;
+}
+
+template <size_t... Lane>
+void StorePixel(uint8_t* To, TPixelLanes Lanes, std::index_sequence<Lane...>) {
+    ((To[Lane] = static_cast<uint8_t>(Lanes[Lane])), ...);
+}
+
+inline TPixelLanes Magnitude(TPixelLanes Value) {
+    const TPixelLanes sign = Value >> 15;
+    return (Value ^ sign) - sign;
+}
+
+// Filter 3 or 4 of a row of whole pixels of Bpp bytes; the pixel left of the first and
+// the one above it count as zero.
+template <size_t Bpp, int Filter>
+void UnfilterPixels(uint8_t* Row, const uint8_t* Prior, size_t Count) {
+    constexpr auto lanes = std::make_index_sequence<Bpp>();
+    TPixelLanes left = {};
+    TPixelLanes upperLeft = {};
+    for (size_t i = 0; i < Count; i += Bpp) {
+        const TPixelLanes x = LoadPixel(Row + i, lanes);
+        if constexpr (Filter == 3) {
+            left = (x + ((left + LoadPixel(Prior + i, lanes)) >> 1)) & 0xFF;
+        } else {
+            const TPixelLanes above = LoadPixel(Prior + i, lanes);
+            const TPixelLanes p = above - upperLeft, q = left - upperLeft;
+            const TPixelLanes pa = Magnitude(p), pb = Magnitude(q), pc = Magnitude(p + q);
+            const TPixelLanes takeLeft = (pa <= pb) & (pa <= pc);
+            const TPixelLanes takeAbove = ~takeLeft & (pb <= pc);
+            const TPixelLanes predictor = (left & takeLeft) | (above & takeAbove) | (upperLeft & ~(takeLeft | takeAbove));
+            left = (x + predictor) & 0xFF;
+            upperLeft = above;
+        }
+        StorePixel(Row + i, left, lanes);
+    }
+}
+
+template <size_t Bpp>
+void UnfilterPixels(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Count) {
+    if (Filter == 3) UnfilterPixels<Bpp, 3>(Row, Prior, Count);
+    else UnfilterPixels<Bpp, 4>(Row, Prior, Count);
+}
+
 }  // namespace
 
 bool UnfilterRow(uint8_t Filter, uint8_t* Row, const uint8_t* Prior, size_t Count, size_t Bpp) {
-    switch (Filter) {
-        case 0:
+    if (Filter == 0) return true;
+    if (Filter == 2) {
+        for (size_t i = 0; i < Count; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Prior[i]);
+        return true;
+    }
+    if (Filter > 4) return false;
+    // Sub's plain loop is as quick: only Average and Paeth go pixel by pixel.
+    switch (Filter != 1 && Count % Bpp == 0 ? Bpp : 0) {
+        case 2:
+            UnfilterPixels<2>(Filter, Row, Prior, Count);
             return true;
+        case 3:
+            UnfilterPixels<3>(Filter, Row, Prior, Count);
+            return true;
+        case 4:
+            UnfilterPixels<4>(Filter, Row, Prior, Count);
+            return true;
+        case 6:
+            UnfilterPixels<6>(Filter, Row, Prior, Count);
+            return true;
+        case 8:
+            UnfilterPixels<8>(Filter, Row, Prior, Count);
+            return true;
+        default:
+            break;
+    }
+    const size_t first = Bpp < Count ? Bpp : Count;
+    switch (Filter) {
         case 1:
             for (size_t i = Bpp; i < Count; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Row[i - Bpp]);
-            return true;
-        case 2:
-            for (size_t i = 0; i < Count; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Prior[i]);
-            return true;
-        case 3: {
-            const size_t first = Bpp < Count ? Bpp : Count;
+            break;
+        case 3:
             for (size_t i = 0; i < first; ++i) Row[i] = static_cast<uint8_t>(Row[i] + (Prior[i] >> 1));
             for (size_t i = Bpp; i < Count; ++i)
                 Row[i] = static_cast<uint8_t>(Row[i] + ((Row[i - Bpp] + Prior[i]) >> 1));
-            return true;
-        }
-        case 4: {
-            const size_t first = Bpp < Count ? Bpp : Count;
+            break;
+        default:
             for (size_t i = 0; i < first; ++i) Row[i] = static_cast<uint8_t>(Row[i] + Prior[i]);
             for (size_t i = Bpp; i < Count; ++i)
                 Row[i] = static_cast<uint8_t>(Row[i] + Paeth(Row[i - Bpp], Prior[i], Prior[i - Bpp]));
-            return true;
-        }
-        default:
-            return false;
+            break;
     }
+    return true;
 }
 
 uint8_t ChooseRowFilter(const uint8_t* __restrict Raw, const uint8_t* __restrict Prior, size_t Count, size_t Bpp,
@@ -177,6 +250,17 @@ void SamplesToPixels(const uint8_t* s, int32_t Count, int ColorType, int BitDept
             }
             break;
         case pctRGB:
+            if (!wide) {  // the common case, in a loop simple enough to vectorise
+                const uint8_t* __restrict from = s;
+                uint8_t* __restrict to = d;
+                for (int32_t x = 0; x < 3 * Count; x += 3) {
+                    to[x] = from[x + 2];
+                    to[x + 1] = from[x + 1];
+                    to[x + 2] = from[x];
+                }
+                break;
+            }
+            [[fallthrough]];
         case pctRGBA: {
             const int step = wide ? 2 : 1, pixelBytes = PNGSamples(ColorType) * step;
             for (int32_t x = 0; x < Count; ++x, s += pixelBytes, d += 3) {

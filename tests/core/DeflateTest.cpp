@@ -369,6 +369,37 @@ TEST(DeflateReader, ReadsNoByteAfterTheDeflateData) {
     }
 }
 
+TEST(DeflateReader, SourcesShowingFewBytesAtATimeGiveTheSameDataAndStopAtItsEnd) {
+    const Bytes text = TextBytes(120000, 17);
+    const Bytes skewed = SkewedBytes(80000, 18);  // codes up to 15 bits
+    const std::vector<std::pair<Bytes, Bytes>> cases = {
+        {text, Compress(text)},
+        {text, oracle::ZlibDeflate(text, 1)},
+        {text, oracle::ZlibDeflate(text, 9)},
+        {text, oracle::ZlibDeflate(text, 0)},
+        {text, oracle::ZlibDeflate(text, 6, Z_FIXED)},
+        {skewed, oracle::ZlibDeflate(skewed, 6)}};
+    // Nothing shown, pieces around the reader's two-word minimum, and everything.
+    const std::vector<std::vector<int32_t>> pieceSets = {{0}, {1, 15, 16, 17}, {40, 3, 300}, {1 << 20}};
+    for (const auto& [data, compressed] : cases) {
+        for (const std::vector<int32_t>& pieces : pieceSets) {
+            SCOPED_TRACE(::testing::Message() << compressed.size() << " bytes, pieces from " << pieces[0]);
+            Bytes withTrailer = compressed;
+            withTrailer.insert(withTrailer.end(), {'T', 'A', 'I', 'L'});
+            TPiecewiseSource source(withTrailer, pieces);
+            TDeflateStream inflate(&source, TDeflateStream::dsDecompress);
+            Bytes decoded(data.size());
+            for (size_t i = 0; i < data.size(); i += 5003) {
+                const auto n = static_cast<int32_t>(std::min<size_t>(5003, data.size() - i));
+                ASSERT_EQ(inflate.Read(decoded.data() + i, n), n);
+            }
+            EXPECT_EQ(decoded, data);
+            inflate.Finish();
+            EXPECT_EQ(source.Position, compressed.size());
+        }
+    }
+}
+
 TEST(DeflateReader, FinishSkipsTheRestOfTheData) {
     const Bytes data = TextBytes(100000, 15);
     const Bytes compressed = Compress(data);
@@ -509,6 +540,15 @@ TEST(DeflateReader, DamagedStreamsDecodeLikeZlibOrFail) {
         } catch (const Exception& e) {
             EXPECT_EQ(e.Message(), "Error in compressed data");
             failed = true;
+        }
+        // Read in place or byte by byte, the same data or the same error.
+        TPiecewiseSource piecewise(damaged, {1, 16, 17, 40});
+        try {
+            EXPECT_EQ(DecompressFrom(piecewise, 7000), decoded) << "round " << round;
+            EXPECT_FALSE(failed) << "round " << round;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "Error in compressed data");
+            EXPECT_TRUE(failed) << "round " << round;
         }
         if (zlibAccepts) {
             EXPECT_FALSE(failed) << "round " << round;

@@ -1,6 +1,7 @@
 #pragma once
 // Inputs and stream helpers shared by the deflate tests.
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "core/Deflate.h"
 #include "core/MemStream.h"
+#include <gtest/gtest.h>
 
 namespace vellumix::testdata {
 
@@ -84,12 +86,10 @@ inline Bytes Compress(const Bytes& Data, size_t PieceSize = 1 << 20, int32_t Row
     return StreamBytes(out);
 }
 
-// Decompresses all of Compressed with our reader in pieces of PieceSize bytes, stopping at
-// the end of the deflate data.
-inline Bytes Decompress(const Bytes& Compressed, size_t PieceSize = 1 << 20) {
-    TMemStream in;
-    Fill(in, Compressed);
-    TDeflateStream inflate(&in, 0);
+// Decompresses all the deflate data of Source with our reader in pieces of PieceSize
+// bytes, stopping at its end.
+inline Bytes DecompressFrom(TBaseStream& Source, size_t PieceSize) {
+    TDeflateStream inflate(&Source, TDeflateStream::dsDecompress);
     inflate.SetStrict(false);
     Bytes data;
     Bytes piece(PieceSize);
@@ -100,5 +100,48 @@ inline Bytes Decompress(const Bytes& Compressed, size_t PieceSize = 1 << 20) {
     }
     return data;
 }
+
+inline Bytes Decompress(const Bytes& Compressed, size_t PieceSize = 1 << 20) {
+    TMemStream in;
+    Fill(in, Compressed);
+    return DecompressFrom(in, PieceSize);
+}
+
+// A source that shows its bytes in memory only a few at a time, the sizes taken in turn
+// from Pieces, so that the reader keeps switching between reading them in place and
+// reading byte by byte.
+class TPiecewiseSource : public TBaseStream {
+public:
+    TPiecewiseSource(Bytes Data, std::vector<int32_t> Pieces) : Data(std::move(Data)), Pieces(std::move(Pieces)) {
+        CanRead = true;
+    }
+    int32_t Read(void* Buffer, int32_t Count) override {
+        const int32_t n = std::min(std::max(Count, 0), Available());
+        std::memcpy(Buffer, Data.data() + Position, static_cast<size_t>(n));
+        Position += static_cast<size_t>(n);
+        if (n < Count && Strict) throw EInOutError("Read less than expected");
+        return n;
+    }
+    int32_t Write(const void*, int32_t) override { throw EInOutError("Stream not open for write"); }
+    int32_t Available() override { return static_cast<int32_t>(Data.size() - Position); }
+    int32_t Peek(const uint8_t*& Shown) override {
+        Shown = Data.data() + Position;
+        Visible = std::min(Pieces[Turn++ % Pieces.size()], Available());
+        return Visible;
+    }
+    void Consume(int32_t Count) override {
+        EXPECT_LE(Count, Visible);
+        Position += static_cast<size_t>(Count);
+        Visible = 0;
+    }
+
+    size_t Position = 0;
+
+private:
+    Bytes Data;
+    std::vector<int32_t> Pieces;
+    size_t Turn = 0;
+    int32_t Visible = 0;
+};
 
 }  // namespace vellumix::testdata

@@ -137,7 +137,9 @@ TEST(ImageDLLLoaderRecords, PixelTypesChooseTheBitmapFormat) {
         RecordToBitmap(record, bitmap);
         ASSERT_EQ(bitmap.PixelFormat, c.Format) << c.PixelType;
         EXPECT_EQ(Pixels(bitmap), TBytes(pixels, pixels + 2 * bitmap.PixelSize)) << c.PixelType;
-        if (c.Format == lpfIndexed8) EXPECT_EQ(bitmap.Palette[3], c.Palette != nullptr ? 77 : 1) << c.PixelType;
+        if (c.Format == lpfIndexed8) {
+            EXPECT_EQ(bitmap.Palette[3], c.Palette != nullptr ? 77 : 1) << c.PixelType;
+        }
     }
     // Sizes a plug-in cannot mean are refused before anything is read.
     TImageContainer huge{};

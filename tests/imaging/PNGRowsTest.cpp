@@ -34,35 +34,40 @@ uint64_t ReferenceScore(const Bytes& Filtered) {
     return sum;
 }
 
-TEST(PNGRows, ChooseRowFilterFiltersAndScoresLikeTheStandard) {
-    std::mt19937 random(11);
+// A row and its predecessor in one of four patterns (0 to 3).
+void MakeRows(int Pattern, size_t Bpp, std::mt19937& Random, Bytes& Raw, Bytes& Prior) {
     // Values near the ends of the byte range give the largest magnitudes and every Paeth case.
     const uint8_t extremes[] = {0, 1, 127, 128, 129, 254, 255};
+    for (size_t i = 0; i < Raw.size(); ++i) {
+        switch (Pattern) {
+            case 0:  // noise
+                Raw[i] = uint8_t(Random());
+                Prior[i] = uint8_t(Random());
+                break;
+            case 1:  // extremes
+                Raw[i] = extremes[Random() % 7];
+                Prior[i] = extremes[Random() % 7];
+                break;
+            case 2:  // a smooth ramp with its predecessor: small differences
+                Raw[i] = uint8_t(i / Bpp * 3 + Random() % 3);
+                Prior[i] = uint8_t(i / Bpp * 3);
+                break;
+            default:  // every byte -128 after filtering None: the largest score
+                Raw[i] = 128;
+                Prior[i] = uint8_t(Random() % 2 * 128);
+                break;
+        }
+    }
+}
+
+TEST(PNGRows, ChooseRowFilterFiltersAndScoresLikeTheStandard) {
+    std::mt19937 random(11);
     int choices[PNGFilterCount] = {};
     for (const size_t count : {1, 2, 3, 7, 255, 256, 257, 513, 5760}) {
         for (const size_t bpp : {1, 2, 3, 4, 6, 8}) {
             for (int pattern = 0; pattern < 4; ++pattern) {
                 Bytes raw(count), prior(count);
-                for (size_t i = 0; i < count; ++i) {
-                    switch (pattern) {
-                        case 0:  // noise
-                            raw[i] = uint8_t(random());
-                            prior[i] = uint8_t(random());
-                            break;
-                        case 1:  // extremes
-                            raw[i] = extremes[random() % 7];
-                            prior[i] = extremes[random() % 7];
-                            break;
-                        case 2:  // a smooth ramp with its predecessor: small differences
-                            raw[i] = uint8_t(i / bpp * 3 + random() % 3);
-                            prior[i] = uint8_t(i / bpp * 3);
-                            break;
-                        default:  // every byte -128 after filtering None: the largest score
-                            raw[i] = 128;
-                            prior[i] = uint8_t(random() % 2 * 128);
-                            break;
-                    }
-                }
+                MakeRows(pattern, bpp, random, raw, prior);
                 std::vector<Bytes> outputs(PNGFilterCount, Bytes(count));
                 uint8_t* out[PNGFilterCount];
                 for (int f = 0; f < PNGFilterCount; ++f) out[f] = outputs[f].data();
@@ -87,6 +92,27 @@ TEST(PNGRows, ChooseRowFilterFiltersAndScoresLikeTheStandard) {
     int reached = 0;
     for (const int n : choices) reached += n > 0 ? 1 : 0;
     EXPECT_GE(reached, 3);
+}
+
+TEST(PNGRows, UnfilterRowUndoesEveryFilter) {
+    std::mt19937 random(12);
+    // Whole pixels, and rows with a partial pixel at the end.
+    for (const size_t count : {1, 2, 3, 7, 24, 255, 256, 257, 5760}) {
+        for (const size_t bpp : {1, 2, 3, 4, 6, 8}) {
+            for (int pattern = 0; pattern < 4; ++pattern) {
+                Bytes raw(count), prior(count);
+                MakeRows(pattern, bpp, random, raw, prior);
+                for (int f = 0; f < PNGFilterCount; ++f) {
+                    Bytes row = ReferenceFilter(f, raw, prior, bpp);
+                    ASSERT_TRUE(UnfilterRow(uint8_t(f), row.data(), prior.data(), count, bpp));
+                    EXPECT_EQ(row, raw) << "filter " << f << ", " << count << " bytes, bpp " << bpp << ", pattern "
+                                        << pattern;
+                }
+            }
+        }
+    }
+    Bytes row(6), prior(6);
+    EXPECT_FALSE(UnfilterRow(PNGFilterCount, row.data(), prior.data(), row.size(), 3));
 }
 
 }  // namespace
