@@ -1,6 +1,8 @@
-// The vellumix executable. The editor window is not part of this build yet; the headless
-// modes work without a display.
+// The vellumix executable: the editor window, or one of the headless modes, which work
+// without a display.
+#include <QApplication>
 #include <QGuiApplication>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -10,15 +12,23 @@
 #include "app/EvalMode.h"
 #include "app/ExportMode.h"
 #include "app/ResaveMode.h"
+#include "editor/EditorDialogs.h"
+#include "editor/MainForm.h"
 #include "imaging/PNGGraphic.h"
 #include "objects/ObjectClassRegistration.h"
+#include "services/Application.h"
+#include "services/DialogTypes.h"
+#include "services/ErrorReporter.h"
+#include "services/ProgramSetupRegistry.h"
 
 using namespace vellumix;
 
 namespace {
 
-const char* const SEditorMissing =
-    "The editor is not available in this build; use --export, --dump, --resave, --convert or --eval (see --help).";
+const char* const SNoDisplay =
+    "The editor needs a display (DISPLAY or WAYLAND_DISPLAY is not set); use --export, --dump, --resave, --convert "
+    "or --eval (see --help) without one.";
+const char* const ProgramKey = "Software\\Quorvane\\Vellumix";
 
 void Run(const TCommandLine& Line) {
     switch (Line.Mode) {
@@ -38,6 +48,38 @@ void QuietMessages(QtMsgType Type, const QMessageLogContext&, const QString& Mes
     if (Type == QtCriticalMsg || Type == QtFatalMsg) std::cerr << Message.toStdString() << '\n';
 }
 
+bool DisplayAvailable() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+int RunEditor(int argc, char** argv, const std::vector<std::string>& Files) {
+    if (!DisplayAvailable()) {
+        std::cerr << SNoDisplay << '\n';
+        return 1;
+    }
+    TApplication application(argc, argv);
+    SetApplicationTitle("Vellumix");
+    QApplication::setApplicationDisplayName("Vellumix");
+    QApplication::setApplicationName("Vellumix");
+    SetProgramSetup(std::make_unique<TProgramSetupRegistry>(ProgramKey, false));
+    InstallErrorReporter();
+    RegisterAllObjectClasses();
+    RegisterPNGGraphics();
+    int result = 0;
+    {
+        TQtEditorDialogs dialogs;
+        TMainForm window(dialogs, Files);
+        window.show();
+        result = application.exec();
+    }
+    SetProgramSetup(nullptr);
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,10 +96,7 @@ int main(int argc, char** argv) {
     }
     // The calculator needs neither fonts nor painting.
     if (line.Mode == TCommandMode::Eval) return EvaluateExpressions(line.Expressions, std::cout, std::cerr);
-    if (line.Mode == TCommandMode::Editor) {
-        std::cerr << SEditorMissing << '\n';
-        return 1;
-    }
+    if (line.Mode == TCommandMode::Editor) return RunEditor(argc, argv, line.Files);
     // Fonts and painting need a GUI application; the headless modes never need a screen.
     std::string program = argc > 0 ? argv[0] : "vellumix";
     std::string platformOption = "-platform", platform = "offscreen";

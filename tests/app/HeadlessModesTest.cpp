@@ -40,10 +40,13 @@ protected:
         MakeFile(PathOf("notes.txt"), "Not a diagram.\n");
     }
 
-    static TRun Run(const QStringList& Arguments) {
+    // Headless modes never need a display; WithoutDisplay also takes away every way to one.
+    static TRun Run(const QStringList& Arguments, bool WithoutDisplay = false) {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("VELLUMIX_DPI", "96");
+        if (WithoutDisplay)
+            for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
         process.setProcessEnvironment(environment);
         process.start(VELLUMIX_EXECUTABLE, Arguments);
         TRun run;
@@ -182,11 +185,12 @@ TEST_F(HeadlessModes, FailuresPrintTheirErrorAndLeaveTheOutputAlone) {
     }
 }
 
-TEST_F(HeadlessModes, WithoutAHeadlessOptionTheMissingEditorIsReported) {
-    const TRun run = Run({Path("sample.vlm")});
+TEST_F(HeadlessModes, WithoutADisplayTheEditorSaysSoInsteadOfStarting) {
+    const TRun run = Run({Path("sample.vlm")}, true);
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err,
-              "The editor is not available in this build; use --export, --dump, --resave, --convert or --eval (see --help).\n");
+              "The editor needs a display (DISPLAY or WAYLAND_DISPLAY is not set); use --export, --dump, --resave, "
+              "--convert or --eval (see --help) without one.\n");
 }
 
 // The calculator: one table through all arguments, results as the evaluator shows them,

@@ -29,5 +29,6 @@ private:
 // The views of each area.
 void AddServicesSteps(TTour& Tour);
 void AddNumericEditSteps(TTour& Tour);
+void AddEditorSteps(TTour& Tour);
 
 }  // namespace vellumix::tour

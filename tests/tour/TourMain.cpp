@@ -29,5 +29,6 @@ int main(int argc, char** argv) {
     vellumix::tour::TTour tour;
     vellumix::tour::AddServicesSteps(tour);
     vellumix::tour::AddNumericEditSteps(tour);
+    vellumix::tour::AddEditorSteps(tour);
     return tour.Run(folder, filter) == 0 ? 0 : 1;
 }

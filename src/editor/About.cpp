@@ -1,0 +1,74 @@
+#include "editor/About.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <cstdio>
+
+#include "core/Exceptions.h"
+
+#ifndef VELLUMIX_VERSION_MAJOR
+#define VELLUMIX_VERSION_MAJOR 0
+#define VELLUMIX_VERSION_MINOR 0
+#define VELLUMIX_VERSION_PATCH 0
+#define VELLUMIX_VERSION_BUILD 0
+#endif
+
+namespace vellumix {
+
+namespace {
+
+const char* const MakerPage = "https://vellumix.quorvane.example/";
+const char* const MailPage = "https://vellumix.quorvane.example/contact/";
+
+}  // namespace
+
+std::string VersionText(int Major, int Minor, int Release, int Build) {
+    char minor[32];
+    std::snprintf(minor, sizeof minor, "%02d", Minor);
+    std::string minorText = minor;
+    if (Release != 0) minorText += "." + std::to_string(Release);
+    return "Version" + FormatMessage(" %d.%s     %d", Major, minorText.c_str(), Build);
+}
+
+TAboutBox::TAboutBox(const std::string& ProductName, const std::string& Credits, QWidget* Parent)
+    : TStyleForm(Parent) {
+    setObjectName("AboutBox");
+    setWindowTitle("About");
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_DesktopIcon).pixmap(32, 32));
+    auto* product = new QLabel(QString::fromStdString(ProductName), this);
+    product->setObjectName("ProductName");
+    QFont big = product->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    big.setBold(true);
+    product->setFont(big);
+    auto* version = new QLabel(QString::fromStdString(VersionText(VELLUMIX_VERSION_MAJOR, VELLUMIX_VERSION_MINOR,
+                                                                  VELLUMIX_VERSION_PATCH, VELLUMIX_VERSION_BUILD)),
+                               this);
+    version->setObjectName("Version");
+    auto* credits = new QLabel(QString::fromStdString(Credits), this);
+    credits->setObjectName("Credits");
+    credits->setWordWrap(true);
+    credits->setVisible(!Credits.empty());
+    auto* links = new QLabel(QString("<a href=\"%1\">%1</a><br><a href=\"%2\">Write to us</a>").arg(MakerPage, MailPage),
+                             this);
+    links->setOpenExternalLinks(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QHBoxLayout;
+    header->addWidget(icon);
+    header->addWidget(product, 1);
+    layout->addLayout(header);
+    layout->addWidget(version);
+    layout->addWidget(credits);
+    layout->addWidget(links);
+    layout->addWidget(buttons);
+    setMinimumWidth(360);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+}  // namespace vellumix

@@ -1,0 +1,303 @@
+// New, open, save, reload, close, recent files, dropped files, page export and the help
+// commands of the main window.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "app/ExportMode.h"
+#include "core/StringUtils.h"
+#include "editor/About.h"
+#include "editor/AutoRecovery.h"
+#include "editor/EditorDialogs.h"
+#include "editor/MainForm.h"
+#include "editor/PleaseSupport.h"
+#include "editor/RecentFiles.h"
+#include "expression/widgets/InputNumber.h"
+#include "imaging/BitmapLoaders.h"
+#include "model/PageRendering.h"
+#include "platform/Screen.h"
+#include "services/Dialogs.h"
+#include "services/ProgramSetup.h"
+
+namespace vellumix {
+
+namespace {
+
+const char* const DiagramFilter = "Diagram (*.vlm)|*.vlm";
+const char* const SDiagramModified = "Diagram modified, save before closing?";
+const char* const SReloadQuestion = "Reload and lose changes?";
+const char* const SStartFailed = "The program could not be started: %s";
+const char* const SOpenFailed = "The file could not be opened: %s";
+const char* const SCreditFormat =
+    "I would like to thank %s and others for making their software libraries available.";
+const char* const SCreditNames = "The Qt Company, the Independent JPEG Group, Jean-loup Gailly and Mark Adler";
+const char* const HelpFileName = "guide/index.html";
+
+// The hourglass while a long step runs, restored on every path.
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+std::string UpperExt(const std::string& Path) {
+    return UpperCase(QFileInfo(QString::fromStdString(Path)).suffix().toStdString());
+}
+
+std::string FolderOf(const std::string& Path) {
+    if (Path.empty()) return {};
+    return QFileInfo(QString::fromStdString(Path)).absolutePath().toStdString() + "/";
+}
+
+// The codec registry's formats, the two metafiles and the two vector formats, sorted by
+// their descriptions.
+std::string ExportFilter() {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    const std::string codecs = BitmapLoaders().GetSaveFilter();
+    size_t start = 0;
+    std::vector<std::string> parts;
+    while (start <= codecs.size() && !codecs.empty()) {
+        const size_t bar = codecs.find('|', start);
+        parts.push_back(codecs.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+        if (bar == std::string::npos) break;
+        start = bar + 1;
+    }
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) pairs.emplace_back(parts[i], parts[i + 1]);
+    const std::pair<const char*, const char*> vector[] = {{"Enhanced metafile (*.emf)", "*.emf"},
+                                                          {"Windows metafile (*.wmf)", "*.wmf"},
+                                                          {"PDF document (*.pdf)", "*.pdf"},
+                                                          {"SVG drawing (*.svg)", "*.svg"}};
+    for (const auto& [description, pattern] : vector)
+        if (UpperCase(codecs).find(UpperCase(pattern)) == std::string::npos) pairs.emplace_back(description, pattern);
+    std::sort(pairs.begin(), pairs.end(),
+              [](const auto& A, const auto& B) { return CompareText(A.first, B.first) < 0; });
+    std::string filter;
+    for (const auto& [description, pattern] : pairs) filter += (filter.empty() ? "" : "|") + description + "|" + pattern;
+    return filter;
+}
+
+}  // namespace
+
+bool TMainForm::CloseQuery() {
+    if (Modified == 0) return true;
+    switch (MessageDlg(SDiagramModified, TMsgDlgType::mtConfirmation,
+                       {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, 0)) {
+        case mrYes:
+            SaveActionExecute();
+            return Modified == 0;
+        case mrNo: return true;
+        default: return false;
+    }
+}
+
+void TMainForm::NewDocument(bool AskPageProperties) {
+    // The page properties dialog that follows a New of the user's comes with the page
+    // commands; until then the new page keeps the default size.
+    (void)AskPageProperties;
+    Document.NewDocument();
+    SetFileName("");
+    ResetView();
+}
+
+void TMainForm::NewActionExecute() {
+    if (!CloseQuery()) return;
+    NewDocument(true);
+}
+
+void TMainForm::ResetView() {
+    Modified = 0;
+    ActivePage = -1;
+    SetActivePage(0);
+    const int32_t percent = ProgramSetup() ? ProgramSetup()->ReadIntegerDef("Zoom", 100) : 100;
+    const std::string zoom = std::to_string(percent) + "%";
+    ZoomBox->setEditText(QString::fromStdString(zoom));
+    ApplyZoomText(zoom);
+    ScrollBarX->setValue(-8);
+    ScrollBarY->setValue(-8);
+    UpdateRecoveryCopy();
+    InvalidateActions();
+}
+
+void TMainForm::LoadDocument(const std::string& Path) {
+    TWaitCursor wait;
+    InvalidateActions();
+    SetFileName("");
+    SetActiveObject(nullptr);
+    InvalidateCanvas();
+    Document.LoadFromFile(Path);
+    CanvasContext.Font = PaletteContext.Font = DocumentFont(Document);
+}
+
+void TMainForm::OpenFile() {
+    const std::string path = FileName;
+    LoadDocument(path);
+    SetFileName(path);
+    AddRecentFile(path);
+    FileLoaded = true;
+    ResetView();
+}
+
+void TMainForm::OpenActionExecute() {
+    if (!CloseQuery()) return;
+    std::string path = FileName;
+    if (!OpenFileDialog(path, DiagramFilter, ofFileMustExist)) return;
+    SetFileName(path);
+    OpenFile();
+}
+
+void TMainForm::OpenNewActionExecute() {
+    std::string path = FileName;
+    if (!OpenFileDialog(path, DiagramFilter, ofFileMustExist)) return;
+    const std::string program = QCoreApplication::applicationFilePath().toStdString();
+    if (!Dialogs.StartProgram(program, {path})) throw Exception(FormatMessage(SStartFailed, program.c_str()));
+}
+
+void TMainForm::SaveActionExecute() {
+    if (!FileLoaded || FileName.empty()) {
+        SaveAsActionExecute();
+        return;
+    }
+    try {
+        TWaitCursor wait;
+        Document.SaveToFile(FileName);
+    } catch (...) {
+        ReportError();
+        SaveAsActionExecute();
+        return;
+    }
+    Modified = 0;
+    UpdateRecoveryCopy();
+    InvalidateActions();
+}
+
+void TMainForm::SaveAsActionExecute() {
+    std::string path = FileName;
+    if (!SaveFileDialog(path, DiagramFilter, ofOverwritePrompt)) return;
+    SetFileName(path);
+    FileLoaded = true;
+    try {
+        TWaitCursor wait;
+        Document.SaveToFile(FileName);
+    } catch (...) {
+        FileLoaded = false;
+        throw;
+    }
+    Modified = 0;
+    UpdateRecoveryCopy();
+    InvalidateActions();
+    AddRecentFile(path);
+}
+
+void TMainForm::ReloadActionExecute() {
+    if (Modified != 0 &&
+        MessageDlg(SReloadQuestion, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes)
+        return;
+    OpenFile();
+}
+
+void TMainForm::ExitActionExecute() { close(); }
+
+void TMainForm::RecentFileClick(const std::string& Path) {
+    if (Path == FileName) {
+        ReloadActionExecute();
+        return;
+    }
+    if (!CloseQuery()) return;
+    SetFileName(Path);
+    OpenFile();
+}
+
+void TMainForm::ResentFilesMenuPopup() { RecentFiles->UpdateEnabled(); }
+
+void TMainForm::LoadPaletteFile(const std::string& Path) {
+    TWaitCursor wait;
+    Palette.LoadFromFile(Path);
+    InvalidatePalette();
+}
+
+void TMainForm::DropFile(const std::string& Path) {
+    const std::string ext = UpperExt(Path);
+    if (ext == "VLM") {
+        if (!CloseQuery()) return;
+        SetFileName(Path);
+        OpenFile();
+    } else if (ext == "VLT") {
+        LoadPaletteFile(Path);
+    }
+}
+
+void TMainForm::ExportActionExecute() {
+    std::string path = FolderOf(FileName) + ".emf";
+    if (!SaveFileDialog(path, ExportFilter(), ofOverwritePrompt)) return;
+    int32_t dpi = ScreenPixelsPerInch();
+    if (!InputInteger(StripEllipsis(Action("ExportAction")->text().toStdString()), "Export file DPI:", dpi, 1, 120,
+                      MinExportDpi, MaxExportDpi))
+        return;
+    TWaitCursor wait;
+    ExportPage(Document, ActivePage, dpi, path);
+}
+
+void TMainForm::OptionsActionExecute() {
+    if (!ExecuteSetupDialog(Setup, Dialogs, this)) return;
+    UpdateScrollRanges();
+    InvalidateCanvas();
+    InvalidateActions();
+    UpdateRecoveryCopy();
+}
+
+std::string TMainForm::HelpFilePath() const {
+    const std::string path = ProgramFolder + HelpFileName;
+    return QFileInfo::exists(QString::fromStdString(path)) ? path : std::string();
+}
+
+void TMainForm::HelpFileActionExecute() {
+    const std::string path = HelpFilePath();
+    if (!Dialogs.OpenUrl(path)) throw Exception(FormatMessage(SOpenFailed, path.c_str()));
+}
+
+void TMainForm::InternetHelpActionExecute() {
+    const std::string url = Action("InternetHelpAction")->property("Hint").toString().toStdString();
+    if (!Dialogs.OpenUrl(url)) throw Exception(FormatMessage(SOpenFailed, url.c_str()));
+}
+
+void TMainForm::ShowSupportDialog() {
+    // Nothing inside the support dialog may stop the program.
+    try {
+        const std::string url = Action("SupportAction")->property("Hint").toString().toStdString();
+        TProgramSetup* settings = ProgramSetup();
+        TPleaseSupportForm form(AppTitle, url, !settings || settings->ReadBoolDef("ShowPleaseSupport", true), Dialogs,
+                                this);
+        Dialogs.Execute(form);
+        if (settings) settings->WriteBool("ShowPleaseSupport", form.ShowOnStartup());
+    } catch (...) {
+    }
+}
+
+void TMainForm::SupportActionExecute() { ShowSupportDialog(); }
+
+void TMainForm::AboutActionExecute() {
+    const std::string credits = FormatMessage(SCreditFormat, SCreditNames);
+    TAboutBox box(AppTitle, credits, this);
+    Dialogs.Execute(box);
+}
+
+void TMainForm::UpdateRecoveryCopy() {
+    if (Modified == 0 || !Setup.AutoRecover || Document.Count() == 0) {
+        Recovery->Remove();
+        return;
+    }
+    // A full disk must not interrupt the user's work with a message every few minutes;
+    // the previous copy stays as it was.
+    try {
+        Recovery->Write(Document, FileName);
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace vellumix

@@ -1,0 +1,31 @@
+#pragma once
+// What the editor does beyond the program's questions and file dialogs (services/Dialogs):
+// running its own dialogs, starting other programs and opening files or web pages in the
+// desktop's programs. Tests replace it to answer in place of the user.
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace vellumix {
+
+class TEditorDialogs {
+public:
+    virtual ~TEditorDialogs() = default;
+    // Runs a dialog built by the caller; true when it was accepted.
+    virtual bool Execute(QWidget& Dialog) = 0;
+    // Another program with an argument list, never through a shell; false when it could
+    // not start.
+    virtual bool StartProgram(const std::string& Program, const std::vector<std::string>& Arguments) = 0;
+    // A file or web address in the desktop's program for it.
+    virtual bool OpenUrl(const std::string& Url) = 0;
+};
+
+class TQtEditorDialogs : public TEditorDialogs {
+public:
+    bool Execute(QWidget& Dialog) override;
+    bool StartProgram(const std::string& Program, const std::vector<std::string>& Arguments) override;
+    bool OpenUrl(const std::string& Url) override;
+};
+
+}  // namespace vellumix

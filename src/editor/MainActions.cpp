@@ -1,0 +1,345 @@
+// The command map: every action with its caption, shortcuts, hint and category, and the
+// menus, toolbar and popup menus built from it. Commands whose work belongs to parts of
+// the editor not built yet stay disabled and connected to nothing.
+#include <QAction>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QMenu>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "editor/MainForm.h"
+#include "editor/RecentFiles.h"
+#include "editor/ToolIcons.h"
+
+namespace vellumix {
+
+namespace {
+
+using THandler = void (TMainForm::*)();
+
+struct TActionInfo {
+    const char* Name;
+    const char* Category;
+    const char* Caption;
+    const char* Shortcut;
+    const char* SecondShortcut;
+    const char* Hint;
+    THandler Handler;
+    bool Checkable = false;
+};
+
+const TActionInfo ActionTable[] = {
+    // File
+    {"NewAction", "File", "New...", "", "", "New diagram", &TMainForm::NewActionExecute},
+    {"OpenAction", "File", "Open...", "Ctrl+O", "F3", "", &TMainForm::OpenActionExecute},
+    {"OpenNewAction", "File", "Open in new window...", "", "", "", &TMainForm::OpenNewActionExecute},
+    {"ReloadAction", "File", "Reload", "", "", "", &TMainForm::ReloadActionExecute},
+    {"SaveAction", "File", "Save", "Ctrl+S", "", "", &TMainForm::SaveActionExecute},
+    {"SaveAsAction", "File", "Save as...", "F12", "", "", &TMainForm::SaveAsActionExecute},
+    {"ExportAction", "File", "Export page...", "", "", "Export page to bitmap or metafile",
+     &TMainForm::ExportActionExecute},
+    {"PrintAction", "File", "Print...", "Ctrl+P", "", "", nullptr},
+    {"PrintPreviewAction", "File", "Preview mode", "", "", "", nullptr, true},
+    {"SlideShowAction", "File", "Slide show", "F4", "", "", nullptr},
+    {"LoadTemplateAction", "File", "Load template palette...", "", "", "", nullptr},
+    {"SaveTemplateAction", "File", "Save template palette...", "", "", "", nullptr},
+    {"TemplateToPageAction", "File", "Copy templates to page", "", "", "", nullptr},
+    {"PageToTemplateAction", "File", "Make palette from active layer", "", "", "", nullptr},
+    {"OptionsAction", "File", "Options", "F9", "", "", &TMainForm::OptionsActionExecute},
+    {"ExitAction", "File", "Close", "", "", "", &TMainForm::ExitActionExecute},
+    // Edit
+    {"UndoAction", "Edit", "Undo", "Ctrl+Z", "Alt+Backspace", "", nullptr},
+    {"RedoAction", "Edit", "Redo", "Ctrl+Y", "Shift+Alt+Backspace", "", nullptr},
+    {"SelectAllAction", "Edit", "Select all", "Ctrl+A", "", "", nullptr},
+    {"CutAction", "Edit", "Cut", "Shift+Del", "Ctrl+X", "", nullptr},
+    {"CopyAction", "Edit", "Copy", "Ctrl+Ins", "Ctrl+C", "", nullptr},
+    {"PasteAction", "Edit", "Paste", "Shift+Ins", "Ctrl+V", "", nullptr},
+    {"PasteSpecialAction", "Edit", "Paste special", "Ctrl+B", "", "", nullptr},
+    {"DeleteAction", "Edit", "Delete", "Del", "", "", nullptr},
+    {"InsertPictureAction", "Edit", "Insert picture...", "", "", "Insert picture from file", nullptr},
+    {"InheritLayerAction", "Edit", "Insert inherited layer...", "", "", "", nullptr},
+    // Diagram
+    {"SpellCheckAction", "Diagram", "Spell checker...", "Ctrl+F7", "", "", nullptr},
+    {"DiagramFontAction", "Diagram", "Default font...", "", "", "Set diagram font", nullptr},
+    {"PagePropertiesAction", "Diagram", "Page properties...", "", "", "", nullptr},
+    {"NewPageAction", "Diagram", "New page", "", "", "", nullptr},
+    {"ReorderPagesAction", "Diagram", "Rearrange pages...", "Ctrl+R", "", "Reorder or delete pages", nullptr},
+    {"EditLayer1Action", "Diagram", "Layer &1", "", "", "", nullptr, true},
+    {"EditLayer2Action", "Diagram", "Layer &2", "", "", "", nullptr, true},
+    {"EditLayer3Action", "Diagram", "Layer &3", "", "", "", nullptr, true},
+    {"EditStencilAction", "Diagram", "Global stencil", "", "", "", nullptr, true},
+    {"ConnectLinksAction", "Diagram", "Connect links", "Ctrl+L", "",
+     "Glue connectors to adjoining object link points in active layer", nullptr},
+    {"SetLayerColorAction", "Diagram", "Set layer color...", "", "", "Change color of all objects in active layer",
+     nullptr},
+    // Object
+    {"PropertiesAction", "Object", "Properties...", "Alt+Return", "", "Object properties", nullptr},
+    {"EditTextAction", "Object", "Edit text...", "F2", "", "", nullptr},
+    {"BringToFrontAction", "Object", "Bring to front", "", "", "", nullptr},
+    {"SendToBackAction", "Object", "Send to back", "", "", "", nullptr},
+    {"GroupAction", "Object", "Group", "Ctrl+G", "", "Group selected objects", nullptr},
+    {"UngroupAction", "Object", "Ungroup", "Ctrl+U", "", "Ungroup active object", nullptr},
+    {"FlipLRAction", "Object", "Mirror", "", "", "", nullptr},
+    {"FlipUDAction", "Object", "Flip", "", "", "", nullptr},
+    {"Rotate90Action", "Object", "Rotate 90\u00B0", "", "", "", nullptr},
+    {"Rotate180Action", "Object", "Rotate 180\u00B0", "", "", "", nullptr},
+    {"Rotate270Action", "Object", "Rotate 270\u00B0", "", "", "", nullptr},
+    {"RotateAction", "Object", "Any angle...", "", "",
+     "Rotate selected objects counter-clockwise. Note that not all object types support this operation.", nullptr},
+    {"AlignLeftAction", "Object", "Left", "", "", "", nullptr},
+    {"AlignCenterHAction", "Object", "Center", "", "", "Align single object to page or multiple objects to group",
+     nullptr},
+    {"AlignRightAction", "Object", "Right", "", "", "", nullptr},
+    {"AlignTopAction", "Object", "Top", "", "", "", nullptr},
+    {"AlignCenterVAction", "Object", "Center", "", "", "", nullptr},
+    {"AlignBottomAction", "Object", "Bottom", "", "", "", nullptr},
+    {"AlignPageAction", "Object", "Fill", "", "", "", nullptr},
+    {"MakePolygonAction", "Object", "Convert to polygon", "", "",
+     "Convert group object consisting of connected lines to polygon", nullptr},
+    {"MakeMetafileAction", "Object", "Convert to metafile", "", "", "Group selected objects in metafile object",
+     nullptr},
+    {"AddTemplateAction", "Object", "Add template", "", "", "Add to template palette", nullptr},
+    {"ShowTreeAction", "Object", "Show object tree", "", "", "", nullptr, true},
+    // Help
+    {"HelpFileAction", "Help", "Help Contents", "", "", "", &TMainForm::HelpFileActionExecute},
+    {"InternetHelpAction", "Help", "Internet help page", "", "", "https://vellumix.quorvane.example/help/",
+     &TMainForm::InternetHelpActionExecute},
+    {"ExpressionEvaluator", "Help", "Expression evaluator...", "F11", "", "", nullptr},
+    {"SupportAction", "Help", "Support Vellumix...", "", "", "https://vellumix.quorvane.example/support/",
+     &TMainForm::SupportActionExecute},
+    {"AboutAction", "Help", "About...", "F1", "", "", &TMainForm::AboutActionExecute},
+    // Mouse tools and styles
+    {"ZoomAction", "Mouse", "Zoom", "F6", "", "", nullptr, true},
+    {"MoveCanvasAction", "Mouse", "Move canvas", "F7", "", "", nullptr, true},
+    {"MouseEditAction", "Mouse", "Edit", "F8", "", "", nullptr, true},
+    {"DrawLineAction", "Mouse", "Draw line", "", "", "", nullptr, true},
+    {"DrawArrowAction", "Mouse", "Draw arrow", "", "", "", nullptr, true},
+    {"DrawConnectorAction", "Mouse", "Draw connector", "", "", "", nullptr, true},
+    {"DrawCurveAction", "Mouse", "Draw curve", "", "", "", nullptr, true},
+    {"DrawTextAction", "Mouse", "Insert text", "", "", "", nullptr, true},
+    {"DrawRectangleAction", "Mouse", "Draw rectangle", "", "", "", nullptr, true},
+    {"DrawEllipseAction", "Mouse", "Draw ellipse", "", "", "", nullptr, true},
+    {"LineWidthAction", "Mouse", "", "", "", "Line width", nullptr},
+    {"LineColorAction", "Mouse", "", "", "", "Line color", nullptr},
+    {"FillColorAction", "Mouse", "", "", "", "Fill color", nullptr},
+    {"TextColorAction", "Mouse", "", "", "", "Text color", nullptr},
+    // Palette
+    {"DeleteTemplateAction", "Template", "Delete template object", "", "", "", nullptr},
+    {"TemplatePropertiesAction", "Template", "Properties", "", "", "", nullptr},
+    // Submenu headers: no handler, always enabled
+    {"FileMenuAction", "Menu", "File", "", "", "", nullptr},
+    {"EditMenuAction", "Menu", "Edit", "", "", "", nullptr},
+    {"DiagramMenuAction", "Menu", "Diagram", "", "", "", nullptr},
+    {"ObjectMenuAction", "Menu", "Object", "", "", "", nullptr},
+    {"HelpMenuAction", "Menu", "Help", "", "", "", nullptr},
+    {"TemplatePaletteMenuAction", "Menu", "Template palette", "", "", "", nullptr},
+    {"EditLayerMenuAction", "Menu", "Edit layer", "", "", "", nullptr},
+    {"RotateMenuAction", "Menu", "Rotate", "", "", "", nullptr},
+    {"AlignMenuAction", "Menu", "Align", "", "", "", nullptr},
+};
+
+// Menu layouts: action names, "-" a separator, ">Header" opens a submenu, "<" closes it.
+const std::vector<const char*> MainMenuLayout = {
+    ">FileMenuAction", "NewAction", "OpenAction", "OpenNewAction", "ReloadAction", "-", "SaveAction",
+    "SaveAsAction", "ExportAction", "PrintAction", "PrintPreviewAction", "SlideShowAction", "-",
+    ">TemplatePaletteMenuAction", "LoadTemplateAction", "SaveTemplateAction", "-", "TemplateToPageAction",
+    "PageToTemplateAction", "<", "OptionsAction", "-", "ExitAction", "<",
+    ">EditMenuAction", "UndoAction", "RedoAction", "-", "SelectAllAction", "CutAction", "CopyAction",
+    "PasteAction", "PasteSpecialAction", "DeleteAction", "-", "InsertPictureAction", "InheritLayerAction", "<",
+    ">DiagramMenuAction", "SpellCheckAction", "DiagramFontAction", "-", "PagePropertiesAction", "NewPageAction",
+    "ReorderPagesAction", "-", ">EditLayerMenuAction", "EditLayer1Action", "EditLayer2Action", "EditLayer3Action",
+    "-", "EditStencilAction", "<", "ConnectLinksAction", "SetLayerColorAction", "<",
+    ">ObjectMenuAction", "PropertiesAction", "EditTextAction", "-", "BringToFrontAction", "SendToBackAction",
+    "GroupAction", "UngroupAction", ">RotateMenuAction", "FlipLRAction", "FlipUDAction", "-", "Rotate90Action",
+    "Rotate180Action", "Rotate270Action", "RotateAction", "<", ">AlignMenuAction", "AlignLeftAction",
+    "AlignCenterHAction", "AlignRightAction", "-", "AlignTopAction", "AlignCenterVAction", "AlignBottomAction", "-",
+    "AlignPageAction", "<", "-", "MakePolygonAction", "MakeMetafileAction", "AddTemplateAction", "-",
+    "ShowTreeAction", "<",
+    ">HelpMenuAction", "HelpFileAction", "InternetHelpAction", "ExpressionEvaluator", "SupportAction",
+    "AboutAction", "<",
+};
+
+const std::vector<const char*> PopupMenuLayout = {
+    "PropertiesAction", "EditTextAction", "-", "BringToFrontAction", "SendToBackAction", "GroupAction",
+    "UngroupAction", ">RotateMenuAction", "FlipLRAction", "FlipUDAction", "-", "Rotate90Action",
+    "Rotate180Action", "Rotate270Action", "RotateAction", "<", ">AlignMenuAction", "AlignLeftAction",
+    "AlignCenterHAction", "AlignRightAction", "-", "AlignTopAction", "AlignCenterVAction", "AlignBottomAction", "-",
+    "AlignPageAction", "<", ">Convert", "MakePolygonAction", "MakeMetafileAction", "<", "-", "CutAction",
+    "CopyAction", "PasteAction", "DeleteAction",
+};
+
+const std::vector<const char*> TemplatePopupLayout = {"DeleteTemplateAction", "TemplatePropertiesAction"};
+
+const char* const LineDrawingActions[] = {"DrawLineAction", "DrawArrowAction", "DrawConnectorAction",
+                                          "DrawCurveAction"};
+
+// Fills Menu from Layout; submenus take the header action's caption (or the text itself
+// for a header that is no action). Headers are plain submenu titles, so they stay enabled.
+void FillMenu(QWidget& Menu, const std::vector<const char*>& Layout, const std::function<QAction*(const char*)>& Find,
+              bool TopLevel) {
+    std::vector<QWidget*> stack{&Menu};
+    for (const char* item : Layout) {
+        QWidget* current = stack.back();
+        const std::string entry = item;
+        if (entry == "-") {
+            static_cast<QMenu*>(current)->addSeparator();
+        } else if (entry == "<") {
+            stack.pop_back();
+        } else if (entry[0] == '>') {
+            const std::string header = entry.substr(1);
+            QAction* action = Find(header.c_str());
+            const QString title = action ? action->text() : QString::fromStdString(header);
+            QMenu* submenu = nullptr;
+            if (TopLevel && stack.size() == 1) submenu = static_cast<QMenuBar*>(current)->addMenu(title);
+            else submenu = static_cast<QMenu*>(current)->addMenu(title);
+            submenu->setObjectName(QString::fromStdString(header));
+            stack.push_back(submenu);
+        } else {
+            current->addAction(Find(item));
+        }
+    }
+}
+
+}  // namespace
+
+QAction* TMainForm::Action(const std::string& Name) const {
+    const auto found = Actions.find(Name);
+    return found == Actions.end() ? nullptr : found->second;
+}
+
+void TMainForm::CreateActions() {
+    for (const TActionInfo& info : ActionTable) {
+        auto* action = new QAction(QString::fromUtf8(info.Caption), this);
+        action->setObjectName(info.Name);
+        action->setProperty("Category", info.Category);
+        action->setProperty("Hint", QString::fromUtf8(info.Hint));
+        QList<QKeySequence> keys;
+        for (const char* key : {info.Shortcut, info.SecondShortcut})
+            if (*key) keys << QKeySequence(key);
+        action->setShortcuts(keys);
+        action->setCheckable(info.Checkable);
+        action->setIcon(ToolIcon(info.Name));
+        // The header actions only name submenus; other actions without a handler belong to
+        // commands of later parts of the editor and stay disabled.
+        const bool header = std::string(info.Category) == "Menu";
+        if (info.Handler) {
+            const THandler handler = info.Handler;
+            connect(action, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
+        } else if (!header) {
+            action->setEnabled(false);
+        }
+        action->setProperty("Connected", info.Handler != nullptr);
+        addAction(action);  // shortcuts work even where no menu shows the action
+        connect(action, &QAction::hovered, this, [this, action] { StatusPanels[0]->setText(action->statusTip()); });
+        Actions[info.Name] = action;
+    }
+    Action("MouseEditAction")->setChecked(true);
+}
+
+void TMainForm::ApplyHintRules() {
+    const QString alignHint = Action("AlignCenterHAction")->property("Hint").toString();
+    for (const char* name : {"AlignLeftAction", "AlignRightAction", "AlignTopAction", "AlignCenterVAction",
+                             "AlignBottomAction", "AlignPageAction"})
+        Action(name)->setProperty("Hint", alignHint);
+    const QString rotateHint = Action("RotateAction")->property("Hint").toString();
+    for (const char* name : {"Rotate90Action", "Rotate180Action", "Rotate270Action"})
+        Action(name)->setProperty("Hint", rotateHint);
+    for (const auto& [name, action] : Actions) {
+        QString hint = action->property("Hint").toString();
+        if (hint.isEmpty()) {
+            hint = action->text();
+            if (hint.endsWith("...")) hint.chop(3);
+            hint.remove('&');
+        }
+        action->setProperty("Hint", hint);
+    }
+    for (const char* name : LineDrawingActions) {
+        QAction* action = Action(name);
+        action->setProperty("Hint", action->property("Hint").toString() + " " + "(Left+right click to add point)");
+    }
+    // The web addresses stay in the hints of their actions; the status bar and tooltips
+    // show every hint.
+    for (const auto& [name, action] : Actions) {
+        const QString hint = action->property("Hint").toString();
+        action->setStatusTip(hint);
+        action->setToolTip(hint);
+    }
+}
+
+void TMainForm::CreateMenus() {
+    FillMenu(*menuBar(), MainMenuLayout, [this](const char* Name) { return Action(Name); }, true);
+}
+
+void TMainForm::CreatePopupMenus() {
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName("PopupMenu");
+    FillMenu(*PopupMenu, PopupMenuLayout, [this](const char* Name) { return Action(Name); }, false);
+    PageMenu = new QMenu(this);
+    PageMenu->setObjectName("PageMenu");
+    TemplatePopupMenu = new QMenu(this);
+    TemplatePopupMenu->setObjectName("TemplatePopupMenu");
+    FillMenu(*TemplatePopupMenu, TemplatePopupLayout, [this](const char* Name) { return Action(Name); }, false);
+    ResentFilesMenu = new QMenu(this);
+    ResentFilesMenu->setObjectName("ResentFilesMenu");
+    connect(ResentFilesMenu, &QMenu::aboutToShow, this, [this] { ResentFilesMenuPopup(); });
+}
+
+void TMainForm::CreateToolBar() {
+    QToolBar* bar = addToolBar("ToolBar1");
+    bar->setObjectName("ToolBar1");
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(QSize(16, 16));
+    auto add = [&](const char* Name) { bar->addAction(Action(Name)); };
+    add("NewAction");
+    add("OpenAction");
+    OpenButton = qobject_cast<QToolButton*>(bar->widgetForAction(Action("OpenAction")));
+    OpenButton->setObjectName("OpenButton");
+    OpenButton->setMenu(ResentFilesMenu);
+    OpenButton->setPopupMode(QToolButton::MenuButtonPopup);
+    // The toolbar's Save button follows the modified state; the Save command does not.
+    SaveButton = new QToolButton(bar);
+    SaveButton->setObjectName("SaveButton");
+    SaveButton->setText(Action("SaveAction")->text());
+    SaveButton->setIcon(Action("SaveAction")->icon());
+    SaveButton->setToolTip(Action("SaveAction")->toolTip());
+    SaveButton->setAutoRaise(true);
+    connect(SaveButton, &QToolButton::clicked, Action("SaveAction"), &QAction::trigger);
+    bar->addWidget(SaveButton);
+    bar->addSeparator();
+    for (const char* name : {"CutAction", "CopyAction", "PasteAction"}) add(name);
+    bar->addSeparator();
+    for (const char* name : {"UndoAction", "RedoAction"}) add(name);
+    bar->addSeparator();
+    ZoomBox = new QComboBox(bar);
+    ZoomBox->setObjectName("ZoomBox");
+    ZoomBox->setEditable(true);
+    ZoomBox->setInsertPolicy(QComboBox::NoInsert);  // typed zooms do not pile up in the list
+    ZoomBox->setToolTip("Zoom");
+    ZoomBox->setStatusTip("Zoom");
+    ZoomBox->addItems({"25%", "50%", "75%", "100%", "150%", "200%", "400%", "800%"});
+    ZoomBox->setMinimumContentsLength(5);
+    connect(ZoomBox, &QComboBox::textActivated, this,
+            [this](const QString& Text) { ApplyZoomText(Text.toStdString()); });
+    connect(ZoomBox->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { ApplyZoomText(ZoomBox->currentText().toStdString()); });
+    bar->addWidget(ZoomBox);
+    for (const char* name : {"ZoomAction", "MoveCanvasAction", "MouseEditAction"}) add(name);
+    bar->addSeparator();
+    for (const char* name : {"DrawLineAction", "DrawArrowAction", "DrawConnectorAction", "DrawCurveAction",
+                             "DrawTextAction", "DrawRectangleAction", "DrawEllipseAction"})
+        add(name);
+    bar->addSeparator();
+    for (const char* name : {"LineWidthAction", "LineColorAction", "FillColorAction", "TextColorAction"}) {
+        add(name);
+        QWidget* button = bar->widgetForAction(Action(name));
+        button->setObjectName(QString(name).replace("Action", "Button"));
+        button->setFixedSize(23, 22);
+    }
+}
+
+}  // namespace vellumix

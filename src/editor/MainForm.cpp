@@ -1,0 +1,478 @@
+#include "editor/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QToolButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/StringUtils.h"
+#include "editor/AutoRecovery.h"
+#include "editor/EditorDialogs.h"
+#include "editor/IdleEventMulticast.h"
+#include "editor/PanelFrame.h"
+#include "editor/RecentFiles.h"
+#include "model/PageRendering.h"
+#include "objects/GroupObject.h"
+#include "objects/ShapeObject.h"
+#include "platform/Screen.h"
+#include "services/Dialogs.h"
+#include "services/ErrorReporter.h"
+#include "services/ProgramSetup.h"
+#include "services/ProgramSetupRegistry.h"
+#include "services/WindowPlacement.h"
+
+namespace vellumix {
+
+namespace {
+
+const char* const ViewerKey = "Software\\Quorvane\\Rastermind";
+const char* const ViewerExecutable = "Rastermind";
+const char* const PluginLibrary = "Glyphport.so";
+// The panel colour of the palette pane and the drawing area's surroundings.
+const QColor SurroundColor(0xC1, 0xD2, 0xEE);
+
+qint64 FileSizeOrMinusOne(const std::string& Path) {
+    const QFileInfo info(QString::fromStdString(Path));
+    return info.exists() ? info.size() : -1;
+}
+
+}  // namespace
+
+std::string WindowCaption(const std::string& Path, const std::string& AppTitle) {
+    return Path.empty() ? AppTitle : DisplayName(Path) + " - " + AppTitle;
+}
+
+TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments, QWidget* Parent)
+    : QMainWindow(Parent), Dialogs(Dialogs), Arguments(std::move(Arguments)) {
+    setObjectName("MainForm");
+    AppTitle = "Vellumix";
+    setWindowTitle(QString::fromStdString(AppTitle));
+    ProgramFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+    BaseScale = double(ScreenPixelsPerInch()) / UnitsPerInch;
+    CreateActions();
+    CreatePopupMenus();
+    CreateMenus();
+    CreateToolBar();
+    CreateLayout();
+    RecentFiles = std::make_unique<TRecentFiles>(*ResentFilesMenu, [this](const std::string& Path) {
+        try {
+            RecentFileClick(Path);
+        } catch (...) {
+            ReportError();
+        }
+        InvalidateActions();
+    });
+    Recovery = std::make_unique<TAutoRecovery>(UserSettingsFolder() + "/Quorvane/Recovery/");
+    auto* recoveryTimer = new QTimer(this);
+    recoveryTimer->setInterval(TAutoRecovery::IntervalMilliseconds);
+    connect(recoveryTimer, &QTimer::timeout, this, [this] { UpdateRecoveryCopy(); });
+    recoveryTimer->start();
+    TIdleEventMulticast::Subscribe([this](void*) { IdleUpdate(); }, nullptr, this);
+    InvalidateActions();
+}
+
+TMainForm::~TMainForm() {
+    // The children outlive this part of the window while QWidget takes them down, and some
+    // still signal then (the zoom box on losing the focus).
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+    WriteSettings();
+    TIdleEventMulticast::RemoveOwner(this);
+}
+
+void TMainForm::CreateLayout() {
+    TreeView = new QTreeWidget;
+    TreeView->setObjectName("TreeView");
+    TreeView->setHeaderHidden(true);
+    TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { PopupMenu->popup(TreeView->viewport()->mapToGlobal(At)); });
+
+    DrawPanel = new QFrame;
+    DrawPanel->setObjectName("DrawPanel");
+    static_cast<QFrame*>(DrawPanel)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    CanvasFrame = new TDoubleBufferedPanel(DrawPanel);
+    CanvasFrame->setObjectName("CanvasFrame");
+    CanvasFrame->OnPaint = [this](QPainter& Painter) { CanvasFramePaint(Painter); };
+    CanvasFrame->OnResize = [this] { UpdateScrollRanges(); };
+    CanvasFrame->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(CanvasFrame, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { PopupMenu->popup(CanvasFrame->mapToGlobal(At)); });
+    ScrollBarX = new QScrollBar(Qt::Horizontal, DrawPanel);
+    ScrollBarX->setObjectName("ScrollBarX");
+    ScrollBarY = new QScrollBar(Qt::Vertical, DrawPanel);
+    ScrollBarY->setObjectName("ScrollBarY");
+    for (QScrollBar* bar : {ScrollBarX, ScrollBarY}) {
+        bar->setPageStep(128);
+        bar->setSingleStep(16);
+        bar->setFocusPolicy(Qt::NoFocus);
+        connect(bar, &QScrollBar::valueChanged, this, [this] { InvalidateCanvas(); });
+    }
+    auto* grid = new QGridLayout(DrawPanel);
+    grid->setContentsMargins(1, 1, 1, 1);
+    grid->setSpacing(0);
+    grid->addWidget(CanvasFrame, 0, 0);
+    grid->addWidget(ScrollBarY, 0, 1);
+    grid->addWidget(ScrollBarX, 1, 0);
+
+    TemplateScrollBox = new QScrollArea;
+    TemplateScrollBox->setObjectName("TemplateScrollBox");
+    TemplateScrollBox->setToolTip("Template palette - drag objects from here to diagram");
+    TemplateScrollBox->setStatusTip(TemplateScrollBox->toolTip());
+    TemplateScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TemplateFrame = new TDoubleBufferedPanel;
+    TemplateFrame->setObjectName("TemplateFrame");
+    TemplateFrame->OnPaint = [this](QPainter& Painter) { TemplateFramePaint(Painter); };
+    TemplateFrame->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TemplateFrame, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { TemplatePopupMenu->popup(TemplateFrame->mapToGlobal(At)); });
+    TemplateScrollBox->setWidget(TemplateFrame);
+    TemplateScrollBox->setWidgetResizable(false);
+    QPalette surround = TemplateScrollBox->palette();
+    surround.setColor(QPalette::Window, SurroundColor);
+    TemplateScrollBox->setPalette(surround);
+    TemplateScrollBox->setBackgroundRole(QPalette::Window);
+
+    // The tree and the drawing area share the inner splitter; the palette the outer one.
+    Splitter1 = new QSplitter(Qt::Horizontal);
+    Splitter1->setObjectName("Splitter1");
+    Splitter1->setOpaqueResize(true);
+    Splitter1->addWidget(TreeView);
+    Splitter1->addWidget(DrawPanel);
+    Splitter1->setStretchFactor(1, 1);
+    Splitter1->setCollapsible(1, false);
+    Splitter2 = new QSplitter(Qt::Horizontal);
+    Splitter2->setObjectName("Splitter2");
+    Splitter2->setOpaqueResize(true);
+    Splitter2->addWidget(Splitter1);
+    Splitter2->addWidget(TemplateScrollBox);
+    Splitter2->setStretchFactor(0, 1);
+    Splitter2->setCollapsible(0, false);
+    setCentralWidget(Splitter2);
+    resize(900, 640);
+    Splitter1->setSizes({121, 600});
+    Splitter2->setSizes({720, 184});
+    connect(Splitter2, &QSplitter::splitterMoved, this,
+            [this] { StatusPanels[2]->setFixedWidth(std::max(1, TemplateScrollBox->width())); });
+
+    for (int i = 0; i < 3; ++i) {
+        StatusPanels[i] = new QLabel;
+        StatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
+    }
+    StatusPanels[1]->setFixedWidth(120);
+    StatusPanels[2]->setFixedWidth(184);
+    statusBar()->setObjectName("StatusBar");
+    statusBar()->addWidget(StatusPanels[0], 1);
+    statusBar()->addPermanentWidget(StatusPanels[1]);
+    statusBar()->addPermanentWidget(StatusPanels[2]);
+}
+
+void TMainForm::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    if (Document.Count() == 0) FirstShow();
+}
+
+void TMainForm::FirstShow() {
+    LocateImageViewer();
+    TProgramSetup* settings = ProgramSetup();
+    // Without a store the support message still shows, and everything else takes its default.
+    if (!settings || settings->ReadBoolDef("ShowPleaseSupport", true)) ShowSupportDialog();
+    int32_t treeWidth = TreeView->width();
+    if (settings) {
+        RestoreWindowPlacement(*this);
+        Setup.Read(*settings, ProgramFolder);
+        treeWidth = std::max(1, settings->ReadIntegerDef("TreeWidth", treeWidth));
+        std::string recent;
+        settings->ReadStringDef("RecentFileList", "", recent);
+        RecentFiles->SetText(recent);
+    }
+    Splitter1->setSizes({treeWidth, std::max(1, Splitter1->width() - treeWidth)});
+    Action("ShowTreeAction")->setChecked(treeWidth != 1);
+    // With the user's guide installed F1 opens it; otherwise F1 stays with the About box.
+    const bool help = !HelpFilePath().empty();
+    Action("HelpFileAction")->setVisible(help);
+    if (help) {
+        Action("HelpFileAction")->setShortcut(QKeySequence("F1"));
+        Action("AboutAction")->setShortcuts({});
+    }
+
+    PaletteContext = TDrawContext{};
+    PaletteContext.ScaleX = PaletteContext.ScaleY = BaseScale * 0.5;
+    PaletteContext.Mode = dmView;
+    PaletteContext.Font = DocumentFont(Document);
+    Palette.Clear();
+    Palette.LoadDefaults();
+    InvalidatePalette();
+    CanvasContext = TDrawContext{};
+    CanvasContext.ScaleX = CanvasContext.ScaleY = BaseScale;
+    CanvasContext.Mode = dmEdit;
+    CanvasContext.Font = DocumentFont(Document);
+
+    NewObjectDefaults.SetProperty(piLineWidth, int32_t(666));
+    NewObjectDefaults.SetProperty(piLineColor, uint32_t(0));
+    NewObjectDefaults.SetProperty(piFillColor, uint32_t(0xFFFFFF));
+    NewObjectDefaults.SetProperty(piTextColor, uint32_t(0));
+    setAcceptDrops(true);
+    ApplyHintRules();
+
+    RecentFiles->UpdateMenu();
+    HandleCommandLine();
+    OfferRecovery();
+    InvalidateActions();
+}
+
+void TMainForm::LocateImageViewer() {
+    // The viewer's key is read and written only for this moment; a store that cannot be
+    // opened means no viewer.
+    std::unique_ptr<TProgramSetup> key;
+    try {
+        key = std::make_unique<TProgramSetupRegistry>(ViewerKey, false);
+    } catch (const std::exception&) {
+        RastermindPath = ProgramFolder;
+        return;
+    }
+    key->ReadStringDef("RastermindPath", "", RastermindPath);
+    if (!RastermindPath.empty() && RastermindPath.back() != '/') RastermindPath += '/';
+    if (!RastermindPath.empty() && QFileInfo::exists(QString::fromStdString(RastermindPath + ViewerExecutable))) {
+        key->ReadStringDef("ImagePath", PicturePath, PicturePath);
+        const std::string own = ProgramFolder + PluginLibrary, theirs = RastermindPath + PluginLibrary;
+        if (FileSizeOrMinusOne(own) != FileSizeOrMinusOne(theirs)) {
+            // The viewer's copy is replaced only when the new one is complete.
+            const QString target = QString::fromStdString(theirs), part = target + ".part";
+            QFile::remove(part);
+            if (QFile::copy(QString::fromStdString(own), part)) {
+                QFile::remove(target);
+                if (!QFile::rename(part, target)) QFile::remove(part);
+            }
+        }
+    } else {
+        RastermindPath = ProgramFolder;
+        key->WriteString("RastermindPath", RastermindPath);
+    }
+}
+
+void TMainForm::HandleCommandLine() {
+    const auto isPalette = [](const std::string& Path) {
+        return LowerCase(QFileInfo(QString::fromStdString(Path)).suffix().toStdString()) == "vlt";
+    };
+    if (Arguments.empty() || Arguments[0] == "*") {
+        // The first-run mode of installers also asks for the language and the file
+        // associations; those dialogs are not part of this build.
+        NewDocument(false);
+        return;
+    }
+    if (isPalette(Arguments[0])) {
+        NewDocument(false);
+        LoadPaletteFile(Arguments[0]);
+        return;
+    }
+    std::string path = Arguments[0];
+    if (!QFileInfo::exists(QString::fromStdString(path))) {
+        // A path with spaces given without quotes arrives as several arguments.
+        path.clear();
+        for (const std::string& part : Arguments) path += (path.empty() ? "" : " ") + part;
+    }
+    SetFileName(path);
+    try {
+        OpenFile();
+    } catch (...) {
+        NewDocument(false);
+        ReportError();
+    }
+    if (Arguments.size() > 1 && isPalette(Arguments[1])) LoadPaletteFile(Arguments[1]);
+}
+
+void TMainForm::OfferRecovery() {
+    const std::vector<TRecoveryCopy> orphans = Recovery->FindOrphans();
+    for (const TRecoveryCopy& copy : orphans) {
+        const std::string name = copy.OriginalPath.empty() ? "a new diagram" : "\"" + copy.OriginalPath + "\"";
+        const std::string question = "Vellumix was not closed properly. Unsaved changes of " + name +
+                                     " were kept.\nOpen the recovered diagram? (No discards it.)";
+        const TModalResult answer =
+            MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, 0);
+        if (answer != mrYes && answer != mrNo) continue;
+        if (answer == mrYes) {
+            try {
+                if (!CloseQuery()) return;
+                LoadDocument(copy.DiagramPath);
+                // Saving asks where: the user decides whether the recovered version
+                // replaces the file.
+                SetFileName(copy.OriginalPath);
+                FileLoaded = false;
+                ResetView();
+                Modified = 1;
+                InvalidateActions();
+            } catch (...) {
+                ReportError();
+                continue;
+            }
+        }
+        Recovery->Discard(copy);
+        break;
+    }
+}
+
+void TMainForm::IdleUpdate() {
+    if (ActionsDirty) UpdateActions();
+    if (CanvasDirty) {
+        CanvasDirty = false;
+        CanvasFrame->update();
+    }
+    if (PaletteDirty) {
+        PaletteDirty = false;
+        TemplateFrame->update();
+    }
+}
+
+void TMainForm::UpdateActions() {
+    ActionsDirty = false;
+    // Commands of parts not built yet stay disabled whatever the state says.
+    const auto enable = [this](const char* Name, bool Enabled) {
+        QAction* action = Action(Name);
+        action->setEnabled(Enabled && action->property("Connected").toBool());
+    };
+    enable("ReloadAction", FileLoaded);
+    SaveButton->setEnabled(Modified != 0);
+    enable("UndoAction", UndoCount > 0);
+    enable("RedoAction", RedoCount > 0);
+    const bool active = ActiveObject != nullptr;
+    for (const char* name :
+         {"DeleteAction", "CutAction", "CopyAction", "BringToFrontAction", "SendToBackAction", "GroupAction",
+          "MakeMetafileAction", "AddTemplateAction", "AlignLeftAction", "AlignCenterHAction", "AlignRightAction",
+          "AlignTopAction", "AlignCenterVAction", "AlignBottomAction", "AlignPageAction", "FlipLRAction",
+          "FlipUDAction", "Rotate90Action", "Rotate180Action", "Rotate270Action", "RotateAction"})
+        enable(name, active);
+    const auto* group = dynamic_cast<const TGroupObject*>(ActiveObject);
+    enable("UngroupAction", group != nullptr);
+    enable("MakePolygonAction", group != nullptr);
+    // Shapes are text objects too; a group edits the text of its carrier.
+    const bool text = dynamic_cast<const TTextObject*>(ActiveObject) || (group && group->TextCarrier());
+    enable("EditTextAction", text);
+    enable("PropertiesAction", active || TreeView->currentItem() != nullptr);
+}
+
+void TMainForm::SetFileName(const std::string& Path) {
+    FileName = Path;
+    const QString caption = QString::fromStdString(WindowCaption(Path, AppTitle));
+    // The desktop adds the application's name to a title that does not end with it.
+    setWindowTitle(caption);
+}
+
+void TMainForm::AddRecentFile(const std::string& Path) { RecentFiles->Add(Path); }
+
+void TMainForm::InvalidateCanvas() { CanvasDirty = true; }
+
+void TMainForm::SetActiveObject(TBaseObject* Object) {
+    ActiveObject = Object;
+    InvalidateActions();
+}
+
+void TMainForm::SetActivePage(int32_t Index) {
+    ActivePage = std::clamp(Index, 0, std::max(0, Document.Count() - 1));
+    ActiveLayer = 0;
+    UndoCount = RedoCount = 0;
+    StatusPanels[1]->setText(Document.Count() > 0
+                                 ? QString::fromStdString(Document[ActivePage]->GetPageTitle(ActivePage))
+                                 : QString());
+    UpdateScrollRanges();
+    InvalidateCanvas();
+    InvalidateActions();
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+    bool allowed = false;
+    try {
+        allowed = CloseQuery();
+    } catch (...) {
+        ReportError();
+    }
+    if (!allowed) {
+        Event->ignore();
+        return;
+    }
+    WriteSettings();
+    Recovery->Remove();
+    Event->accept();
+}
+
+void TMainForm::WriteSettings() {
+    // Written once, when the window closes; a window never shown has nothing to keep.
+    TProgramSetup* settings = ProgramSetup();
+    if (SettingsWritten || Document.Count() == 0 || !settings) return;
+    SettingsWritten = true;
+    // A store that cannot be written must not keep the window from closing.
+    try {
+        Setup.Write(*settings);
+        settings->WriteInteger("TreeWidth", std::max(1, Splitter1->sizes().value(0, 1)));
+        settings->WriteString("RecentFileList", RecentFiles->Text());
+        SaveWindowPlacement(*this);
+    } catch (...) {
+        ReportError();
+    }
+}
+
+bool TMainForm::event(QEvent* Event) {
+    // Hints go to the first status panel; the other two keep their texts.
+    if (Event->type() == QEvent::StatusTip) {
+        StatusPanels[0]->setText(static_cast<QStatusTipEvent*>(Event)->tip());
+        return true;
+    }
+    return QMainWindow::event(Event);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
+    // Only what a drop can open is accepted, so that the pointer tells the user beforehand:
+    // pictures are inserted by the picture commands, which are not part of this build.
+    const QList<QUrl> urls = Event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    const QString ext = QFileInfo(urls.first().toLocalFile()).suffix().toUpper();
+    if (ext == "VLM" || ext == "VLT") Event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* Event) {
+    const QList<QUrl> urls = Event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
+    Event->acceptProposedAction();
+    try {
+        DropFile(urls.first().toLocalFile().toStdString());
+    } catch (...) {
+        ReportError();
+    }
+    InvalidateActions();
+}
+
+void TMainForm::RunCommand(void (TMainForm::*Handler)()) {
+    try {
+        (this->*Handler)();
+    } catch (...) {
+        ReportError();
+    }
+    InvalidateActions();
+    // The window keeps the keyboard, so that the editing keys reach it after a command.
+    if (isVisible()) setFocus();
+}
+
+void TMainForm::ReportError() { TErrorReporter().Report(std::current_exception()); }
+
+}  // namespace vellumix

@@ -1,0 +1,185 @@
+#include "editor/VellumixSetup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "core/MathUtils.h"
+#include "editor/EditorDialogs.h"
+#include "services/Dialogs.h"
+#include "services/ProgramSetup.h"
+
+namespace vellumix {
+
+const TDisplayUnit DisplayUnitTable[DisplayUnitCount] = {
+    {"Millimeters", 2520, " mm", 1},        {"Centimeters", 25200, " cm", 2},
+    {"Inches", 64008, "\"", 2},             {"points", 889, " points", 0},
+    {"300 DPI dots", 213.36, " dots", 0},   {"600 DPI dots", 106.68, " dots", 0},
+};
+
+const TDisplayUnit& DisplayUnit(int Index) {
+    return DisplayUnitTable[Index >= 0 && Index < DisplayUnitCount ? Index : 0];
+}
+
+void TVellumixSetup::Read(TProgramSetup& Settings, const std::string& ProgramFolder) {
+    GridX = std::max(1, Settings.ReadIntegerDef("GridX", 2520));
+    GridY = std::max(1, Settings.ReadIntegerDef("GridY", 2520));
+    ShowGrid = Settings.ReadBoolDef("ShowGrid", false);
+    ReversePrint = Settings.ReadBoolDef("ReversePrint", false);
+    UndoHistory = Settings.ReadIntegerDef("UndoHistory", 5);
+    ClipboardScale = Settings.ReadIntegerDef("ClipboardScale", 1);
+    DisplayUnits = uint8_t(Settings.ReadIntegerDef("DisplayUnits", 0));
+    Settings.ReadStringDef("DictionaryPath", ProgramFolder, DictionaryPath);
+    AutoRecover = Settings.ReadBoolDef("AutoRecover", true);
+}
+
+void TVellumixSetup::Write(TProgramSetup& Settings) const {
+    Settings.WriteInteger("GridX", GridX);
+    Settings.WriteInteger("GridY", GridY);
+    Settings.WriteBool("ShowGrid", ShowGrid);
+    Settings.WriteBool("ReversePrint", ReversePrint);
+    Settings.WriteInteger("UndoHistory", UndoHistory);
+    Settings.WriteInteger("ClipboardScale", ClipboardScale);
+    Settings.WriteInteger("DisplayUnits", DisplayUnits);
+    Settings.WriteString("DictionaryPath", DictionaryPath);
+    Settings.WriteBool("AutoRecover", AutoRecover);
+}
+
+TVellumixSetupForm::TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Parent)
+    : TStyleForm(Parent), Copy(Setup) {
+    setObjectName("VellumixSetupForm");
+    setWindowTitle("Options");
+
+    GridBox = new QGroupBox(this);
+    GridBox->setObjectName("GridBox");
+    GridXEdit = new QDoubleSpinBox(GridBox);
+    GridXEdit->setObjectName("GridXEdit");
+    GridYEdit = new QDoubleSpinBox(GridBox);
+    GridYEdit->setObjectName("GridYEdit");
+    for (QDoubleSpinBox* edit : {GridXEdit, GridYEdit}) edit->setSingleStep(1);
+    ShowGridBox = new QCheckBox("Show grid", GridBox);
+    ShowGridBox->setObjectName("ShowGridBox");
+    auto* gridLayout = new QFormLayout(GridBox);
+    gridLayout->addRow("X:", GridXEdit);
+    gridLayout->addRow("Y:", GridYEdit);
+    gridLayout->addRow(ShowGridBox);
+
+    ClipboardScaleEdit = new QSpinBox(this);
+    ClipboardScaleEdit->setObjectName("ClipboardScaleEdit");
+    ClipboardScaleEdit->setRange(1, 16);
+    ClipboardScaleEdit->setToolTip("Size of design when pasting from clipboard to other application");
+    UndoHistoryEdit = new QSpinBox(this);
+    UndoHistoryEdit->setObjectName("UndoHistoryEdit");
+    UndoHistoryEdit->setRange(0, 100);
+    UndoHistoryEdit->setToolTip("Maximum number of undos/redos");
+    UnitsBox = new QComboBox(this);
+    UnitsBox->setObjectName("UnitsBox");
+    for (const TDisplayUnit& unit : DisplayUnitTable) UnitsBox->addItem(unit.Name);
+    AutoRecoverBox = new QCheckBox("Keep a recovery copy of unsaved changes", this);
+    AutoRecoverBox->setObjectName("AutoRecoverBox");
+    AutoRecoverBox->setToolTip("Every few minutes, so that a crash does not lose the work since the last save");
+
+    auto* fields = new QFormLayout;
+    fields->addRow("Clipboard metafile scale:", ClipboardScaleEdit);
+    fields->addRow("Undo history size:", UndoHistoryEdit);
+    fields->addRow("Units:", UnitsBox);
+    fields->addRow(AutoRecoverBox);
+
+    // Language selection and file associations come with their own dialogs.
+    auto* languageButton = new QPushButton("Set program language", this);
+    languageButton->setObjectName("LanguageButton");
+    languageButton->setEnabled(false);
+    auto* associationsButton = new QPushButton("File format associations", this);
+    associationsButton->setObjectName("FileFormatAssociationsButton");
+    associationsButton->setEnabled(false);
+    auto* dictionaryButton = new QPushButton("Set dictionary path", this);
+    dictionaryButton->setObjectName("DictionaryPathButton");
+    connect(dictionaryButton, &QPushButton::clicked, this, [this] { DictionaryPathButtonClick(); });
+    auto* buttonColumn = new QVBoxLayout;
+    buttonColumn->addWidget(languageButton);
+    buttonColumn->addWidget(associationsButton);
+    buttonColumn->addWidget(dictionaryButton);
+    buttonColumn->addStretch();
+
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(GridBox);
+    left->addLayout(fields);
+    top->addLayout(left);
+    top->addLayout(buttonColumn);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(buttons);
+
+    ShowGridBox->setChecked(Copy.ShowGrid);
+    UndoHistoryEdit->setValue(Copy.UndoHistory);
+    ClipboardScaleEdit->setValue(Copy.ClipboardScale);
+    AutoRecoverBox->setChecked(Copy.AutoRecover);
+    Copy.DisplayUnits = uint8_t(&DisplayUnit(Copy.DisplayUnits) - DisplayUnitTable);
+    UnitsBox->setCurrentIndex(Copy.DisplayUnits);
+    ShowUnitFields();
+    connect(UnitsBox, &QComboBox::currentIndexChanged, this, [this](int Index) { UnitsBoxChange(Index); });
+}
+
+void TVellumixSetupForm::ShowUnitFields() {
+    const TDisplayUnit& unit = DisplayUnit(Copy.DisplayUnits);
+    GridBox->setTitle(QString("Grid (%1)").arg(QString(unit.Suffix).trimmed()));
+    for (QDoubleSpinBox* edit : {GridXEdit, GridYEdit}) {
+        edit->setDecimals(unit.Decimals);
+        edit->setMinimum(0);
+        edit->setMaximum(1001 * 2520 / unit.Factor);
+    }
+    GridXEdit->setValue(Copy.GridX / unit.Factor);
+    GridYEdit->setValue(Copy.GridY / unit.Factor);
+    GridXEdit->selectAll();
+}
+
+void TVellumixSetupForm::UnitsBoxChange(int Index) {
+    const double factor = DisplayUnit(Copy.DisplayUnits).Factor;
+    Copy.GridX = Round(GridXEdit->value() * factor);
+    Copy.GridY = Round(GridYEdit->value() * factor);
+    Copy.DisplayUnits = uint8_t(Index);
+    ShowUnitFields();
+}
+
+void TVellumixSetupForm::DictionaryPathButtonClick() {
+    std::string path = Copy.DictionaryPath;
+    if (!OpenFileDialog(path, "Dictionaries (*.dic)|*.dic", ofFileMustExist)) return;
+    Copy.DictionaryPath = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString() + "/";
+}
+
+TVellumixSetup TVellumixSetupForm::Result() const {
+    TVellumixSetup result = Copy;
+    const double factor = DisplayUnit(Copy.DisplayUnits).Factor;
+    result.GridX = std::max(1, int32_t(Round(GridXEdit->value() * factor)));
+    result.GridY = std::max(1, int32_t(Round(GridYEdit->value() * factor)));
+    result.ShowGrid = ShowGridBox->isChecked();
+    result.UndoHistory = UndoHistoryEdit->value();
+    result.ClipboardScale = ClipboardScaleEdit->value();
+    result.AutoRecover = AutoRecoverBox->isChecked();
+    return result;
+}
+
+bool ExecuteSetupDialog(TVellumixSetup& Setup, TEditorDialogs& Dialogs, QWidget* Parent) {
+    TVellumixSetupForm form(Setup, Parent);
+    if (!Dialogs.Execute(form)) return false;
+    Setup = form.Result();
+    return true;
+}
+
+}  // namespace vellumix

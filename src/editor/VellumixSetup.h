@@ -1,0 +1,78 @@
+#pragma once
+// The editor's options, read at the first show of the main window and written when it
+// closes, and the display units positions and sizes are shown in.
+#include <cstdint>
+#include <string>
+
+#include "services/StyleForm.h"
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QSpinBox;
+
+namespace vellumix {
+
+class TProgramSetup;
+class TEditorDialogs;
+
+struct TDisplayUnit {
+    const char* Name;
+    double Factor;  // diagram units per display unit
+    const char* Suffix;
+    int Decimals;
+};
+
+constexpr int DisplayUnitCount = 6;
+extern const TDisplayUnit DisplayUnitTable[DisplayUnitCount];
+
+// The unit of an index, the first for an index out of range.
+const TDisplayUnit& DisplayUnit(int Index);
+
+struct TVellumixSetup {
+    uint8_t DisplayUnits = 0;
+    int32_t GridX = 2520;
+    int32_t GridY = 2520;
+    bool ShowGrid = false;
+    bool ReversePrint = false;
+    int32_t UndoHistory = 5;
+    int32_t ClipboardScale = 1;
+    std::string DictionaryPath;
+    // A recovery copy of unsaved work is kept while the document is modified.
+    bool AutoRecover = true;
+
+    // Missing values take the defaults; DictionaryPath defaults to ProgramFolder.
+    void Read(TProgramSetup& Settings, const std::string& ProgramFolder);
+    void Write(TProgramSetup& Settings) const;
+};
+
+class TVellumixSetupForm : public TStyleForm {
+public:
+    TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Parent);
+
+    // The dialog's copy of the record, completed from the fields.
+    TVellumixSetup Result() const;
+
+    QGroupBox* GridBox;
+    QDoubleSpinBox* GridXEdit;
+    QDoubleSpinBox* GridYEdit;
+    QCheckBox* ShowGridBox;
+    QSpinBox* ClipboardScaleEdit;
+    QSpinBox* UndoHistoryEdit;
+    QComboBox* UnitsBox;
+    QCheckBox* AutoRecoverBox;
+
+private:
+    void ShowUnitFields();
+    void UnitsBoxChange(int Index);
+    void DictionaryPathButtonClick();
+
+    TVellumixSetup Copy;
+};
+
+// Runs the options dialog on Setup through Dialogs; true and Setup replaced when closed
+// with OK.
+bool ExecuteSetupDialog(TVellumixSetup& Setup, TEditorDialogs& Dialogs, QWidget* Parent);
+
+}  // namespace vellumix

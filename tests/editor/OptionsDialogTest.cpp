@@ -1,0 +1,108 @@
+// The options dialog, filled through its own fields, and the options record in the store.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include "EditorTestSupport.h"
+#include "editor/About.h"
+#include "editor/VellumixSetup.h"
+
+namespace vellumix {
+namespace {
+
+using OptionsDialog = EditorTest;
+
+TEST_F(OptionsDialog, SwitchingUnitsConvertsTheGridFields) {
+    TVellumixSetup setup;
+    setup.GridX = 6300;  // 2.5 mm
+    TVellumixSetupForm form(setup, nullptr);
+    EXPECT_EQ(form.GridBox->title(), "Grid (mm)");
+    EXPECT_EQ(form.GridXEdit->text(), "2.5");
+    const struct {
+        int Unit;
+        const char* Title;
+        const char* Shown;
+    } steps[] = {
+        {2, "Grid (\")", "0.10"},
+        {0, "Grid (mm)", "2.5"},
+        {3, "Grid (points)", "7"},
+        {1, "Grid (cm)", "0.25"},
+    };
+    for (const auto& step : steps) {
+        form.UnitsBox->setCurrentIndex(step.Unit);
+        EXPECT_EQ(form.GridBox->title().toStdString(), step.Title);
+        EXPECT_EQ(form.GridXEdit->text().toStdString(), step.Shown) << step.Title;
+    }
+}
+
+TEST_F(OptionsDialog, OkTakesTheFieldsAndCancelDiscardsThem) {
+    TMainForm& main = Start();
+    Desktop.OnExecute = [](QWidget& Dialog) {
+        auto* found = dynamic_cast<TVellumixSetupForm*>(&Dialog);
+        if (!found) return false;
+        auto& form = *found;
+        form.GridXEdit->setValue(0);  // a grid below one unit becomes 1
+        form.ShowGridBox->setChecked(true);
+        form.UndoHistoryEdit->setValue(12);
+        form.ClipboardScaleEdit->setValue(40);  // beyond the field's range
+        form.AutoRecoverBox->setChecked(false);
+        return true;
+    };
+    QTest::keyClick(&main, Qt::Key_F9);
+    EXPECT_EQ(main.Setup.GridX, 1);
+    EXPECT_EQ(main.Setup.GridY, 2520);
+    EXPECT_TRUE(main.Setup.ShowGrid);
+    EXPECT_EQ(main.Setup.UndoHistory, 12);
+    EXPECT_EQ(main.Setup.ClipboardScale, 16);
+    EXPECT_FALSE(main.Setup.AutoRecover);
+
+    Desktop.OnExecute = [](QWidget& Dialog) {
+        if (auto* form = dynamic_cast<TVellumixSetupForm*>(&Dialog)) form->UndoHistoryEdit->setValue(99);
+        return false;
+    };
+    main.Action("OptionsAction")->trigger();
+    EXPECT_EQ(main.Setup.UndoHistory, 12);
+
+    // Written when the window closes, read at the next start.
+    main.close();
+    Form.reset();
+    TMainForm& again = Start();
+    EXPECT_EQ(again.Setup.GridX, 1);
+    EXPECT_EQ(again.Setup.UndoHistory, 12);
+    EXPECT_FALSE(again.Setup.AutoRecover);
+}
+
+TEST_F(OptionsDialog, TheRecordReadsDefaultsAndValuesSetByHand) {
+    Settings().WriteString("GridX", "wide");
+    Settings().WriteInteger("GridY", -5);
+    Settings().WriteBool("ReversePrint", true);
+    TVellumixSetup setup;
+    setup.Read(Settings(), "/opt/vellumix/");
+    EXPECT_EQ(setup.GridX, 2520);
+    EXPECT_EQ(setup.GridY, 1);
+    EXPECT_TRUE(setup.ReversePrint);
+    EXPECT_EQ(setup.UndoHistory, 5);
+    EXPECT_EQ(setup.ClipboardScale, 1);
+    EXPECT_EQ(setup.DictionaryPath, "/opt/vellumix/");
+    EXPECT_TRUE(setup.AutoRecover);
+}
+
+TEST_F(OptionsDialog, TheDictionaryPathIsTheFolderOfTheChosenDictionary) {
+    TVellumixSetup setup;
+    Script().ChooseFile("/usr/share/hunspell/en_GB.dic");
+    TVellumixSetupForm form(setup, nullptr);
+    form.findChild<QPushButton*>("DictionaryPathButton")->click();
+    EXPECT_EQ(form.Result().DictionaryPath, "/usr/share/hunspell/");
+}
+
+TEST(AboutBox, VersionTextFollowsTheProgramsFormat) {
+    EXPECT_EQ(VersionText(1, 5, 0, 212), "Version 1.05     212");
+    EXPECT_EQ(VersionText(2, 10, 3, 7), "Version 2.10.3     7");
+}
+
+}  // namespace
+}  // namespace vellumix
