@@ -37,6 +37,13 @@ public:
     using Exception::Exception;
 };
 
+// A failure only a bug can cause, never a document or what the user did: whoever reports
+// errors tells it apart from a damaged file by this class.
+class EInternalError : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // printf-style formatting of a message template ("Error opening \"%s\" - %s").
 std::string FormatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -47,9 +47,9 @@ constexpr uint32_t PropertyBit(uint8_t Number) { return Number < 32 ? uint32_t{1
 
 // Raised when a value is read as a kind it does not hold: a programming error between
 // the editor and an object class, never caused by a document.
-class EPropertyValue : public Exception {
+class EPropertyValue : public EInternalError {
 public:
-    using Exception::Exception;
+    using EInternalError::EInternalError;
 };
 
 class TPropertyValue {

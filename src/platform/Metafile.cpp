@@ -125,6 +125,20 @@ TEmfHeader ReadEmfHeader(std::span<const uint8_t> bytes) {
     return h;
 }
 
+// Where the end record of the Windows metafile records from Offset ends, walking only the
+// bytes there are; 0 when the records run off the end before it.
+uint32_t EndOfRecords(std::span<const uint8_t> bytes, uint32_t Offset) {
+    for (uint64_t pos = Offset; bytes.size() - pos >= 6;) {
+        TByteReader record(bytes.subspan(pos, 6));
+        const uint64_t words = record.U32();
+        const uint16_t function = record.U16();
+        if (words < 3 || words * 2 > bytes.size() - pos) return 0;
+        pos += words * 2;
+        if (function == wmf::META_EOF) return pos <= UINT32_MAX ? uint32_t(pos) : 0;
+    }
+    return 0;
+}
+
 TWmfHeader ReadWmfHeader(std::span<const uint8_t> bytes) {
     TWmfHeader h;
     uint32_t start = 0;
@@ -157,8 +171,17 @@ TWmfHeader ReadWmfHeader(std::span<const uint8_t> bytes) {
     }
     uint64_t size = uint64_t(r.U32()) * 2;
     h.Objects = r.U16();
-    if (size < wmf::kHeaderSize || size > bytes.size() - start) Damaged("the file is cut short");
+    if (size < wmf::kHeaderSize) Damaged("the file is cut short");
     h.RecordsOffset = start + wmf::kHeaderSize;
+    if (size > bytes.size() - start) {
+        // Some writers count the placeable header in the size. Where the size of a placeable
+        // file claims more than the file holds, the records decide, as long as they reach
+        // the end record.
+        if (!h.Placeable) Damaged("the file is cut short");
+        const uint32_t end = EndOfRecords(bytes, h.RecordsOffset);
+        if (end == 0) Damaged("the file is cut short");
+        size = end - start;
+    }
     h.Bytes = uint32_t(start + size);
     uint16_t lastFunction = 0xFFFF;
     for (uint32_t pos = h.RecordsOffset; pos < h.Bytes;) {

@@ -168,6 +168,13 @@ const std::vector<TDamage>& Damages() {
              return b;
          },
          "Metafile is damaged: the header is not a metafile header"},
+        {"placeable, longer than the file, end record cut off",
+         [] {
+             std::vector<uint8_t> b = TWmfBuilder(10, 10).Add(wmf::META_SAVEDC, {}).Bytes();
+             b.resize(b.size() - 6);
+             return b;
+         },
+         "Metafile is damaged: the file is cut short"},
         {"windows, longer than the file",
          [] { return WithU32(TWmfBuilder(10, 10).Bytes(false), 6, 1000); },
          "Metafile is damaged: the file is cut short"},
@@ -190,6 +197,26 @@ TEST(Metafile, RefusesDamagedFilesWithTheirMessageAndKeepsThePicture) {
         EXPECT_EQ(MessageOf<EMetafileError>([&] { m.LoadFromBytes(damage.Bytes()); }), damage.Message);
         EXPECT_EQ(m.Data(), before);
     }
+}
+
+TEST(Metafile, APlaceableFileWhoseSizeCountsThePlaceableHeaderIsReadByItsRecords) {
+    TWmfBuilder builder(20, 10);
+    builder.Add(wmf::META_SETWINDOWEXT, {10, 20}).Add(wmf::META_RECTANGLE, {8, 15, 2, 5});
+    const std::vector<uint8_t> exact = builder.Bytes();
+    // The size in words (offset 6 of the metafile header) 11 words larger, as some writers have it.
+    std::vector<uint8_t> counted = exact;
+    counted[wmf::kPlaceableHeaderSize + 6] += wmf::kPlaceableHeaderSize / 2;
+
+    TMetafile reference, lenient;
+    reference.LoadFromBytes(exact);
+    lenient.LoadFromBytes(counted);
+    EXPECT_EQ(lenient.Width(), reference.Width());
+    EXPECT_EQ(lenient.Height(), reference.Height());
+    const TBitmap32 drawn = Render(lenient, 20, 10);
+    EXPECT_GT(CountColour(drawn, clBlack), 0);
+    EXPECT_EQ(FirstDifference(drawn, Render(reference, 20, 10)), "");
+    // The bytes are kept as they came.
+    EXPECT_EQ(lenient.SaveToBytes(), counted);
 }
 
 TEST(Metafile, AMappingScaledBeyondTheDoubleRangeRaisesInsteadOfDrawing) {
