@@ -1,4 +1,4 @@
-#include "objects/Shapes.h"
+#include "objects/ShapeObject.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "objects/ShapeObject.h"
+#include "objects/TextObject.h"
 
 #include <algorithm>
 
