@@ -6,7 +6,7 @@
 namespace vellumix {
 namespace {
 
-const TRegion kInkscapeRegions[] = {
+const TRegion InkscapeRegions[] = {
     {"blue rectangle", RGB(0, 0, 255), {10, 10, 150, 110}, 1},
     {"red ellipse", RGB(255, 0, 0), {150, 10, 290, 110}, 2},
     {"yellow triangle", RGB(255, 255, 0), {290, 10, 398, 118}, 3},
@@ -38,7 +38,7 @@ TEST(InkscapeMetafile, DrawsEveryPartWhereInkscapeDrawsIt) {
     ASSERT_EQ(reference.Width(), 400);
     const TBitmap32 played = Render(metafile, metafile.Width(), metafile.Height());
     // Both pictures show the whole page.
-    ExpectPartsWhereTheReferenceHasThem(reference, played, kInkscapeRegions, {0, 0});
+    ExpectPartsWhereTheReferenceHasThem(reference, played, InkscapeRegions, {0, 0});
 }
 
 }  // namespace
