@@ -35,10 +35,11 @@ function(vellumix_library folder)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# vellumix_tests(<folder> [DEPS targets...] [QT]): one test executable per folder from
-# every .cpp of tests/<folder>. QT gives it a main that runs on the offscreen platform.
+# vellumix_tests(<folder> [DEPS targets...] [QT | OWN_MAIN]): one test executable per folder
+# from every .cpp of tests/<folder>. QT gives it a main that runs on the offscreen platform;
+# OWN_MAIN leaves main() to one of the folder's files (an application of its own).
 function(vellumix_tests folder)
-  cmake_parse_arguments(ARG "QT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;OWN_MAIN" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(target ${folder}_tests)
   add_executable(${target} ${sources})
@@ -48,6 +49,8 @@ function(vellumix_tests folder)
     VELLUMIX_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
   if(ARG_QT)
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/QtTestMain.cpp)
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
+  elseif(ARG_OWN_MAIN)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   else()
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)

@@ -1,0 +1,60 @@
+#include "services/ErrorReporter.h"
+
+#include <QMessageBox>
+#include <iostream>
+#include <new>
+
+#include "core/Exceptions.h"
+#include "services/Application.h"
+#include "services/Dialogs.h"
+#include "services/MessageText.h"
+
+namespace vellumix {
+
+namespace {
+void ShowPlainError(const std::string& Text) {
+    try {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Exception"), DecodeMessageText(Text), QMessageBox::Ok);
+        box.exec();
+    } catch (...) {
+        std::cerr << Text << '\n';
+    }
+}
+}  // namespace
+
+std::string ExceptionMessage(std::exception_ptr Error) {
+    try {
+        std::rethrow_exception(Error);
+    } catch (const Exception& error) {
+        return error.Message();
+    } catch (const std::bad_alloc&) {
+        return "Out of memory";
+    } catch (const std::exception& error) {
+        return error.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
+std::string ErrorReportText(const std::string& Message) {
+    if (!Message.empty() && Message.back() == '.') return Message;
+    return Message + ".";
+}
+
+TErrorReporter::TErrorReporter() : Fallback(ShowPlainError) {}
+
+void TErrorReporter::Report(std::exception_ptr Error) const {
+    const std::string text = ErrorReportText(ExceptionMessage(Error));
+    try {
+        MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+    } catch (...) {
+        if (Fallback) Fallback(text);
+    }
+}
+
+void InstallErrorReporter() {
+    static const TErrorReporter reporter;
+    TApplication::SetExceptionHandler([](std::exception_ptr Error) { reporter.Report(Error); });
+}
+
+}  // namespace vellumix

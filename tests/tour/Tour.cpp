@@ -1,0 +1,38 @@
+#include "tour/Tour.h"
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+#include <exception>
+
+namespace vellumix::tour {
+
+void TTour::Add(std::string Name, std::function<std::unique_ptr<QWidget>()> Make) {
+    Steps.push_back({std::move(Name), std::move(Make)});
+}
+
+int TTour::Run(const std::string& Folder, const std::string& Filter) const {
+    QDir().mkpath(QString::fromStdString(Folder));
+    int failures = 0;
+    for (size_t i = 0; i < Steps.size(); ++i) {
+        const TTourStep& step = Steps[i];
+        if (!Filter.empty() && step.Name.find(Filter) == std::string::npos) continue;
+        char number[24];
+        std::snprintf(number, sizeof number, "%02zu", i + 1);
+        const std::string file = Folder + "/" + number + "-" + step.Name + ".png";
+        try {
+            const std::unique_ptr<QWidget> view = step.Make();
+            view->show();
+            // Let layouts, lazily filled views and paint events settle before the grab.
+            for (int round = 0; round < 3; ++round) QApplication::processEvents();
+            if (!view->grab().save(QString::fromStdString(file), "PNG")) throw std::runtime_error("cannot write " + file);
+            std::printf("%s\n", file.c_str());
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s: %s\n", step.Name.c_str(), error.what());
+            ++failures;
+        }
+    }
+    return failures;
+}
+
+}  // namespace vellumix::tour

@@ -1,0 +1,32 @@
+#pragma once
+// A list of named views, each made, shown and saved as a picture in turn. Every area of
+// the program adds its views in a function of its own (see TourMain.cpp).
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vellumix::tour {
+
+struct TTourStep {
+    std::string Name;  // the picture's file name, without the number and ".png"
+    std::function<std::unique_ptr<QWidget>()> Make;
+};
+
+class TTour {
+public:
+    void Add(std::string Name, std::function<std::unique_ptr<QWidget>()> Make);
+
+    // Shows every step whose name contains Filter (all when it is empty) and saves it as
+    // Folder/NN-name.png. Returns the number of steps that failed.
+    int Run(const std::string& Folder, const std::string& Filter) const;
+
+private:
+    std::vector<TTourStep> Steps;
+};
+
+// The views of each area.
+void AddServicesSteps(TTour& Tour);
+
+}  // namespace vellumix::tour

@@ -1,0 +1,32 @@
+// screenshot_tour [FOLDER] [--only TEXT]: saves a picture of every view into FOLDER
+// (the build's tour/ folder by default), or of the views whose names contain TEXT.
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "services/Application.h"
+#include "tour/Tour.h"
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Pictures are the same on every machine.
+    setenv("VELLUMIX_DPI", "96", 0);
+    std::string folder = VELLUMIX_TOUR_FOLDER;
+    std::string filter;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            filter = argv[++i];
+        else
+            folder = argv[i];
+    }
+    // The user's own settings (which may switch the dialog styling off) stay out of it.
+    QTemporaryDir settings(QDir::tempPath() + "/vellumix-tour-XXXXXX");
+    setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_DIRS", (settings.path() + "/machine").toLocal8Bit().constData(), 1);
+    vellumix::TApplication app(argc, argv);
+    vellumix::tour::TTour tour;
+    vellumix::tour::AddServicesSteps(tour);
+    return tour.Run(folder, filter) == 0 ? 0 : 1;
+}
