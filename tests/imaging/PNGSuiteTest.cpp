@@ -75,10 +75,16 @@ void ExpectStandardChunkOrder(const std::vector<uint8_t>& File) {
                   (types.begin() + firstData))
         << "image data interrupted";
     for (const char* before : {"gAMA", "PLTE", "tRNS"}) {
-        if (at(before) < none) EXPECT_LT(at(before), firstData) << before;
+        if (at(before) < none) {
+            EXPECT_LT(at(before), firstData) << before;
+        }
     }
-    if (at("gAMA") < none && at("PLTE") < none) EXPECT_LT(at("gAMA"), at("PLTE"));
-    if (at("tRNS") < none && at("PLTE") < none) EXPECT_LT(at("PLTE"), at("tRNS"));
+    if (at("gAMA") < none && at("PLTE") < none) {
+        EXPECT_LT(at("gAMA"), at("PLTE"));
+    }
+    if (at("tRNS") < none && at("PLTE") < none) {
+        EXPECT_LT(at("PLTE"), at("tRNS"));
+    }
 }
 
 void CheckValidImage(const std::vector<uint8_t>& File) {
