@@ -10,7 +10,8 @@ const char* const UsageText =
     "       vellumix --export OUT [--page N] [--dpi D] FILE.vlm\n"
     "       vellumix --dump FILE\n"
     "       vellumix --resave IN OUT\n"
-    "       vellumix --convert IN OUT\n";
+    "       vellumix --convert IN OUT\n"
+    "       vellumix --eval EXPRESSION...\n";
 
 namespace {
 
@@ -57,6 +58,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
             SetMode(line, TCommandMode::Resave, argument);
         } else if (argument == "--convert") {
             SetMode(line, TCommandMode::Convert, argument);
+        } else if (argument == "--eval") {
+            SetMode(line, TCommandMode::Eval, argument);
+            line.Expressions.assign(Arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, Arguments.end());
+            break;
         } else if (argument == "--help" || argument == "-h") {
             SetMode(line, TCommandMode::Help, argument);
         } else if (argument.size() > 1 && argument[0] == '-' && argument != "-") {
@@ -85,6 +90,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
                                                         : "--convert needs an input and an output file");
             line.Input = plain[0];
             line.Output = plain[1];
+            break;
+        case TCommandMode::Eval:
+            if (line.Expressions.empty()) throw Exception("--eval needs at least one expression");
+            if (!plain.empty()) throw Exception("--eval takes only the expressions after it");
             break;
         case TCommandMode::Editor:
             line.Files = plain;

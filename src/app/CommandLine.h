@@ -8,7 +8,7 @@
 
 namespace vellumix {
 
-enum class TCommandMode { Editor, Export, Dump, Resave, Convert, Help };
+enum class TCommandMode { Editor, Export, Dump, Resave, Convert, Eval, Help };
 
 struct TCommandLine {
     TCommandMode Mode = TCommandMode::Editor;
@@ -18,6 +18,8 @@ struct TCommandLine {
     int32_t Dpi = 96;
     // The plain arguments of the editor mode (a diagram and a palette).
     std::vector<std::string> Files;
+    // --eval: every argument after it, in order (so that "-1" is an expression, no option).
+    std::vector<std::string> Expressions;
 };
 
 // Raises Exception with a one-line message for arguments that make no sense.

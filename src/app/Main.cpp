@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DumpMode.h"
+#include "app/EvalMode.h"
 #include "app/ExportMode.h"
 #include "app/ResaveMode.h"
 #include "imaging/PNGGraphic.h"
@@ -17,7 +18,7 @@ using namespace vellumix;
 namespace {
 
 const char* const SEditorMissing =
-    "The editor is not available in this build; use --export, --dump, --resave or --convert (see --help).";
+    "The editor is not available in this build; use --export, --dump, --resave, --convert or --eval (see --help).";
 
 void Run(const TCommandLine& Line) {
     switch (Line.Mode) {
@@ -26,6 +27,7 @@ void Run(const TCommandLine& Line) {
         case TCommandMode::Resave: ResaveFile(Line.Input, Line.Output); break;
         case TCommandMode::Convert: ConvertPicture(Line.Input, Line.Output); break;
         case TCommandMode::Editor:
+        case TCommandMode::Eval:
         case TCommandMode::Help: break;
     }
 }
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
         std::cout << UsageText;
         return 0;
     }
+    // The calculator needs neither fonts nor painting.
+    if (line.Mode == TCommandMode::Eval) return EvaluateExpressions(line.Expressions, std::cout, std::cerr);
     if (line.Mode == TCommandMode::Editor) {
         std::cerr << SEditorMissing << '\n';
         return 1;

@@ -5,7 +5,6 @@
 #include "imaging/BitmapLoaders.h"
 #include "model/Document.h"
 #include "model/TemplateObjects.h"
-#include "platform/Bitmap.h"
 #include "platform/Metafile.h"
 
 namespace vellumix {
@@ -26,17 +25,6 @@ namespace {
 
 bool IsMetafileExt(const std::string& Ext) { return Ext == "EMF" || Ext == "WMF"; }
 
-// A metafile becomes pixels at its own size on white.
-void DrawMetafile(const std::string& FileName, TLinearBitmap& Bitmap) {
-    TMetafile metafile;
-    metafile.LoadFromFile(FileName);
-    TBitmap32 pixels(metafile.Width(), metafile.Height());
-    pixels.Fill(clWhite);
-    metafile.Draw(pixels.Canvas(), TRect{0, 0, pixels.Width(), pixels.Height()});
-    Bitmap.Assign(pixels);
-    Bitmap.ConvertPixelFormat(lpfBGR24);
-}
-
 }  // namespace
 
 void ConvertPicture(const std::string& InFileName, const std::string& OutFileName) {
@@ -52,8 +40,7 @@ void ConvertPicture(const std::string& InFileName, const std::string& OutFileNam
     // An unknown target format is refused before the picture is read.
     BitmapLoaders().FindSaver(ext);
     TLinearBitmap bitmap;
-    if (IsMetafileExt(inExt)) DrawMetafile(InFileName, bitmap);
-    else bitmap.LoadFromFile(InFileName);
+    bitmap.LoadFromFile(InFileName);
     WriteFileSafely(OutFileName, [&](TBaseStream& Stream) { bitmap.SaveToStream(Stream, ext); });
 }
 

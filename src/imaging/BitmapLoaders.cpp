@@ -14,6 +14,9 @@
 
 namespace vellumix {
 
+const char* const SErrorInBitmapData = "Error in bitmap data";
+const char* const SUnsupportedFileFormat = "Unsupported file format";
+
 void RegisterStandardCodecs(TBitmapLoaders& Loaders);  // StandardCodecs.cpp
 
 namespace {
@@ -88,6 +91,20 @@ std::string UpperCaseExt(std::string Ext) {
     return Ext;
 }
 
+std::vector<std::string> FilterExtensions(const std::string& Filter) {
+    const std::string upper = UpperCaseExt(Filter);
+    std::vector<std::string> result;
+    for (size_t at = upper.find("*."); at != std::string::npos; at = upper.find("*.", at)) {
+        at += 2;
+        size_t end = at;
+        while (end < upper.size() && IsExtensionChar(upper[end])) ++end;
+        std::string ext = upper.substr(at, end - at);
+        if (std::find(result.begin(), result.end(), ext) == result.end()) result.push_back(std::move(ext));
+        at = end;
+    }
+    return result;
+}
+
 bool TBitmapLoader::CanLoad(const std::string& Ext) const {
     return !Ext.empty() && UpperCaseExt(GetLoadFilter()).find("*." + UpperCaseExt(Ext)) != std::string::npos;
 }
@@ -151,19 +168,8 @@ std::string TBitmapLoaders::GetLoadFilter() const {
     for (const TBitmapLoader* loader : Items) filters.push_back(loader->GetLoadFilter());
     const std::string pairs = Join(SortedFilterPairs(filters), "|") + "|";
 
-    std::vector<std::string> seen;
     std::string list;
-    for (size_t at = pairs.find("*."); at != std::string::npos; at = pairs.find("*.", at)) {
-        at += 2;
-        size_t end = at;
-        while (end < pairs.size() && IsExtensionChar(pairs[end])) ++end;
-        const std::string ext = LowerCase(pairs.substr(at, end - at));
-        if (std::find(seen.begin(), seen.end(), ext) == seen.end()) {
-            seen.push_back(ext);
-            list += "*." + ext + ";";
-        }
-        at = end;
-    }
+    for (const std::string& ext : FilterExtensions(pairs)) list += "*." + LowerCase(ext) + ";";
     if (!list.empty()) list.pop_back();
     return list + ")|" + list + "|" + pairs;
 }

@@ -8,6 +8,9 @@
 
 namespace vellumix {
 
+extern const char* const SErrorInBitmapData;     // "Error in bitmap data"
+extern const char* const SUnsupportedFileFormat; // "Unsupported file format"
+
 // A codec. Each has to implement only the stream or only the file operations: the
 // defaults of the other pair go through a temporary file or a file stream.
 class TBitmapLoader {
@@ -53,5 +56,9 @@ void UnregisterBitmapLoader(TBitmapLoader* Loader);
 
 // Upper-cases ASCII letters, as extensions are compared.
 std::string UpperCaseExt(std::string Ext);
+
+// Every "*." pattern of a filter: the run of letters, digits and "_" after it, upper-cased,
+// each once, in order of first appearance.
+std::vector<std::string> FilterExtensions(const std::string& Filter);
 
 }  // namespace vellumix

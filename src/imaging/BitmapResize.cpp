@@ -178,7 +178,9 @@ void DoubleInto(const TLinearBitmap& Source, TLinearBitmap& D) {
     const int32_t w = Source.Width, h = Source.Height, size = Source.PixelSize;
     D.NewLike(Source, 2 * w, 2 * h);
     const size_t rowBytes = size_t(D.Width) * size;
-    // Row 2y + 1 holds source row y, row 2y + 2 the average of rows y and y + 1.
+    // Row 2y + 1 holds source row y, row 2y + 2 the average of rows y and y + 1. The last
+    // row is source row h - 1 itself rather than a repeat of the averaged row above it,
+    // which would leave the bottom source row out of the image altogether.
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* s = Source.ScanLine(y);
         uint8_t* d = D.ScanLine(2 * y + 1);

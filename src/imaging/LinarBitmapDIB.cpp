@@ -110,6 +110,9 @@ void TLinearBitmap::AssignFromDIB(const uint8_t* Header, int64_t DIBSize) {
         if (headerSize == InfoHeaderSize) offset += 12;
         for (int i = 0; i < 3; ++i) masks[i] = Get32(maskBytes + 4 * i);
     }
+    // A colour table of the used-colour count sits between header and pixels at every bit
+    // count, as the published layout has it: a 24-bit DIB that counts used colours (an
+    // optimisation palette) has its pixels after that table, not right after the header.
     int64_t tableEntries = colorsUsed != 0 ? colorsUsed : (bitCount <= 8 ? (1 << bitCount) : 0);
     if (tableEntries > PaletteEntries) tableEntries = 0;
     const uint8_t* table = Header + offset;

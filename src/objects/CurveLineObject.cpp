@@ -187,7 +187,7 @@ void TCurveLineObject::MoveHandle(int32_t DX, int32_t DY, TPoint& Delta, uint8_t
 }
 
 void TCurveLineObject::Rotate(bool FlipH, bool FlipV, const TPoint& Center, double Angle) {
-    EnsurePoints();
+    // Only the points there are turn: a curve of fewer than two draws nothing and stays so.
     const double c = std::cos(Angle);
     const double s = std::sin(Angle);
     for (TPoint& p : Points) {

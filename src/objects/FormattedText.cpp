@@ -1,6 +1,7 @@
 #include "objects/FormattedText.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -26,6 +27,23 @@ constexpr double OverlineRise = 0.95;
 
 // No coordinate takes this value.
 constexpr int32_t NoPosition = std::numeric_limits<int32_t>::min();
+
+// How far a floating-point product of a size or margin and a scale can stray from the
+// exact one, relative to its size: a few roundings of half an ulp each.
+constexpr double ProductError = 16 * std::numeric_limits<double>::epsilon();
+
+// Round half to even of the exact product Factor × Scale. Sizes, margins and the factors
+// above are whole or short decimal numbers and scales are pixels per inch over 64008, so
+// the product is a fraction of small denominator; when that fraction is exactly a half,
+// the floating-point product can land an ulp above or below it and round the wrong way.
+// A product that close to a half is that half; no fraction of such a denominator lies
+// that close to a half without being one.
+int32_t RoundProduct(double Factor, double Scale) {
+    const double product = Factor * Scale;
+    const double half = std::floor(product) + 0.5;
+    if (std::abs(product - half) <= std::abs(product) * ProductError) return Round(half);
+    return Round(product);
+}
 
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
@@ -117,12 +135,12 @@ private:
         x_ += canvas_.TextWidth(Piece);
     }
 
-    void SetCharHeight(double UnitsPerPoint) { canvas_.Font.Height = -Round(size_ * UnitsPerPoint * context_.ScaleY); }
+    void SetCharHeight(double UnitsPerPoint) { canvas_.Font.Height = -RoundProduct(size_ * UnitsPerPoint, context_.ScaleY); }
     int32_t CharHeight() const { return std::abs(canvas_.Font.Height); }
 
     void LowerOverline() {
         if (overlineX_ != NoPosition)
-            overlineY_ = std::min(overlineY_, baselineY_ - Round(OverlineRise * CharHeight()));
+            overlineY_ = std::min(overlineY_, baselineY_ - RoundProduct(OverlineRise, CharHeight()));
     }
 
     // A script starts where the other script of the pair started, so that a subscript
@@ -184,7 +202,7 @@ private:
             case 'O':
                 if (overlineX_ != NoPosition) break;
                 overlineX_ = x_;
-                overlineY_ = baselineY_ - Round(OverlineRise * CharHeight());
+                overlineY_ = baselineY_ - RoundProduct(OverlineRise, CharHeight());
                 if (draw_) canvas_.Pen = TPen{TPenStyle::psSolid, canvas_.Font.Color, CharHeight() / 16};
                 break;
             case 'o':
@@ -196,10 +214,10 @@ private:
                 overlineX_ = NoPosition;
                 break;
             case 'H':
-                StartScript(baseY_ - Round(size_ * SuperscriptRise * context_.ScaleY));
+                StartScript(baseY_ - RoundProduct(size_ * SuperscriptRise, context_.ScaleY));
                 LowerOverline();
                 break;
-            case 'L': StartScript(baseY_ + Round(size_ * SubscriptDrop * context_.ScaleY)); break;
+            case 'L': StartScript(baseY_ + RoundProduct(size_ * SubscriptDrop, context_.ScaleY)); break;
             case 'h':
             case 'l':
                 baselineY_ = baseY_;
@@ -291,8 +309,8 @@ std::string StripTextCodes(const std::string& Text) {
 int32_t TTextLayout::LineStart(uint8_t Line, double ScaleX) const {
     const int32_t width = LineWidths[Line];
     switch (XAlign) {
-        case taLeft: return Rect.Left + Round(Margin * ScaleX);
-        case taRight: return Rect.Right - Round(Margin * ScaleX) - width;
+        case taLeft: return Rect.Left + RoundProduct(Margin, ScaleX);
+        case taRight: return Rect.Right - RoundProduct(Margin, ScaleX) - width;
         case taCenter: return Rect.Left + Div(Rect.Right - Rect.Left - width, 2);
         case taBlockRight: return Rect.Right - Div(Rect.Right - Rect.Left - MaxWidth, 2) - width;
         default: return Rect.Left + Div(Rect.Right - Rect.Left - MaxWidth, 2);
@@ -303,7 +321,7 @@ void LayoutText(TCanvas& Canvas, const TDrawContext& Context, const std::string&
                 bool Draw) {
     const int32_t size = Context.Font.Size();
     Canvas.Font = Context.Font;
-    Canvas.Font.Height = -Round(size * UnitsPerPoint * Context.ScaleY);
+    Canvas.Font.Height = -RoundProduct(size * UnitsPerPoint, Context.ScaleY);
     Canvas.Font.Color = Layout.Color;
 
     int32_t ascent = 0;
@@ -338,15 +356,15 @@ TRect DrawFormattedText(TCanvas& Canvas, const TDrawContext& Context, const std:
     if (XAlign != taLeft || YAlign != tvTop) LayoutText(Canvas, Context, Text, layout, false);
 
     const TRect& r = layout.Rect;
-    if (YAlign == tvTop) layout.TopY = r.Top + Round(Margin * Context.ScaleY);
-    else if (YAlign == tvBottom) layout.TopY = r.Bottom - Round(Margin * Context.ScaleY) - layout.TotalHeight;
+    if (YAlign == tvTop) layout.TopY = r.Top + RoundProduct(Margin, Context.ScaleY);
+    else if (YAlign == tvBottom) layout.TopY = r.Bottom - RoundProduct(Margin, Context.ScaleY) - layout.TotalHeight;
     else layout.TopY = r.Top + Div(r.Bottom - r.Top - layout.TotalHeight, 2);
 
     LayoutText(Canvas, Context, Text, layout, true);
 
     int32_t left;
     if (XAlign == taLeft) left = layout.LineStartX;
-    else if (XAlign == taRight) left = r.Right - Round(Margin * Context.ScaleX) - layout.MaxWidth;
+    else if (XAlign == taRight) left = r.Right - RoundProduct(Margin, Context.ScaleX) - layout.MaxWidth;
     else left = r.Left + Div(r.Right - r.Left - layout.MaxWidth, 2);
     return TRect{left, layout.TopY, left + layout.MaxWidth + 1, layout.TopY + layout.TotalHeight + 1};
 }

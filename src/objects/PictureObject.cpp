@@ -3,37 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/StreamUtils.h"
 #include "model/DiagramFile.h"
 #include "model/ObjectClasses.h"
 #include "platform/Bitmap.h"
 #include "objects/BitmapObject.h"
 #include "objects/InheritedLayerObject.h"
+#include "objects/LinkPointRecord.h"
 #include "objects/MetafileObject.h"
 
 namespace vellumix {
 
 void TPictureObject::SaveToStream(TBaseStream& Stream) const {
     TBaseObject::SaveToStream(Stream);
-    WriteRecordCount(Stream, static_cast<int32_t>(std::min<size_t>(LinkPoints.size(), INT32_MAX)));
-    for (const TFloatPoint& p : LinkPoints) {
-        WriteDouble(Stream, p.X);
-        WriteDouble(Stream, p.Y);
-    }
+    WriteLinkPoints(Stream, LinkPoints);
 }
 
 void TPictureObject::LoadFromStream(TBaseStream& Stream, int32_t Version) {
     TBaseObject::LoadFromStream(Stream, Version);
     if (Version < VersionWithPictureLinkPoints) return;
-    const uint16_t count = ReadUInt16(Stream);
-    TFloatPointArray points;
-    for (uint16_t i = 0; i < count; ++i) {
-        TFloatPoint p;
-        p.X = ReadDouble(Stream);
-        p.Y = ReadDouble(Stream);
-        points.push_back(p);
-    }
-    LinkPoints = std::move(points);
+    ReadLinkPoints(Stream, LinkPoints);
 }
 
 TPropertyValue TPictureObject::GetProperty(uint8_t Number) const {

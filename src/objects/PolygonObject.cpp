@@ -142,10 +142,14 @@ void TPolygonObject::RotatePositions(const TPoint& Center, double Angle) {
 std::unique_ptr<TPolygonObject> TGroupObject::ConvertToPolygon() const {
     const int32_t count = Children.Count();
     if (count < 3) throw EGroupError(STooFewLines);
-    // The chain is walked corner by corner before anything is made, so a group that is
-    // no closed chain costs nothing.
+    // The polygon takes the first member's look before the chain is walked; a first member
+    // with link points hands them over as corners, and with fewer than two it fails there.
+    std::unique_ptr<TPolygonObject> polygon(static_cast<TPolygonObject*>(TPolygonObject::CreateDefault(nullptr).release()));
+    const TBaseObject& first = *Children.Items(0);
+    polygon->Assign(&first);
+
     TFloatPointArray corners;
-    const TBaseObject* current = Children.Items(0);
+    const TBaseObject* current = &first;
     TPoint s = StartOf(*current);
     TRect span{s.X, s.Y, s.X, s.Y};
     for (int32_t i = 0; i < count; ++i) {
@@ -171,11 +175,9 @@ std::unique_ptr<TPolygonObject> TGroupObject::ConvertToPolygon() const {
     const int32_t height = span.Bottom - span.Top;
     if (width == 0 || height == 0) throw EGroupError(SPolygonNoArea);
     for (TFloatPoint& p : corners) p = TFloatPoint{(p.X - span.Left) / width, (p.Y - span.Top) / height};
-
-    std::unique_ptr<TPolygonObject> polygon(static_cast<TPolygonObject*>(TPolygonObject::CreateDefault(nullptr).release()));
-    const auto& first = static_cast<const TTextObject&>(*Children.Items(0));
-    polygon->Assign(&first);
-    if (polygon->Name == first.ClassDefaultName()) polygon->Name = polygon->ClassDefaultName();
+    // The walk has shown the first member to be a line.
+    if (polygon->Name == static_cast<const TTextObject&>(first).ClassDefaultName())
+        polygon->Name = polygon->ClassDefaultName();
     polygon->LinkPoints = std::move(corners);
     polygon->Bounds = span;
     return polygon;

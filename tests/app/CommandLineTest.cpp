@@ -28,6 +28,11 @@ TEST(CommandLine, ModesTakeTheirFilesAndOptions) {
     line = ParseCommandLine({"--dump", "a.vlm"});
     EXPECT_EQ(line.Mode, TCommandMode::Dump);
 
+    // Everything after --eval is an expression, whatever it looks like.
+    line = ParseCommandLine({"--eval", "1+1", "-2", "--dump"});
+    EXPECT_EQ(line.Mode, TCommandMode::Eval);
+    EXPECT_EQ(line.Expressions, (std::vector<std::string>{"1+1", "-2", "--dump"}));
+
     line = ParseCommandLine({"a.vlm", "b.vlt"});
     EXPECT_EQ(line.Mode, TCommandMode::Editor);
     EXPECT_EQ(line.Files, (std::vector<std::string>{"a.vlm", "b.vlt"}));
@@ -48,6 +53,9 @@ TEST(CommandLine, MeaninglessArgumentsAreRefusedWithTheirReason) {
         {{"--convert", "a.png"}, "--convert needs an input and an output file"},
         {{"--resave", "a", "b", "c"}, "--resave needs an input and an output file"},
         {{"--frobnicate"}, "Unknown option --frobnicate"},
+        {{"--eval"}, "--eval needs at least one expression"},
+        {{"a.vlm", "--eval", "1"}, "--eval takes only the expressions after it"},
+        {{"--dump", "a.vlm", "--eval", "1"}, "--eval cannot be combined with another mode"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MessageOf([&] { ParseCommandLine(c.Arguments); }), c.Message) << c.Arguments[0];

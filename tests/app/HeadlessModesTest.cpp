@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/OldVersionDiagrams.h"
@@ -185,7 +186,34 @@ TEST_F(HeadlessModes, WithoutAHeadlessOptionTheMissingEditorIsReported) {
     const TRun run = Run({Path("sample.vlm")});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err,
-              "The editor is not available in this build; use --export, --dump, --resave or --convert (see --help).\n");
+              "The editor is not available in this build; use --export, --dump, --resave, --convert or --eval (see --help).\n");
+}
+
+// The calculator: one table through all arguments, results as the evaluator shows them,
+// the first error on standard error with its position.
+TEST_F(HeadlessModes, EvalPrintsEachResultAndStopsAtTheFirstError) {
+    TRun run = Run({"--eval", ":f(x)=x^2-2; 0", "-2^2", "num.root(f(x), x)", "255", "1/0", "0.00001"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "0\n-4     Hex: FFFFFFFC\n1.414213562373\n255     Hex: FF     Bin: 11111111\ninf\n1E-5\n");
+    EXPECT_EQ(run.Err, "");
+
+    // The run ends at the first error, after the results before it.
+    run = Run({"--eval", ":x=3; x", "x*2", ":y=1; x+", "7"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "3     Hex: 3     Bin: 00000011\n6     Hex: 6     Bin: 00000110\n");
+    EXPECT_EQ(run.Err, "Value expected (position 9)\n");
+
+    run = Run({"--eval", ""});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "Expression is empty\n");
+    run = Run({"--eval", "inf-inf"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "Invalid floating point operation\n");
+
+    // Every run starts from the same random seed.
+    const TRun first = Run({"--eval", "rand(1)", "randn(1)"});
+    EXPECT_EQ(first.ExitCode, 0);
+    EXPECT_EQ(Run({"--eval", "rand(1)", "randn(1)"}).Out, first.Out);
 }
 
 TEST_F(HeadlessModes, DumpShowsDocumentPagesLayersAndObjects) {
@@ -358,6 +386,53 @@ TEST_F(HeadlessModes, ConvertKeepsEveryPixel) {
     const QImage original(Path("page.png")), copy(Path("copy.png"));
     ASSERT_FALSE(original.isNull());
     EXPECT_EQ(copy.convertToFormat(QImage::Format_RGB32), original.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(HeadlessModes, ConvertReadsAndWritesEveryFormat) {
+    ASSERT_EQ(Run({"--export", Path("page.png"), "--dpi", "64", Path("sample.vlm")}).ExitCode, 0);
+    const QImage original = QImage(Path("page.png")).convertToFormat(QImage::Format_RGB32);
+    struct TCase {
+        const char* Ext;
+        int Largest;  // channel difference after the round trip
+        double Mean;
+    };
+    // The page has few colours: even GIF keeps them exactly. JPEG blurs the colours of
+    // sharp edges (its colour planes have half the resolution) but little else.
+    for (const TCase c : {TCase{"bmp", 0, 0}, TCase{"pcx", 0, 0}, TCase{"gif", 0, 0}, TCase{"emf", 0, 0},
+                          TCase{"wmf", 0, 0}, TCase{"jpg", 255, 1.0}}) {
+        const std::string there = std::string("page.") + c.Ext, back = std::string("back-") + c.Ext + ".png";
+        TRun run = Run({"--convert", Path("page.png"), Path(there)});
+        ASSERT_EQ(run.ExitCode, 0) << c.Ext << run.Err;
+        run = Run({"--convert", Path(there), Path(back)});
+        ASSERT_EQ(run.ExitCode, 0) << c.Ext << run.Err;
+        const QImage copy = QImage(Path(back)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(copy.size(), original.size()) << c.Ext;
+        int largest = 0;
+        double total = 0;
+        for (int y = 0; y < copy.height(); ++y)
+            for (int x = 0; x < copy.width(); ++x) {
+                const QRgb a = original.pixel(x, y), b = copy.pixel(x, y);
+                for (const int d : {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))}) {
+                    largest = std::max(largest, d);
+                    total += d;
+                }
+            }
+        EXPECT_LE(largest, c.Largest) << c.Ext;
+        EXPECT_LE(total / (3.0 * copy.width() * copy.height()), c.Mean) << c.Ext;
+    }
+    // Icons: a real one through PNG and back.
+    const std::string icon = std::string(VELLUMIX_TEST_DATA) + "/codecs/bugcatcher.ico";
+    ASSERT_EQ(Run({"--convert", QString::fromStdString(icon), Path("icon.png")}).ExitCode, 0);
+    ASSERT_EQ(Run({"--convert", Path("icon.png"), Path("icon.ico")}).ExitCode, 0);
+    ASSERT_EQ(Run({"--convert", Path("icon.ico"), Path("icon-back.png")}).ExitCode, 0);
+    EXPECT_EQ(QImage(Path("icon-back.png")).convertToFormat(QImage::Format_RGB32),
+              QImage(Path("icon.png")).convertToFormat(QImage::Format_RGB32));
+    // A page is too large for an icon; nothing is written.
+    const TRun tooLarge = Run({"--convert", Path("page.png"), Path("page.ico")});
+    EXPECT_EQ(tooLarge.ExitCode, 1);
+    EXPECT_EQ(tooLarge.Err, "Image is too large for icon\n");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("page.ico")));
 }
 
 }  // namespace

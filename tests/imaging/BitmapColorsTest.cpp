@@ -151,6 +151,13 @@ TEST(BitmapColors, DIBsOfEightAnd24BitsKeepTheirFormat) {
     bitmap.AssignFromDIB(colour.data(), int64_t(colour.size()));
     ASSERT_EQ(bitmap.PixelFormat, lpfBGR24);
     EXPECT_EQ(Pixels(bitmap), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+
+    // A 24-bit DIB that counts used colours carries that table before its pixels, as the
+    // published layout has it; the pixels start after it.
+    const auto counted = MakeDIB(1, -2, 24, 0, {9, 9, 9, 0, 8, 8, 8, 0}, {1, 2, 3, 0, 4, 5, 6, 0}, 2);
+    bitmap.AssignFromDIB(counted.data(), int64_t(counted.size()));
+    ASSERT_EQ(bitmap.PixelFormat, lpfBGR24);
+    EXPECT_EQ(Pixels(bitmap), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST(BitmapColors, OtherDIBsArriveAs24Bits) {

@@ -6,7 +6,17 @@
 #include "BitmapTestUtils.h"
 #include "core/MemStream.h"
 #include "imaging/BitmapLoaders.h"
+#include "imaging/GIFLoader.h"
+#include "imaging/ICOLoader.h"
+#include "imaging/ImageDLLLoader.h"
+#include "imaging/JPEGLoader.h"
+#include "imaging/GIFLoader.h"
+#include "imaging/ICOLoader.h"
+#include "imaging/ImageDLLLoader.h"
+#include "imaging/JPEGLoader.h"
 #include "imaging/PNGLoader.h"
+#include "imaging/WMFLoader.h"
+#include "imaging/WMFLoader.h"
 
 namespace vellumix {
 namespace {
@@ -48,11 +58,25 @@ TEST(BitmapLoaders, CombinedFiltersListEveryExtensionOnceAndThePairsSorted) {
     EXPECT_EQ(loaders.GetSaveFilter(), pairs);
 }
 
-TEST(BitmapLoaders, TheProgramsRegistryHoldsThePNGCodec) {
+TEST(BitmapLoaders, TheProgramsRegistryHoldsEveryCodecInItsOrder) {
+    // The plug-in host is asked first, so a plug-in wins an extension a built-in codec has.
+    ASSERT_EQ(BitmapLoaders().Count(), 8);
+    EXPECT_EQ(BitmapLoaders()[0], &ImageDLLLoader());
+    EXPECT_EQ(BitmapLoaders()[1], &WMFLoader());
+    EXPECT_EQ(BitmapLoaders()[7], &GIFLoader());
     EXPECT_EQ(&BitmapLoaders().FindLoader("MNG"), &PNGLoader());
+    EXPECT_EQ(&BitmapLoaders().FindLoader("jpe"), &JPEGLoader());
+    EXPECT_EQ(&BitmapLoaders().FindSaver("cur"), &ICOLoader());
+    EXPECT_EQ(&BitmapLoaders().FindSaver("EMF"), &WMFLoader());
+    EXPECT_THROW_MESSAGE(BitmapLoaders().FindSaver("JPE"), EUnsupportedFileFormat, "Unsupported file format: JPE");
     EXPECT_EQ(BitmapLoaders().GetLoadFilter(),
-              "*.mng;*.png)|*.mng;*.png|Multiple-image Network Graphics (*.mng)|*.mng|"
-              "Portable Network Graphics (*.png)|*.png|");
+              "*.gif;*.jpg;*.jpeg;*.jpe;*.mng;*.png;*.bmp;*.cur;*.ico;*.wmf;*.emf;*.pcx)|"
+              "*.gif;*.jpg;*.jpeg;*.jpe;*.mng;*.png;*.bmp;*.cur;*.ico;*.wmf;*.emf;*.pcx|"
+              "Graphics Interchange Format (*.gif)|*.gif|"
+              "Joint Picture Expert Group (*.jpg,*.jpeg,*.jpe)|*.jpg;*.jpeg;*.jpe|"
+              "Multiple-image Network Graphics (*.mng)|*.mng|Portable Network Graphics (*.png)|*.png|"
+              "Windows bitmap (*.bmp)|*.bmp|Windows cursor (*.cur)|*.cur|Windows icon (*.ico)|*.ico|"
+              "Windows metafile (*.wmf,*.emf)|*.wmf;*.emf|Zsoft Paintbrush (*.pcx)|*.pcx|");
 }
 
 // A codec of a made-up format that only knows files: width, height and grey bytes.

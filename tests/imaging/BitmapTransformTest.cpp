@@ -109,6 +109,39 @@ TEST(BitmapTransforms, RotateBy45DegreesGrowsTheImageAndFillsTheCorners) {
     EXPECT_TRUE(mixed);
 }
 
+TEST(BitmapTransforms, AGeneralTurnSamplesTheSourceTurnedToTheLeft) {
+    // A hair past a quarter turn the general rotation runs: it samples the pixels of the
+    // exact turn to the left, less the rows and columns its half-pixel grid misses. A colour
+    // palette is sampled pixel for pixel; 24 bits on a grid of twice the resolution that is
+    // then halved, where a block that met one source pixel keeps it.
+    struct Case {
+        TLinearPixelFormat Format;
+        int32_t Width, Height, TurnedWidth, TurnedHeight;
+        TRect Kept;      // the pixels that are the exact turn's,
+        TPoint Shifted;  // found this far right and down in it
+    };
+    const Case cases[] = {
+        {lpfIndexed8, 5, 3, 2, 4, TRect{0, 0, 2, 4}, TPoint{0, 1}},
+        {lpfBGR24, 6, 4, 3, 5, TRect{0, 0, 2, 2}, TPoint{1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Format);
+        const TLinearBitmap source = Patterned(c.Width, c.Height, c.Format);
+        TLinearBitmap turned(&source), left(&source);
+        RotateBitmap(turned, 0, Pi / 2 + 2e-4);
+        RotateBitmap90CCW(left);
+        ASSERT_EQ(turned.Width, c.TurnedWidth);
+        ASSERT_EQ(turned.Height, c.TurnedHeight);
+        for (int32_t y = c.Kept.Top; y < c.Kept.Bottom; ++y)
+            for (int32_t x = c.Kept.Left; x < c.Kept.Right; ++x)
+                EXPECT_EQ(Pixel(turned, x, y), Pixel(left, x + c.Shifted.X, y + c.Shifted.Y)) << x << "," << y;
+        if (c.Format != lpfBGR24) continue;
+        // A block that met two source pixels twice each averages them.
+        const auto a = Pixel(source, 4, 2), b = Pixel(source, 4, 3);
+        for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(Pixel(turned, 2, 0)[ch], (2 * a[ch] + 2 * b[ch] + 2) >> 2) << ch;
+    }
+}
+
 TEST(BitmapTransforms, RotatePaletteImagesWithoutMixingColours) {
     TLinearBitmap bitmap(20, 10, lpfIndexed8);
     testing::SetColorPalette(bitmap);
@@ -158,10 +191,12 @@ TEST(BitmapTransforms, DoubleInterpolatesBetweenSourcePixels) {
     DoubleBitmap(bitmap);
     ASSERT_EQ(bitmap.Width, 4);
     ASSERT_EQ(bitmap.Height, 4);
+    // The last row shows the bottom source row itself: a copy of the averaged row above it
+    // would leave that row out of the image altogether.
     EXPECT_EQ(Pixels(bitmap), (std::vector<uint8_t>{0, 0, 50, 100,     // copy of row 1
                                                     0, 0, 50, 100,     // source row 0
                                                     100, 100, 88, 75,  // between the rows; edges (a + b) >> 1
-                                                    200, 200, 126, 51}));
+                                                    200, 200, 126, 51}));  // source row 1
     EXPECT_TRUE(bitmap.IsGrayScale());
 }
 
@@ -232,6 +267,30 @@ TEST(BitmapTransforms, BilinearInterpolatesGreyLevelsOf16Bits) {
     std::vector<int> values;
     for (int x = 0; x < 5; ++x) values.push_back(bitmap.Map[2 * x] | (bitmap.Map[2 * x + 1] << 8));
     EXPECT_EQ(values, (std::vector<int>{0, 1024, 2048, 3072, 4096}));
+}
+
+TEST(BitmapTransforms, BilinearShrinkingStartsAndStepsByHowFarItShrinks) {
+    // 16-bit grey is always resized bilinearly. Across, 4 to 3 keeps more than half:
+    // samples at 0.25, 1.5 and 2.75. Down, 10 to 4 keeps less: samples at 0.5, 3.17, 5.83
+    // and 8.5. The pixels are the sum of a column and a row value, so each axis shows.
+    const int32_t across[] = {0, 1000, 4000, 9000};
+    TLinearBitmap bitmap(4, 10, lpfGray16);
+    for (int32_t y = 0; y < 10; ++y)
+        for (int32_t x = 0; x < 4; ++x) {
+            const int32_t value = across[x] + 100 * y * y;
+            bitmap.ScanLine(y)[2 * x] = static_cast<uint8_t>(value);
+            bitmap.ScanLine(y)[2 * x + 1] = static_cast<uint8_t>(value >> 8);
+        }
+    ResizeBitmap(bitmap, 3, 4);
+    ASSERT_EQ(bitmap.Width, 3);
+    ASSERT_EQ(bitmap.Height, 4);
+    const double columns[] = {250, 2500, 7750};          // 0.75 × 0 + 0.25 × 1000, ...
+    const double rows[] = {50, 3050.0 / 3, 10250.0 / 3, 7250};  // 0.5 × 0 + 0.5 × 100, ...
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 3; ++x) {
+            const int value = bitmap.ScanLine(y)[2 * x] | (bitmap.ScanLine(y)[2 * x + 1] << 8);
+            EXPECT_EQ(value, std::lround(columns[x] + rows[y])) << x << "," << y;
+        }
 }
 
 TEST(BitmapTransforms, BilinearHandlesOnePixelSources) {

@@ -3,12 +3,15 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "BitmapTestUtils.h"
 #include "core/MemStream.h"
+#include "imaging/BitmapLoaders.h"
+#include "imaging/CodecGraphics.h"
 #include "imaging/PNGGraphic.h"
 #include "platform/Bitmap.h"
 #include "platform/Canvas.h"
@@ -67,31 +70,61 @@ protected:
     void TearDown() override {
         std::filesystem::remove_all(Folder);
         RegisterPNGGraphics();  // as after start-up, whatever a test unregistered
+        RegisterCodecGraphics();
     }
     std::string File(const std::string& Name) const { return (Folder / Name).string(); }
 };
 
-TEST_F(LinearGraphic, StartUpRegistersPNGAndMNGWithTheirDescriptions) {
-    int png = 0, mng = 0;
-    for (const TFileFormat& format : TPicture::FileFormats()) {
-        if (format.Class == &TPNGGraphic::Class) {
-            ++png;
-            EXPECT_EQ(format.Ext, "PNG");
-            EXPECT_EQ(format.Description, "Portable Network Graphics");
-        }
-        if (format.Class == &TMNGGraphic::Class) {
-            ++mng;
-            EXPECT_EQ(format.Ext, "MNG");
-            EXPECT_EQ(format.Description, "Multiple-image Network Graphics");
-        }
-    }
-    EXPECT_EQ(png, 1);
-    EXPECT_EQ(mng, 1);
+TEST_F(LinearGraphic, StartUpRegistersTheCodecGraphicsWithTheirDescriptions) {
+    BitmapLoaders();  // the codecs' start-up
+    struct TExpected {
+        const char* Ext;
+        const char* Description;
+        const TGraphicClass* Class;
+    };
+    const TExpected expected[] = {{"PNG", "Portable Network Graphics", &TPNGGraphic::Class},
+                                  {"MNG", "Multiple-image Network Graphics", &TMNGGraphic::Class},
+                                  {"bmp", "Windows bitmap", &TBMPBitmap::Class},
+                                  {"PCX", "Zsoft Paintbrush", &TPCXGraphic::Class},
+                                  {"cur", "Windows cursor", &TCursorGraphic::Class}};
     RegisterPNGGraphics();  // again: still one entry each
-    EXPECT_EQ(TPicture::FileFormats().size(), size_t(png + mng));
+    RegisterCodecGraphics();
+    const std::vector<TFileFormat> formats = TPicture::FileFormats();
+    ASSERT_EQ(formats.size(), std::size(expected));
+    for (const TExpected& e : expected) {
+        const auto found = std::find_if(formats.begin(), formats.end(),
+                                        [&](const TFileFormat& f) { return f.Class == e.Class; });
+        ASSERT_NE(found, formats.end()) << e.Ext;
+        EXPECT_EQ(found->Ext, e.Ext);
+        EXPECT_EQ(found->Description, e.Description);
+    }
     EXPECT_EQ(TPicture::FindGraphicClass("png"), &TPNGGraphic::Class);
     EXPECT_EQ(TPicture::FindGraphicClass("Mng"), &TMNGGraphic::Class);
+    EXPECT_EQ(TPicture::FindGraphicClass("BMP"), &TBMPBitmap::Class);
     EXPECT_EQ(TPicture::FindGraphicClass("pn"), nullptr);
+}
+
+TEST_F(LinearGraphic, PictureLoadsCursorAndPCXFilesThroughTheirCodecs) {
+    TLinearBitmap source(3, 2, lpfIndexed8);
+    testing::FillPattern(source);
+    testing::SetColorPalette(source);
+    source.SaveToFile(File("pattern.pcx"));
+    source.SaveToFile(File("pattern.cur"));
+    for (const char* name : {"pattern.pcx", "pattern.cur"}) {
+        TPicture picture;
+        picture.LoadFromFile(File(name));
+        ASSERT_NE(picture.Graphic(), nullptr) << name;
+        EXPECT_EQ(picture.Width(), 3) << name;
+        auto* graphic = dynamic_cast<TLinearGraphic*>(picture.Graphic());
+        ASSERT_NE(graphic, nullptr);
+        TLinearBitmap loaded;
+        loaded.Assign(graphic->Bitmap.get());
+        loaded.ConvertPixelFormat(lpfBGR24);
+        TLinearBitmap expected;
+        expected.Assign(&source);
+        expected.ConvertPixelFormat(lpfBGR24);
+        EXPECT_EQ(testing::Pixels(loaded), testing::Pixels(expected)) << name;
+    }
 }
 
 TEST_F(LinearGraphic, PictureLoadsAPNGFileAndDrawsIt) {

@@ -142,6 +142,23 @@ TEST_F(DrawingTest, SelectByHitMapClipsSkipsBlankAndIgnoresUnknownIndices) {
     EXPECT_EQ(list.SelectedCount(), 1);
 }
 
+TEST_F(DrawingTest, HitMapPicksObjectsBeyondTheFirst256) {
+    // 400 boxes of 5 x 5 pixels, 20 to a row; the index needs the green byte from 256 on.
+    for (int32_t i = 0; i < 400; ++i) {
+        const int32_t x = 50 * (i % 20), y = 50 * (i / 20);
+        list.Add(new TTestBox(TRect{x, y, x + 40, y + 40}));
+    }
+    list.DrawObjects(screen.Canvas(), context);
+    for (const int32_t index : {257, 300, 399}) {
+        SCOPED_TRACE(index);
+        list.DeselectAll();
+        const int32_t x = 5 * (index % 20) + 2, y = 5 * (index / 20) + 2;
+        EXPECT_EQ(hitMap.Pixel(x, y), static_cast<TColor>(index));
+        EXPECT_EQ(list.SelectByHitMap(TRect{x, y, x, y}, hitMap), list[index]);
+        EXPECT_EQ(list.SelectedCount(), 1);
+    }
+}
+
 TEST(DiagramPage, BackgroundIsTintedPaperWithShadow) {
     TBitmap32 screen(260, 340);
     screen.Fill(clSilver);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "PictureTestSupport.h"
@@ -122,6 +123,17 @@ TEST_P(PictureClassTest, IsRegisteredWithItsMask) {
     EXPECT_TRUE(blank->LinkPoints.empty());
     EXPECT_EQ(MessageOf([&] { blank->GetProperty(piLineWidth); }),
               std::string("Invalid property for ") + GetParam().ClassName + ": 2");
+}
+
+TEST_P(PictureClassTest, LinkPointsThatAreNoNumbersAreRefused) {
+    RegisterPictureObjectClasses();
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (const TFloatPoint& point : {TFloatPoint{std::nan(""), 0.5}, TFloatPoint{0.5, -infinity}}) {
+        auto written = TObjectRegistry::CreateBlank(GetParam().Code);
+        written->LinkPoints = {TFloatPoint{0, 0}, point};
+        auto read = TObjectRegistry::CreateBlank(GetParam().Code);
+        EXPECT_EQ(MessageOf([&] { LoadRecord(*read, RecordOf(*written)); }), "Invalid diagram") << point.X;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Classes, PictureClassTest,

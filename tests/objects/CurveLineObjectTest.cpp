@@ -195,6 +195,33 @@ TEST(CurveLineObject, RotateTurnsAndMirrorsEveryPoint) {
     EXPECT_EQ(curve.Bounds, (TRect{-20, 10, 30, 30}));
 }
 
+TEST(CurveLineObject, RotateKeepsACurveOfFewerThanTwoPointsAsItIs) {
+    // Only a handle drag turns a box-drawn curve's corners into points; turning and
+    // mirroring move the points there are.
+    struct Case {
+        const char* Name;
+        bool FlipH;
+        double Angle;
+        std::vector<TPoint> Points;
+    };
+    const Case cases[] = {
+        {"mirrored", true, 0, {{-10, 20}}},
+        {"turned", false, std::numbers::pi / 2, {{-20, 10}}},
+    };
+    for (const Case& c : cases) {
+        TCurveLineObject dot;
+        SetPoints(dot, {{10, 20}});
+        dot.Rotate(c.FlipH, false, TPoint{0, 0}, c.Angle);
+        EXPECT_EQ(dot.Points, c.Points) << c.Name;
+        EXPECT_EQ(dot.Bounds, (TRect{c.Points[0].X, c.Points[0].Y, c.Points[0].X, c.Points[0].Y})) << c.Name;
+
+        TCurveLineObject empty;
+        empty.Bounds = TRect{100, 200, 300, 50};
+        empty.Rotate(c.FlipH, false, TPoint{0, 0}, c.Angle);
+        EXPECT_TRUE(empty.Points.empty()) << c.Name;
+    }
+}
+
 class CurveDrawing : public DrawingFixture {};
 
 TEST_F(CurveDrawing, PassesThroughItsPointsAndTheInsertedMidpoints) {

@@ -218,6 +218,38 @@ TEST_F(LayoutTest, SuperscriptAndSubscriptShareTheirStart) {
     EXPECT_EQ(after.X, sub.X + Width("b", 16));
 }
 
+TEST_F(LayoutTest, ProductsThatAreExactlyAHalfRoundToEven) {
+    // At 72 and 300 pixels per inch these sizes and margins are whole-and-a-half pixels,
+    // which a floating-point product misses by an ulp on the high side.
+    struct Case {
+        int32_t Dpi;
+        std::string Text;
+        int32_t Margin;
+        int32_t Height;  // of the last piece's font
+        int32_t Shift;   // of the last piece's baseline against the first's
+        int32_t Inset;   // of the first piece from the box's top left corner
+    };
+    const Case cases[] = {
+        {72, "\\70x\\Hx", 0, -42, -38, 0},  // raised by 0.55 × 70 = 38.5
+        {72, "\\25x\\Lx", 0, -15, 4, 0},    // lowered by 0.18 × 25 = 4.5
+        {300, "a\\15x", 0, -62, 0, 0},       // 15 points are 62.5 pixels high
+        {300, "x\\n", 13335, -42, 0, 62},    // a margin of 62.5 pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Dpi << " " << c.Text);
+        context.ScaleX = context.ScaleY = double(c.Dpi) / UnitsPerInch;
+        canvas.Texts.clear();
+        DrawFormattedText(canvas, context, c.Text, Box, taLeft, tvTop, c.Margin, clBlack, &layout);
+        ASSERT_GE(canvas.Texts.size(), 1u);
+        const TTextCall& first = canvas.Texts.front();
+        const TTextCall& last = canvas.Texts.back();
+        EXPECT_EQ(last.Font.Height, c.Height);
+        EXPECT_EQ(last.Y - first.Y, c.Shift);
+        EXPECT_EQ(first.X, c.Inset);
+        EXPECT_EQ(layout.TopY, c.Inset);
+    }
+}
+
 TEST_F(LayoutTest, ScriptsDoNotShrinkCumulatively) {
     Draw("\\Ha\\Hb\\hc", taLeft, tvTop);
     ASSERT_EQ(canvas.Texts.size(), 3u);

@@ -99,6 +99,21 @@ TEST_F(InheritedLayerDrawingTest, ShowsTheReferencedLayerScaledIntoTheBoxWithout
     EXPECT_FALSE(object->Drawing);
 }
 
+TEST_F(InheritedLayerDrawingTest, MapsWidthAndHeightEachByItsOwnScale) {
+    // A page twice as wide as high shown in a box of other proportions, on a device whose
+    // pixels are not square.
+    document[0]->Height = 5000;
+    Layer(0)[0]->Bounds = TRect{0, 0, 5000, 3000};
+    context.ScaleY = 0.015;
+    auto* object = new TInheritedLayerObject(-1, nullptr, 0);
+    object->Bounds = TRect{2000, 1000, 10000, 4000};
+    Layer(1).Add(object);
+    DrawLayer(1);
+    // Offset (20, 15); 0.01 × 8000 / 10000 pixels per unit across, 0.015 × 3000 / 5000 down.
+    EXPECT_EQ(BoundsOfAllBut(screen, clWhite), (TRect{20, 15, 61, 43}));
+    EXPECT_EQ(CountOf(screen, clRed), 41 * 28);
+}
+
 TEST_F(InheritedLayerDrawingTest, APageOrLayerThatDoesNotExistDrawsNothing) {
     for (const auto& [offset, layer] : {std::pair{-1, 0}, std::pair{2, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
         SCOPED_TRACE(testing::Message() << offset << " " << layer);

@@ -6,6 +6,7 @@
 #include "GroupTestSupport.h"
 #include "LineTestSupport.h"
 #include "ObjectTestSupport.h"
+#include "objects/BitmapObject.h"
 
 namespace vellumix {
 namespace {
@@ -264,6 +265,31 @@ TEST_F(ConvertToPolygonTest, GroupsThatAreNoClosedChainOfLinesAreRefused) {
         {"a rectangle among lines",
          [](LineGroup& t) {
              AddNew<TRectangleObject>(t.group.Children, TRect{0, 0, 1000, 0});
+             t.Box();
+         },
+         "All objects in group must be simple lines"},
+        // The polygon takes the first member's properties before the chain is walked, and
+        // a member with link points hands them over as the polygon's corners.
+        {"a group of no link points first",
+         [](LineGroup& t) {
+             t.group.Children.Add(new TGroupObject);
+             t.Box();
+         },
+         "Polygon must have at least two points"},
+        {"a picture of no link points first",
+         [](LineGroup& t) {
+             auto* picture = new TBitmapObject;
+             picture->SetProperty(piFillColor, clRed);
+             picture->Bounds = TRect{0, 0, 1000, 2000};
+             t.group.Children.Add(picture);
+             t.Box();
+         },
+         "Polygon must have at least two points"},
+        {"a group of two link points first",
+         [](LineGroup& t) {
+             auto* inner = new TGroupObject;
+             inner->LinkPoints = {{0, 0}, {1, 1}};
+             t.group.Children.Add(inner);
              t.Box();
          },
          "All objects in group must be simple lines"},

@@ -28,5 +28,6 @@ private:
 
 // The views of each area.
 void AddServicesSteps(TTour& Tour);
+void AddNumericEditSteps(TTour& Tour);
 
 }  // namespace vellumix::tour

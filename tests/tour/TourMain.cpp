@@ -28,5 +28,6 @@ int main(int argc, char** argv) {
     vellumix::TApplication app(argc, argv);
     vellumix::tour::TTour tour;
     vellumix::tour::AddServicesSteps(tour);
+    vellumix::tour::AddNumericEditSteps(tour);
     return tour.Run(folder, filter) == 0 ? 0 : 1;
 }
