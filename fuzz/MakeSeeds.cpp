@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzObjects.h"
-#include "objects/ShapeObject.h"
+#include "objects/TextObject.h"
 #include "core/Deflate.h"
 #include "model/Document.h"
 #include "model/ObjectClasses.h"

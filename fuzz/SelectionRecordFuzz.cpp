@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "FuzzObjects.h"
-#include "objects/ShapeObject.h"
+#include "objects/TextObject.h"
 #include "core/StreamUtils.h"
 #include "model/Document.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "FuzzObjects.h"
-#include "objects/ShapeObject.h"
+#include "objects/TextObject.h"
 #include "model/DrawContext.h"
 #include "platform/Bitmap.h"
 

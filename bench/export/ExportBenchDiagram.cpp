@@ -20,7 +20,7 @@
 #include "objects/LineGeometry.h"
 #include "objects/LineObject.h"
 #include "objects/ObjectClassRegistration.h"
-#include "objects/Shapes.h"
+#include "objects/ShapeObject.h"
 
 namespace {
 

@@ -6,54 +6,54 @@
 namespace vellumix {
 
 void TJsonWriter::NewLine() {
-    out_ << '\n';
-    for (size_t i = 0; i < open_.size(); ++i) out_ << "  ";
+    FOut << '\n';
+    for (size_t i = 0; i < FOpen.size(); ++i) FOut << "  ";
 }
 
 void TJsonWriter::BeforeValue() {
-    if (afterKey_) {
-        afterKey_ = false;
+    if (FAfterKey) {
+        FAfterKey = false;
         return;
     }
-    if (open_.empty()) return;
-    if (open_.back()) out_ << ',';
-    open_.back() = true;
+    if (FOpen.empty()) return;
+    if (FOpen.back()) FOut << ',';
+    FOpen.back() = true;
     NewLine();
 }
 
 TJsonWriter& TJsonWriter::Key(const std::string& Name) {
     BeforeValue();
     WriteString(Name);
-    out_ << ": ";
-    afterKey_ = true;
+    FOut << ": ";
+    FAfterKey = true;
     return *this;
 }
 
 void TJsonWriter::BeginObject() {
     BeforeValue();
-    out_ << '{';
-    open_.push_back(false);
+    FOut << '{';
+    FOpen.push_back(false);
 }
 
 void TJsonWriter::BeginArray() {
     BeforeValue();
-    out_ << '[';
-    open_.push_back(false);
+    FOut << '[';
+    FOpen.push_back(false);
 }
 
 void TJsonWriter::EndObject() {
-    const bool members = open_.back();
-    open_.pop_back();
+    const bool members = FOpen.back();
+    FOpen.pop_back();
     if (members) NewLine();
-    out_ << '}';
-    if (open_.empty()) out_ << '\n';
+    FOut << '}';
+    if (FOpen.empty()) FOut << '\n';
 }
 
 void TJsonWriter::EndArray() {
-    const bool members = open_.back();
-    open_.pop_back();
+    const bool members = FOpen.back();
+    FOpen.pop_back();
     if (members) NewLine();
-    out_ << ']';
+    FOut << ']';
 }
 
 void TJsonWriter::Value(const std::string& Utf8Text) {
@@ -62,46 +62,46 @@ void TJsonWriter::Value(const std::string& Utf8Text) {
 }
 
 void TJsonWriter::WriteString(const std::string& Utf8Text) {
-    out_ << '"';
+    FOut << '"';
     for (unsigned char c : Utf8Text) {
         switch (c) {
-            case '"': out_ << "\\\""; break;
-            case '\\': out_ << "\\\\"; break;
-            case '\n': out_ << "\\n"; break;
-            case '\r': out_ << "\\r"; break;
-            case '\t': out_ << "\\t"; break;
+            case '"': FOut << "\\\""; break;
+            case '\\': FOut << "\\\\"; break;
+            case '\n': FOut << "\\n"; break;
+            case '\r': FOut << "\\r"; break;
+            case '\t': FOut << "\\t"; break;
             default:
                 if (c < 0x20) {
                     char escaped[8];
                     std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out_ << escaped;
+                    FOut << escaped;
                 } else {
-                    out_ << char(c);
+                    FOut << char(c);
                 }
         }
     }
-    out_ << '"';
+    FOut << '"';
 }
 
 void TJsonWriter::Value(int64_t Number) {
     BeforeValue();
-    out_ << Number;
+    FOut << Number;
 }
 
 void TJsonWriter::Value(double Number) {
     BeforeValue();
     if (!std::isfinite(Number)) {
-        out_ << "null";
+        FOut << "null";
         return;
     }
     char text[32];
     std::snprintf(text, sizeof text, "%.17g", Number);
-    out_ << text;
+    FOut << text;
 }
 
 void TJsonWriter::Null() {
     BeforeValue();
-    out_ << "null";
+    FOut << "null";
 }
 
 }  // namespace vellumix

@@ -10,7 +10,7 @@ namespace vellumix {
 
 class TJsonWriter {
 public:
-    explicit TJsonWriter(std::ostream& Out) : out_(Out) {}
+    explicit TJsonWriter(std::ostream& Out) : FOut(Out) {}
 
     void BeginObject();
     void EndObject();
@@ -31,10 +31,10 @@ private:
     void NewLine();
     void WriteString(const std::string& Utf8Text);
 
-    std::ostream& out_;
+    std::ostream& FOut;
     // One entry per open container: whether it has members yet.
-    std::vector<bool> open_;
-    bool afterKey_ = false;
+    std::vector<bool> FOpen;
+    bool FAfterKey = false;
 };
 
 }  // namespace vellumix

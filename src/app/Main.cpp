@@ -108,6 +108,10 @@ int main(int argc, char** argv) {
     RegisterPNGGraphics();
     try {
         Run(line);
+    } catch (const EInternalError& error) {
+        // A bug, not a damaged file: say so, so that it is reported rather than worked around.
+        std::cerr << "Internal error: " << error.Message() << '\n';
+        return 1;
     } catch (const Exception& error) {
         std::cerr << error.Message() << '\n';
         return 1;

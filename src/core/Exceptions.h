@@ -8,12 +8,12 @@ namespace vellumix {
 
 class Exception : public std::exception {
 public:
-    explicit Exception(std::string message) : message_(std::move(message)) {}
-    const std::string& Message() const noexcept { return message_; }
-    const char* what() const noexcept override { return message_.c_str(); }
+    explicit Exception(std::string message) : FMessage(std::move(message)) {}
+    const std::string& Message() const noexcept { return FMessage; }
+    const char* what() const noexcept override { return FMessage.c_str(); }
 
 private:
-    std::string message_;
+    std::string FMessage;
 };
 
 // Failures of files and streams.
@@ -33,6 +33,13 @@ public:
 };
 
 class EListError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A failure only a bug can cause, never a document or what the user did: whoever reports
+// errors tells it apart from a damaged file by this class.
+class EInternalError : public Exception {
 public:
     using Exception::Exception;
 };

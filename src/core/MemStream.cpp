@@ -115,7 +115,7 @@ void TMemStream::Seek(int32_t Position) {
     if (Position == FPosition) return;
     if (Position < 0 || Position > FSize) RaiseSeekOutside();
     if (Position < FPosition) {
-        if (FFirst == nullptr) throw Exception("Error in MemStream.Seek 2");
+        if (FFirst == nullptr) throw EInternalError("Error in MemStream.Seek 2");
         FCurrent = FFirst;
         FOffset = 0;
         FPosition = 0;
@@ -125,7 +125,7 @@ void TMemStream::Seek(int32_t Position) {
         ahead -= FCurrent->Size - FOffset;
         FCurrent = FCurrent->Next;
         FOffset = 0;
-        if (FCurrent == nullptr) throw Exception("Error in MemStream.Seek");
+        if (FCurrent == nullptr) throw EInternalError("Error in MemStream.Seek");
     }
     FOffset += ahead;
     FPosition = Position;

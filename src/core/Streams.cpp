@@ -1,5 +1,7 @@
 #include "core/Streams.h"
 
+#include "core/StrictOff.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -11,20 +13,6 @@ constexpr int32_t CopyPieceSize = 4096;
 [[noreturn]] void CannotAssign(const char* from, const char* to) {
     throw Exception(std::string("Cannot assign ") + from + " to " + to);
 }
-// Clears a stream's strictness for the length of an operation that reads to the end.
-class TStrictOff {
-public:
-    explicit TStrictOff(TBaseStream& Stream) : stream_(Stream), wasStrict_(Stream.Strict) {
-        stream_.SetStrict(false);
-    }
-    ~TStrictOff() { stream_.SetStrict(wasStrict_); }
-    TStrictOff(const TStrictOff&) = delete;
-    TStrictOff& operator=(const TStrictOff&) = delete;
-
-private:
-    TBaseStream& stream_;
-    bool wasStrict_;
-};
 }  // namespace
 
 void TAssignObject::Assign(const TAssignObject* Source) {

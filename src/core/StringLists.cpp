@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/StrictOff.h"
 #include "core/StringUtils.h"
 
 namespace vellumix {
@@ -42,21 +43,16 @@ void TOpenStringList::SaveToStream(TBaseStream& Stream) const {
 
 void TOpenStringList::LoadFromStream(TBaseStream& Stream) {
     // Reading to the end is expected to come up short, so strictness is off meanwhile.
-    const bool wasStrict = Stream.Strict;
-    Stream.SetStrict(false);
     std::string text;
-    try {
+    {
+        TStrictOff relaxed(Stream);
         char piece[ReadPieceSize];
         for (;;) {
             const int32_t got = Stream.Read(piece, ReadPieceSize);
             if (got <= 0) break;
             text.append(piece, static_cast<size_t>(got));
         }
-    } catch (...) {
-        Stream.SetStrict(wasStrict);
-        throw;
     }
-    Stream.SetStrict(wasStrict);
     SetText(text);
 }
 

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "core/Streams.h"
+#include "core/StrictOff.h"
 
 namespace vellumix {
 
@@ -120,15 +121,8 @@ void TBitmapLoader::LoadFromStream(TBaseStream& Stream, const std::string& Ext, 
     TTemporaryFile temporary(Ext);
     {
         TFileStream file(temporary.Name, sfWrite | sfCreate | sfShareRead);
-        const bool wasStrict = Stream.Strict;
-        Stream.SetStrict(false);
-        try {
-            Stream.CopyTo(&file, MaxTemporaryFileSize);
-        } catch (...) {
-            if (wasStrict) Stream.SetStrict(true);
-            throw;
-        }
-        if (wasStrict) Stream.SetStrict(true);
+        TStrictOff relaxed(Stream);
+        Stream.CopyTo(&file, MaxTemporaryFileSize);
     }
     LoadFromFile(temporary.Name, Ext, Bitmap);
 }

@@ -82,12 +82,16 @@ THeaderValues ChooseHeader(const TLinearBitmap& Bitmap, const TPNGLoader& Loader
     return h;
 }
 
-void WriteAncillaryChunks(TBaseStream& Out, const TPNGLoader& Loader, const THeaderValues& h) {
-    if (Loader.Gamma != 0) {
-        uint8_t gamma[4];
-        PutBE32(gamma, static_cast<uint32_t>(Round64(Loader.Gamma * 100000)));
-        WritePNGChunk(Out, "gAMA", gamma, 4);
-    }
+// gAMA belongs before PLTE and IDAT: other readers drop a gamma that comes later.
+void WriteGammaChunk(TBaseStream& Out, const TPNGLoader& Loader) {
+    if (Loader.Gamma == 0) return;
+    uint8_t gamma[4];
+    PutBE32(gamma, static_cast<uint32_t>(Round64(Loader.Gamma * 100000)));
+    WritePNGChunk(Out, "gAMA", gamma, 4);
+}
+
+// tRNS belongs after PLTE and before IDAT.
+void WriteTransparencyChunk(TBaseStream& Out, const TPNGLoader& Loader, const THeaderValues& h) {
     const int32_t transparent = Loader.TransparentColor;
     if (transparent == -1) return;
     if (h.ColorType == pctGray) {
@@ -203,6 +207,7 @@ void WritePNG(TSeekableStream& Out, const TLinearBitmap& Bitmap, const TPNGLoade
     header[11] = static_cast<uint8_t>(h.FilterMethod);
     header[12] = 0;
     WritePNGChunk(Out, "IHDR", header, 13);
+    WriteGammaChunk(Out, Loader);
 
     if (h.ColorType == pctPalette) {
         std::vector<uint8_t> rgb(3 * size_t(h.PLTECount));
@@ -214,7 +219,7 @@ void WritePNG(TSeekableStream& Out, const TLinearBitmap& Bitmap, const TPNGLoade
         }
         WritePNGChunk(Out, "PLTE", rgb.data(), static_cast<uint32_t>(rgb.size()));
     }
-    WriteAncillaryChunks(Out, Loader, h);
+    WriteTransparencyChunk(Out, Loader, h);
     WriteImageData(Out, Bitmap, h);
     WritePNGChunk(Out, "IEND", nullptr, 0);
 }

@@ -16,10 +16,11 @@ namespace vellumix {
 
 class TBaseObjectList;
 
-// Raised by GetProperty for a number the class does not store.
-class EInvalidProperty : public Exception {
+// Raised by GetProperty for a number the class does not store: callers ask only for the
+// numbers of an object's mask, so this is a bug, not a damaged document.
+class EInvalidProperty : public EInternalError {
 public:
-    using Exception::Exception;
+    using EInternalError::EInternalError;
 };
 
 // Handle codes of the hit colour: 0 is the body, 1..8 the resize handles.

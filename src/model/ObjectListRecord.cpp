@@ -27,28 +27,28 @@ public:
 // to list indices afterwards, also when writing fails.
 class TSelectionNumbering {
 public:
-    explicit TSelectionNumbering(TBaseObject& Object) : object_(Object) { object_.StoreSelectionLinkIndices(); }
-    ~TSelectionNumbering() { object_.StoreLinkIndices(); }
+    explicit TSelectionNumbering(TBaseObject& Object) : FObject(Object) { FObject.StoreSelectionLinkIndices(); }
+    ~TSelectionNumbering() { FObject.StoreLinkIndices(); }
     TSelectionNumbering(const TSelectionNumbering&) = delete;
     TSelectionNumbering& operator=(const TSelectionNumbering&) = delete;
 
 private:
-    TBaseObject& object_;
+    TBaseObject& FObject;
 };
 
 // Selects the objects appended to a list from From on, also when reading them failed.
 class TSelectAppended {
 public:
-    TSelectAppended(TBaseObjectList& List, int32_t From) : list_(List), from_(From) {}
+    TSelectAppended(TBaseObjectList& List, int32_t From) : FList(List), FFrom(From) {}
     ~TSelectAppended() {
-        for (int32_t i = from_; i < list_.Count(); ++i) list_.Items(i)->Selected = true;
+        for (int32_t i = FFrom; i < FList.Count(); ++i) FList.Items(i)->Selected = true;
     }
     TSelectAppended(const TSelectAppended&) = delete;
     TSelectAppended& operator=(const TSelectAppended&) = delete;
 
 private:
-    TBaseObjectList& list_;
-    int32_t from_;
+    TBaseObjectList& FList;
+    int32_t FFrom;
 };
 
 void WriteEntry(TBaseStream& Stream, const TBaseObject& Object) {

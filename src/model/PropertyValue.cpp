@@ -3,7 +3,7 @@
 namespace vellumix {
 
 int32_t TPropertyValue::AsInteger() const {
-    if (auto* value = std::get_if<int32_t>(&value_)) return *value;
+    if (auto* value = std::get_if<int32_t>(&FValue)) return *value;
     WrongKind();
 }
 

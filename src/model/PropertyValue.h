@@ -47,30 +47,30 @@ constexpr uint32_t PropertyBit(uint8_t Number) { return Number < 32 ? uint32_t{1
 
 // Raised when a value is read as a kind it does not hold: a programming error between
 // the editor and an object class, never caused by a document.
-class EPropertyValue : public Exception {
+class EPropertyValue : public EInternalError {
 public:
-    using Exception::Exception;
+    using EInternalError::EInternalError;
 };
 
 class TPropertyValue {
 public:
-    TPropertyValue() : value_(int32_t{0}) {}
-    TPropertyValue(int32_t Value) : value_(Value) {}
+    TPropertyValue() : FValue(int32_t{0}) {}
+    TPropertyValue(int32_t Value) : FValue(Value) {}
     // Colours and masks are 32-bit words; they travel with their bits unchanged.
-    TPropertyValue(uint32_t Value) : value_(static_cast<int32_t>(Value)) {}
-    TPropertyValue(const std::string* Value) : value_(Value) {}
-    TPropertyValue(const TRect* Value) : value_(Value) {}
-    TPropertyValue(const TFloatPointArray* Value) : value_(Value) {}
-    TPropertyValue(const float* Value) : value_(Value) {}
-    TPropertyValue(const TLinearBitmap* Value) : value_(Value) {}
-    TPropertyValue(const TMetafile* Value) : value_(Value) {}
+    TPropertyValue(uint32_t Value) : FValue(static_cast<int32_t>(Value)) {}
+    TPropertyValue(const std::string* Value) : FValue(Value) {}
+    TPropertyValue(const TRect* Value) : FValue(Value) {}
+    TPropertyValue(const TFloatPointArray* Value) : FValue(Value) {}
+    TPropertyValue(const float* Value) : FValue(Value) {}
+    TPropertyValue(const TLinearBitmap* Value) : FValue(Value) {}
+    TPropertyValue(const TMetafile* Value) : FValue(Value) {}
     // A null reference would only fail later, far from its cause.
     TPropertyValue(std::nullptr_t) = delete;
 
-    bool IsInteger() const { return std::holds_alternative<int32_t>(value_); }
+    bool IsInteger() const { return std::holds_alternative<int32_t>(FValue); }
     template <class T>
     bool Refers() const {
-        return std::holds_alternative<const T*>(value_);
+        return std::holds_alternative<const T*>(FValue);
     }
 
     int32_t AsInteger() const;
@@ -80,13 +80,13 @@ public:
     // The referenced variable; raises EPropertyValue when the value holds another kind.
     template <class T>
     const T& As() const {
-        if (auto* ref = std::get_if<const T*>(&value_)) return **ref;
+        if (auto* ref = std::get_if<const T*>(&FValue)) return **ref;
         WrongKind();
     }
     // The address held, to tell whether two values refer to the same variable.
     template <class T>
     const T* Address() const {
-        auto* ref = std::get_if<const T*>(&value_);
+        auto* ref = std::get_if<const T*>(&FValue);
         return ref != nullptr ? *ref : nullptr;
     }
 
@@ -97,7 +97,7 @@ private:
 
     std::variant<int32_t, const std::string*, const TRect*, const TFloatPointArray*, const float*,
                  const TLinearBitmap*, const TMetafile*>
-        value_;
+        FValue;
 };
 
 }  // namespace vellumix

@@ -5,6 +5,7 @@
 #include "core/Deflate.h"
 #include "core/MathUtils.h"
 #include "core/StreamUtils.h"
+#include "core/StrictOff.h"
 #include "model/DiagramFile.h"
 
 namespace vellumix {
@@ -45,10 +46,11 @@ void TTemplateSheet::LoadFromStream(TBaseStream& Stream) {
     Clear();
     // A file too short for a header is no palette either, not a read error.
     uint8_t header[DiagramHeaderSize] = {};
-    const bool strict = Stream.Strict;
-    Stream.SetStrict(false);
-    const int32_t got = Stream.Read(header, DiagramHeaderSize);
-    Stream.SetStrict(strict);
+    int32_t got = 0;
+    {
+        TStrictOff relaxed(Stream);
+        got = Stream.Read(header, DiagramHeaderSize);
+    }
     if (got < DiagramHeaderSize || std::memcmp(header, TemplateSignature, sizeof(TemplateSignature)) != 0)
         throw EDiagramFile(SInvalidTemplatePalette);
     const int32_t version = header[4] | header[5] << 8;

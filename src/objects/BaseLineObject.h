@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "objects/ShapeObject.h"
+#include "objects/TextObject.h"
 
 namespace vellumix {
 

@@ -22,13 +22,13 @@ int32_t IndexInOwner(const TBaseObject& Connector, TBaseObject* Target) {
 // Clears a flag on every way out, exceptions included.
 class TUpdatingGuard {
 public:
-    explicit TUpdatingGuard(bool& Flag) : flag_(Flag) { flag_ = true; }
-    ~TUpdatingGuard() { flag_ = false; }
+    explicit TUpdatingGuard(bool& Flag) : FFlag(Flag) { FFlag = true; }
+    ~TUpdatingGuard() { FFlag = false; }
     TUpdatingGuard(const TUpdatingGuard&) = delete;
     TUpdatingGuard& operator=(const TUpdatingGuard&) = delete;
 
 private:
-    bool& flag_;
+    bool& FFlag;
 };
 }  // namespace
 

@@ -6,7 +6,7 @@
 #include "objects/GroupObject.h"
 #include "objects/LineObject.h"
 #include "objects/ShapeObject.h"
-#include "objects/Shapes.h"
+#include "objects/TextObject.h"
 
 namespace vellumix {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "objects/Shapes.h"
+#include "objects/ShapeObject.h"
 
 namespace vellumix {
 

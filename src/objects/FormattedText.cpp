@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/MathUtils.h"
+#include "core/RestoreOnExit.h"
 #include "model/Document.h"
 
 namespace vellumix {
@@ -183,10 +184,9 @@ private:
             Output(std::string(1, Symbol.Byte));
             return;
         }
-        const std::string name = canvas_.Font.Name;
+        TRestoreOnExit<std::string> fontName(canvas_.Font.Name);
         canvas_.Font.Name = SymbolFontName;
         Output(std::string(1, Symbol.Byte));
-        canvas_.Font.Name = name;
     }
 
     // The code whose backslash is at Pos (not the last character); false ends the walk.

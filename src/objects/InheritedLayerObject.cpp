@@ -10,13 +10,13 @@ namespace {
 // Clears the drawing flag on every way out of the drawing.
 class TDrawingScope {
 public:
-    explicit TDrawingScope(bool& Flag) : flag_(Flag) { flag_ = true; }
-    ~TDrawingScope() { flag_ = false; }
+    explicit TDrawingScope(bool& Flag) : FFlag(Flag) { FFlag = true; }
+    ~TDrawingScope() { FFlag = false; }
     TDrawingScope(const TDrawingScope&) = delete;
     TDrawingScope& operator=(const TDrawingScope&) = delete;
 
 private:
-    bool& flag_;
+    bool& FFlag;
 };
 
 std::string ReferenceName(int32_t PageOffset, int32_t LayerIndex) {

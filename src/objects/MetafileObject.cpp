@@ -4,6 +4,7 @@
 
 #include "core/StreamUtils.h"
 #include "platform/MetafileRecorder.h"
+#include "platform/WorldTransformGuard.h"
 
 namespace vellumix {
 
@@ -75,7 +76,8 @@ void TMetafileObject::Draw(TCanvas& Canvas, const TDrawContext& Context, int32_t
         const double c = std::cos(Angle);
         const double s = std::sin(Angle);
         // Turned about the object's centre, on top of whatever mapping the canvas has.
-        const TXForm previous = Canvas.GetWorldTransform();
+        const TWorldTransformGuard transformGuard(Canvas);
+        const TXForm& previous = transformGuard.Saved();
         const TXForm turn{c, s, -s, c, r.Left + Width() * Context.ScaleX * 0.5, r.Top + Height() * Context.ScaleY * 0.5};
         Canvas.SetWorldTransform(TXForm{
             turn.eM11 * previous.eM11 + turn.eM12 * previous.eM21,
@@ -87,13 +89,7 @@ void TMetafileObject::Draw(TCanvas& Canvas, const TDrawContext& Context, int32_t
         });
         const int32_t left = Div(-w - 1, 2);
         const int32_t top = Div(-h - 1, 2);
-        try {
-            Metafile.Draw(Canvas, TRect{left, top, left + w, top + h});
-        } catch (...) {
-            Canvas.SetWorldTransform(previous);
-            throw;
-        }
-        Canvas.SetWorldTransform(previous);
+        Metafile.Draw(Canvas, TRect{left, top, left + w, top + h});
     }
     PaintHitRect(Context, r, HitColor);
     TBaseObject::Draw(Canvas, Context, HitColor);

@@ -6,7 +6,7 @@
 #include "objects/LineObject.h"
 #include "objects/PictureObject.h"
 #include "objects/ShapeObject.h"
-#include "objects/Shapes.h"
+#include "objects/TextObject.h"
 
 namespace vellumix {
 

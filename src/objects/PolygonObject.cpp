@@ -7,6 +7,7 @@
 #include "objects/GroupObject.h"
 #include "objects/LineObject.h"
 #include "objects/LinkPointRecord.h"
+#include "objects/PolygonObject.h"
 
 namespace vellumix {
 

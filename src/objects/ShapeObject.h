@@ -1,70 +1,89 @@
 #pragma once
-// The text box and the text every shape, line and connector carries.
+// The closed figures: the shape base with its fill and five link points, the rectangle
+// and the ellipse.
 #include <cstdint>
 #include <memory>
-#include <string>
 
-#include "model/DiagramBase.h"
-#include "objects/FormattedText.h"
+#include "objects/BaseLineObject.h"
 
 namespace vellumix {
 
-// The margin of new text objects and of those read from files that had none: 2 points.
-constexpr int32_t DefaultTextMargin = 1778;
-
-class TTextObject : public TBaseObject {
+class TShapeObject : public TBaseLineObject {
 public:
-    static constexpr uint8_t ClassTypeCode = 1;
+    // The centre and the middles of the four sides as link points.
+    TShapeObject();
 
-    // Everything zero and no text: the blank object files are read into.
-    TTextObject() = default;
-    // With the default margin; the name follows the text.
-    explicit TTextObject(const std::string& InitialText);
+    const char* ClassName() const override { return "TShapeObject"; }
 
-    const char* ClassName() const override { return "TTextObject"; }
-
-    std::string Text;
-    int8_t TextXAlign = taBlockLeft;
-    int8_t TextYAlign = tvCenter;
-    TColor TextColor = clBlack;
-    // Diagram units.
-    int32_t TextMargin = 0;
-    // Asks the editor once to open the text editor after the object has been placed;
-    // neither stored nor copied.
-    bool EditPending = false;
-    // Device pixels of the text painted by the last Draw.
-    TRect TextRect{};
-
-    // The text "abc", then Defaults assigned when given, and an edit pending.
-    static std::unique_ptr<TBaseObject> CreateDefault(const TBaseObject* Defaults);
+    // clNone: not filled.
+    TColor FillColor = clBlack;
 
     void SaveToStream(TBaseStream& Stream) const override;
-    using TBaseObject::LoadFromStream;
+    using TBaseLineObject::LoadFromStream;
     void LoadFromStream(TBaseStream& Stream, int32_t Version) override;
 
     TPropertyValue GetProperty(uint8_t Number) const override;
     void SetProperty(uint8_t Number, const TPropertyValue& Value) override;
     uint32_t GetPropertyMask() const override;
 
-    std::unique_ptr<TBaseObject> Clone() const override;
-    uint8_t TypeCode() const override { return ClassTypeCode; }
-    void Draw(TCanvas& Canvas, const TDrawContext& Context, int32_t HitColor) override;
-    // The text after the first popup-note or link code.
-    void GetHint(std::string& Hint) const override;
+    // Ctrl on a corner handle makes the shape a square whose width drives its height;
+    // everything else is the plain handle move.
+    void MoveHandle(int32_t DX, int32_t DY, TPoint& Delta, uint8_t Shift, const TPoint& Grid,
+                    int32_t Handle) override;
 
-    // Replaces the text; the name follows it while the user has not chosen another.
-    void SetText(const std::string& NewText);
-    // The first 16 characters of the text without codes, trimmed; the class default name
-    // when nothing is left.
-    std::string DeriveName(const std::string& FromText) const;
-    // The class name without its leading T and trailing "Object".
-    std::string ClassDefaultName() const;
-    // Answers EditPending and clears it.
-    bool TakeEditPending();
+    // Outline and fill, the hit figure into the hit map, then the text on top.
+    void Draw(TCanvas& Canvas, const TDrawContext& Context, int32_t HitColor) override;
+
+protected:
+    // Adds the white fill and the default text margin to the line defaults.
+    void ApplyClassDefaults() override;
+
+    // Paints the figure with the pen and brush already set. Device is the bounds on the
+    // device, one pixel further out on the right and bottom.
+    virtual void PaintFigure(TCanvas& Canvas, const TRect& Device) const = 0;
+    // What the hit map receives for the figure: its bounding rectangle unless the shape
+    // says otherwise.
+    virtual void PaintHitFigure(TCanvas& HitCanvas, const TRect& Device) const;
 };
 
-// Makes the object classes of this unit known to the diagram reader. Also done when the
+class TRectangleObject : public TShapeObject {
+public:
+    static constexpr uint8_t ClassTypeCode = 2;
+
+    const char* ClassName() const override { return "TRectangleObject"; }
+
+    static std::unique_ptr<TBaseObject> CreateDefault(const TBaseObject* Defaults) {
+        return NewWithDefaults<TRectangleObject>(Defaults);
+    }
+    std::unique_ptr<TBaseObject> Clone() const override { return CloneAs<TRectangleObject>(); }
+    uint8_t TypeCode() const override { return ClassTypeCode; }
+
+protected:
+    void PaintFigure(TCanvas& Canvas, const TRect& Device) const override;
+};
+
+class TEllipseObject : public TShapeObject {
+public:
+    static constexpr uint8_t ClassTypeCode = 3;
+
+    const char* ClassName() const override { return "TEllipseObject"; }
+
+    static std::unique_ptr<TBaseObject> CreateDefault(const TBaseObject* Defaults) {
+        return NewWithDefaults<TEllipseObject>(Defaults);
+    }
+    std::unique_ptr<TBaseObject> Clone() const override { return CloneAs<TEllipseObject>(); }
+    uint8_t TypeCode() const override { return ClassTypeCode; }
+    // Its text is offered only centred: no vertical alignment or margin, and only the
+    // centred horizontal alignments.
+    uint32_t GetPropertyMask() const override;
+
+protected:
+    void PaintFigure(TCanvas& Canvas, const TRect& Device) const override;
+    void PaintHitFigure(TCanvas& HitCanvas, const TRect& Device) const override;
+};
+
+// Makes the rectangle and the ellipse known to the diagram reader. Also done when the
 // program starts; calling it again does no harm.
-void RegisterShapeObjectClasses();
+void RegisterShapeClasses();
 
 }  // namespace vellumix

@@ -10,12 +10,12 @@ namespace vellumix {
 
 namespace {
 
-constexpr QRgb kOpaqueBlack = 0xFF000000;
+constexpr QRgb OpaqueBlack = 0xFF000000;
 
-QImage NewImage(int32_t width, int32_t height) {
-    if (width <= 0 || height <= 0) return QImage();
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(kOpaqueBlack);
+QImage NewImage(int32_t Width, int32_t Height) {
+    if (Width <= 0 || Height <= 0) return QImage();
+    QImage image(Width, Height, QImage::Format_RGB32);
+    image.fill(OpaqueBlack);
     return image;
 }
 
@@ -23,84 +23,84 @@ QImage NewImage(int32_t width, int32_t height) {
 
 TBitmap32::TBitmap32() = default;
 
-TBitmap32::TBitmap32(int32_t width, int32_t height) : image_(NewImage(width, height)) {}
+TBitmap32::TBitmap32(int32_t Width, int32_t Height) : FImage(NewImage(Width, Height)) {}
 
 // Deep copies: a painter draws into the buffer it began on, so no two bitmaps may share one.
-TBitmap32::TBitmap32(const TBitmap32& other) : image_(other.image_.copy()) {}
+TBitmap32::TBitmap32(const TBitmap32& Other) : FImage(Other.FImage.copy()) {}
 
 TBitmap32& TBitmap32::operator=(const TBitmap32& other) {
     if (this != &other) {
         FinishPainting();
-        image_ = other.image_.copy();
+        FImage = other.FImage.copy();
     }
     return *this;
 }
 
-TBitmap32::TBitmap32(TBitmap32&& other) noexcept {
-    other.FinishPainting();
-    image_.swap(other.image_);
+TBitmap32::TBitmap32(TBitmap32&& Other) noexcept {
+    Other.FinishPainting();
+    FImage.swap(Other.FImage);
 }
 
 TBitmap32& TBitmap32::operator=(TBitmap32&& other) noexcept {
     if (this != &other) {
         FinishPainting();
         other.FinishPainting();
-        image_ = std::move(other.image_);
-        other.image_ = QImage();
+        FImage = std::move(other.FImage);
+        other.FImage = QImage();
     }
     return *this;
 }
 
 TBitmap32::~TBitmap32() { FinishPainting(); }
 
-int32_t TBitmap32::Width() const { return image_.width(); }
-int32_t TBitmap32::Height() const { return image_.height(); }
+int32_t TBitmap32::Width() const { return FImage.width(); }
+int32_t TBitmap32::Height() const { return FImage.height(); }
 
-void TBitmap32::SetSize(int32_t width, int32_t height) {
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (width == Width() && height == Height()) return;
+void TBitmap32::SetSize(int32_t NewWidth, int32_t NewHeight) {
+    NewWidth = std::max(NewWidth, 0);
+    NewHeight = std::max(NewHeight, 0);
+    if (NewWidth == Width() && NewHeight == Height()) return;
     FinishPainting();
-    QImage resized = NewImage(width, height);
-    int32_t rows = std::min(height, Height());
-    size_t bytes = size_t(std::min(width, Width())) * 4;
+    QImage resized = NewImage(NewWidth, NewHeight);
+    int32_t rows = std::min(NewHeight, Height());
+    size_t bytes = size_t(std::min(NewWidth, Width())) * 4;
     for (int32_t y = 0; y < rows; ++y)
-        std::memcpy(resized.scanLine(y), image_.constScanLine(y), bytes);
-    image_ = std::move(resized);
+        std::memcpy(resized.scanLine(y), FImage.constScanLine(y), bytes);
+    FImage = std::move(resized);
 }
 
-void TBitmap32::Fill(TColor color) {
-    if (image_.isNull()) return;
-    if (!image_.isDetached()) FinishPainting();
-    image_.fill(ToQColor(color).rgb());
+void TBitmap32::Fill(TColor Color) {
+    if (FImage.isNull()) return;
+    if (!FImage.isDetached()) FinishPainting();
+    FImage.fill(ToQColor(Color).rgb());
 }
 
-TColor TBitmap32::Pixel(int32_t x, int32_t y) const {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return clInvalidPixel;
-    return FromQRgb(reinterpret_cast<const QRgb*>(image_.constScanLine(y))[x]);
+TColor TBitmap32::Pixel(int32_t X, int32_t Y) const {
+    if (X < 0 || Y < 0 || X >= Width() || Y >= Height()) return clInvalidPixel;
+    return FromQRgb(reinterpret_cast<const QRgb*>(FImage.constScanLine(Y))[X]);
 }
 
-void TBitmap32::SetPixel(int32_t x, int32_t y, TColor color) {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height()) return;
-    reinterpret_cast<QRgb*>(ScanLine(y))[x] = qRgb(GetRValue(color), GetGValue(color), GetBValue(color));
+void TBitmap32::SetPixel(int32_t X, int32_t Y, TColor Color) {
+    if (X < 0 || Y < 0 || X >= Width() || Y >= Height()) return;
+    reinterpret_cast<QRgb*>(ScanLine(Y))[X] = qRgb(GetRValue(Color), GetGValue(Color), GetBValue(Color));
 }
 
-uint8_t* TBitmap32::ScanLine(int32_t y) {
+uint8_t* TBitmap32::ScanLine(int32_t Y) {
     // Writing into a buffer shared with a copy of the image detaches it; a painter still
     // on the old buffer must not go on drawing there.
-    if (!image_.isDetached()) FinishPainting();
-    return image_.scanLine(y);
+    if (!FImage.isDetached()) FinishPainting();
+    return FImage.scanLine(Y);
 }
 
-const uint8_t* TBitmap32::ScanLine(int32_t y) const { return image_.constScanLine(y); }
+const uint8_t* TBitmap32::ScanLine(int32_t Y) const { return FImage.constScanLine(Y); }
 
 TCanvas& TBitmap32::Canvas() {
-    if (!canvas_) canvas_ = std::make_unique<TQtCanvas>(image_);
-    return *canvas_;
+    if (!FCanvas) FCanvas = std::make_unique<TQtCanvas>(FImage);
+    return *FCanvas;
 }
 
 void TBitmap32::FinishPainting() const {
-    if (canvas_) canvas_->EndPaint();
+    if (FCanvas) FCanvas->EndPaint();
 }
 
 const std::shared_ptr<const TBitmap32>& HatchBrush() {

@@ -55,50 +55,50 @@ public:
     virtual ~TCanvas() = default;
 
     // Figures: outlined with Pen, filled with Brush.
-    virtual void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
-    virtual void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) = 0;
+    virtual void Rectangle(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) = 0;
+    virtual void Ellipse(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) = 0;
     // Corners are quarters of an ellipse of the given width and height.
-    virtual void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                           int32_t cornerWidth, int32_t cornerHeight) = 0;
+    virtual void RoundRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
+                           int32_t CornerWidth, int32_t CornerHeight) = 0;
     // Closed and filled by FillMode; the points are pixel positions.
-    virtual void Polygon(std::span<const TPoint> points) = 0;
+    virtual void Polygon(std::span<const TPoint> Points) = 0;
     // Open; leaves the pen position alone.
-    virtual void Polyline(std::span<const TPoint> points) = 0;
-    virtual void MoveTo(int32_t x, int32_t y) = 0;
-    virtual void LineTo(int32_t x, int32_t y) = 0;
+    virtual void Polyline(std::span<const TPoint> Points) = 0;
+    virtual void MoveTo(int32_t X, int32_t Y) = 0;
+    virtual void LineTo(int32_t X, int32_t Y) = 0;
     virtual TPoint PenPos() const = 0;
 
     // Brush only, right and bottom exclusive.
-    virtual void FillRect(const TRect& rect) = 0;
+    virtual void FillRect(const TRect& Rect) = 0;
     // A one-pixel frame just inside the rectangle, painted with Brush.
-    virtual void FrameRect(const TRect& rect) = 0;
+    virtual void FrameRect(const TRect& Rect) = 0;
     // The system focus frame: every other pixel of a one-pixel frame just inside the
     // rectangle inverted, so drawing it twice restores the surface.
-    virtual void DrawFocusRect(const TRect& rect) = 0;
+    virtual void DrawFocusRect(const TRect& Rect) = 0;
 
     // clInvalidPixel outside the surface or where the device cannot be read.
-    virtual TColor Pixel(int32_t x, int32_t y) const = 0;
-    virtual void SetPixel(int32_t x, int32_t y, TColor color) = 0;
+    virtual TColor Pixel(int32_t X, int32_t Y) const = 0;
+    virtual void SetPixel(int32_t X, int32_t Y, TColor Color) = 0;
 
     // Text bytes are Windows-1252; with the font "Symbol" they are Symbol-encoded.
     // Drawn with Font at the reference point chosen by SetTextAlign; the cell is
     // filled with Brush.Color first when Brush is solid (clear brush: transparent).
-    virtual void TextOut(int32_t x, int32_t y, const std::string& text) = 0;
-    virtual TSize TextExtent(const std::string& text) = 0;
-    int32_t TextWidth(const std::string& text) { return TextExtent(text).cx; }
-    int32_t TextHeight(const std::string& text) { return TextExtent(text).cy; }
+    virtual void TextOut(int32_t X, int32_t Y, const std::string& Text) = 0;
+    virtual TSize TextExtent(const std::string& Text) = 0;
+    int32_t TextWidth(const std::string& Text) { return TextExtent(Text).cx; }
+    int32_t TextHeight(const std::string& Text) { return TextExtent(Text).cy; }
     virtual TTextMetric GetTextMetrics() = 0;
-    virtual void SetTextAlign(uint32_t align) = 0;
+    virtual void SetTextAlign(uint32_t Align) = 0;
     virtual uint32_t GetTextAlign() const = 0;
 
     // Stretches the whole bitmap into dest (right and bottom exclusive). A dest with
     // Right < Left or Bottom < Top mirrors the picture. Halftone averages the source
     // pixels smoothly; otherwise every device pixel takes one source pixel.
-    virtual void StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool halftone) = 0;
+    virtual void StretchDraw(const TRect& Dest, const TBitmap32& Bitmap, bool Halftone) = 0;
 
     // Logical to device mapping for everything drawn afterwards. Callers save the
     // current one with GetWorldTransform and put it back when done.
-    virtual void SetWorldTransform(const TXForm& transform) = 0;
+    virtual void SetWorldTransform(const TXForm& Transform) = 0;
     virtual TXForm GetWorldTransform() const = 0;
 
     // The drawable area in device pixels.
@@ -107,12 +107,12 @@ public:
     // Limits everything drawn afterwards to the union of the rectangles (right and bottom
     // exclusive), given under the current world transform; the limit stays on the device
     // pixels it covers when the transform changes. No rectangles: nothing is drawn.
-    virtual void SetClipRects(std::span<const TRect> rects) = 0;
+    virtual void SetClipRects(std::span<const TRect> Rects) = 0;
     // Drawing reaches the whole surface again.
     virtual void ResetClip() = 0;
 
-    void Rectangle(const TRect& r) { Rectangle(r.Left, r.Top, r.Right, r.Bottom); }
-    void Ellipse(const TRect& r) { Ellipse(r.Left, r.Top, r.Right, r.Bottom); }
+    void Rectangle(const TRect& R) { Rectangle(R.Left, R.Top, R.Right, R.Bottom); }
+    void Ellipse(const TRect& R) { Ellipse(R.Left, R.Top, R.Right, R.Bottom); }
 };
 
 }  // namespace vellumix

@@ -84,14 +84,14 @@ enum RecordType : uint32_t {
     EMR_EXTCREATEPEN = 95,
 };
 
-constexpr uint32_t kSignature = 0x464D4520;  // " EMF"
-constexpr uint32_t kVersion = 0x10000;
-constexpr uint32_t kHeaderSize = 88;  // up to and including szlMillimeters
-constexpr uint32_t kHeaderSizeWithMicrometers = 108;
+constexpr uint32_t HeaderSignature = 0x464D4520;  // " EMF"
+constexpr uint32_t FormatVersion = 0x10000;
+constexpr uint32_t HeaderBytes = 88;  // up to and including szlMillimeters
+constexpr uint32_t HeaderBytesWithMicrometers = 108;
 // GDI comments that carry EMF+ records start with this identifier after the size.
-constexpr uint32_t kEmfPlusComment = 0x2B464D45;  // "EMF+"
+constexpr uint32_t EmfPlusComment = 0x2B464D45;  // "EMF+"
 
-constexpr uint32_t kStockObject = 0x80000000;
+constexpr uint32_t StockObjectBit = 0x80000000;
 enum StockObject : uint32_t {
     WHITE_BRUSH = 0,
     LTGRAY_BRUSH = 1,
@@ -102,7 +102,13 @@ enum StockObject : uint32_t {
     WHITE_PEN = 6,
     BLACK_PEN = 7,
     NULL_PEN = 8,
+    OEM_FIXED_FONT = 10,
+    ANSI_FIXED_FONT = 11,
+    ANSI_VAR_FONT = 12,
+    SYSTEM_FONT = 13,
     DEVICE_DEFAULT_FONT = 14,
+    SYSTEM_FIXED_FONT = 16,
+    DEFAULT_GUI_FONT = 17,
     DC_BRUSH = 18,
     DC_PEN = 19,
 };

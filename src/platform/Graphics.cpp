@@ -9,30 +9,30 @@ namespace vellumix {
 namespace {
 
 // a * b / c rounded half away from zero, as the system's MulDiv does.
-int32_t MulDiv(int32_t a, int32_t b, int32_t c) {
-    int64_t product = int64_t(a) * b;
-    int64_t half = std::llabs(c) / 2;
-    int64_t q = (product >= 0) == (c >= 0) ? (std::llabs(product) + half) / std::llabs(c)
-                                            : -((std::llabs(product) + half) / std::llabs(c));
+int32_t MulDiv(int32_t A, int32_t B, int32_t C) {
+    int64_t product = int64_t(A) * B;
+    int64_t half = std::llabs(C) / 2;
+    int64_t q = (product >= 0) == (C >= 0) ? (std::llabs(product) + half) / std::llabs(C)
+                                            : -((std::llabs(product) + half) / std::llabs(C));
     return int32_t(q);
 }
 
 }  // namespace
 
-bool HatchCovers(uint32_t hatch, int32_t x, int32_t y) {
-    bool horizontal = y == 7, vertical = x == 7, down = x == y, up = x + y == 7;
-    switch (hatch) {
-    case 0: return horizontal;
-    case 1: return vertical;
-    case 2: return down;
-    case 3: return up;
-    case 4: return horizontal || vertical;
+bool HatchCovers(uint32_t Hatch, int32_t X, int32_t Y) {
+    bool horizontal = Y == 7, vertical = X == 7, down = X == Y, up = X + Y == 7;
+    switch (Hatch) {
+    case HS_HORIZONTAL: return horizontal;
+    case HS_VERTICAL: return vertical;
+    case HS_FDIAGONAL: return down;
+    case HS_BDIAGONAL: return up;
+    case HS_CROSS: return horizontal || vertical;
     default: return down || up;
     }
 }
 
 int32_t TFont::Size() const { return -MulDiv(Height, 72, ScreenPixelsPerInchY()); }
 
-void TFont::SetSize(int32_t points) { Height = -MulDiv(points, ScreenPixelsPerInchY(), 72); }
+void TFont::SetSize(int32_t Points) { Height = -MulDiv(Points, ScreenPixelsPerInchY(), 72); }
 
 }  // namespace vellumix

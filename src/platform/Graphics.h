@@ -26,12 +26,12 @@ constexpr TColor clNone = 0x1FFFFFFF;
 // What a pixel read answers outside the surface or on a surface that cannot be read.
 constexpr TColor clInvalidPixel = 0xFFFFFFFF;
 
-constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
-    return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
+constexpr TColor RGB(uint8_t R, uint8_t G, uint8_t B) {
+    return TColor(R) | (TColor(G) << 8) | (TColor(B) << 16);
 }
-constexpr uint8_t GetRValue(TColor c) { return uint8_t(c); }
-constexpr uint8_t GetGValue(TColor c) { return uint8_t(c >> 8); }
-constexpr uint8_t GetBValue(TColor c) { return uint8_t(c >> 16); }
+constexpr uint8_t GetRValue(TColor C) { return uint8_t(C); }
+constexpr uint8_t GetGValue(TColor C) { return uint8_t(C >> 8); }
+constexpr uint8_t GetBValue(TColor C) { return uint8_t(C >> 16); }
 
 // Cosmetic dash patterns as the screen draws them (pixels on, off, ...):
 // dash 18/6, dot 3/3, dash-dot 9/6/3/6, dash-dot-dot 9/3/3/3/3/3.
@@ -49,10 +49,13 @@ struct TPen {
 
 enum class TBrushStyle : uint8_t { bsSolid, bsClear, bsPattern, bsHatch };
 
-// Hatches: 0 horizontal, 1 vertical, 2 diagonal down to the right, 3 diagonal up to the
-// right, 4 both straight, 5 both diagonal. Whether the line of a hatch covers a pixel of
-// its eight-pixel cell (x and y from 0 to 7).
-bool HatchCovers(uint32_t hatch, int32_t x, int32_t y);
+// The hatches, numbered as metafiles store them: diagonal down runs down to the right,
+// diagonal up runs up to the right; the crosses are both straight or both diagonal lines.
+enum THatchStyle : uint32_t { HS_HORIZONTAL, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS };
+
+// Whether the line of a hatch covers a pixel of its eight-pixel cell (x and y from 0 to 7);
+// numbers beyond the crosses draw the diagonal cross.
+bool HatchCovers(uint32_t Hatch, int32_t X, int32_t Y);
 
 struct TBrush {
     TBrushStyle Style = TBrushStyle::bsSolid;
@@ -64,20 +67,20 @@ struct TBrush {
     uint32_t Hatch = 0;
     std::optional<TColor> HatchBackground;
 
-    void SetSolid(TColor color) {
+    void SetSolid(TColor NewColor) {
         Style = TBrushStyle::bsSolid;
-        Color = color;
+        Color = NewColor;
     }
     void SetClear() { Style = TBrushStyle::bsClear; }
-    void SetHatch(uint32_t hatch, TColor color, std::optional<TColor> background) {
+    void SetHatch(uint32_t NewHatch, TColor NewColor, std::optional<TColor> Background) {
         Style = TBrushStyle::bsHatch;
-        Hatch = hatch;
-        Color = color;
-        HatchBackground = background;
+        Hatch = NewHatch;
+        Color = NewColor;
+        HatchBackground = Background;
     }
-    void SetPattern(std::shared_ptr<const TBitmap32> pattern) {
+    void SetPattern(std::shared_ptr<const TBitmap32> NewPattern) {
         Style = TBrushStyle::bsPattern;
-        Pattern = std::move(pattern);
+        Pattern = std::move(NewPattern);
     }
 
     friend bool operator==(const TBrush&, const TBrush&) = default;
@@ -95,7 +98,7 @@ struct TFont {
 
     // Points at the screen's pixels per inch, as font dialogs and documents count size.
     int32_t Size() const;
-    void SetSize(int32_t points);
+    void SetSize(int32_t Points);
 
     friend bool operator==(const TFont&, const TFont&) = default;
 };

@@ -45,60 +45,60 @@ public:
 
     // Recognises the form from the bytes and checks every record's size against them;
     // a damaged file raises EMetafileError and leaves the picture unchanged.
-    void LoadFromBytes(std::span<const uint8_t> bytes);
-    void LoadFromStream(TBaseStream& stream);
-    void LoadFromFile(const std::string& fileName);
+    void LoadFromBytes(std::span<const uint8_t> Bytes);
+    void LoadFromStream(TBaseStream& Stream);
+    void LoadFromFile(const std::string& FileName);
 
     // As an enhanced metafile when Enhanced, else as a placeable Windows metafile.
     std::vector<uint8_t> SaveToBytes() const;
-    void SaveToStream(TBaseStream& stream) const;
-    void SaveToFile(const std::string& fileName) const;
+    void SaveToStream(TBaseStream& Stream) const;
+    void SaveToFile(const std::string& FileName) const;
 
     // The form written by the savers. Loading sets it to the form read.
     bool Enhanced = true;
 
-    TMetafileFormat Format() const { return format_; }
-    bool Empty() const { return format_ == TMetafileFormat::mfEmpty; }
+    TMetafileFormat Format() const { return FFormat; }
+    bool Empty() const { return FFormat == TMetafileFormat::mfEmpty; }
     // The bytes as read or recorded.
-    const std::vector<uint8_t>& Data() const { return data_; }
+    const std::vector<uint8_t>& Data() const { return FData; }
 
     // At the screen's pixels per inch.
     int32_t Width() const;
     int32_t Height() const;
     // Hundredths of a millimetre.
-    int32_t MMWidth() const { return mmSize_.cx; }
-    int32_t MMHeight() const { return mmSize_.cy; }
+    int32_t MMWidth() const { return FMmSize.cx; }
+    int32_t MMHeight() const { return FMmSize.cy; }
 
     // Stretched into dest (right and bottom exclusive; reversed edges mirror it).
-    void Draw(TCanvas& canvas, const TRect& dest) const;
+    void Draw(TCanvas& Canvas, const TRect& Dest) const;
 
-    const TEmfHeader& EmfHeader() const { return emf_; }
-    const TWmfHeader& WmfHeader() const { return wmf_; }
+    const TEmfHeader& EmfHeader() const { return FEmf; }
+    const TWmfHeader& WmfHeader() const { return FWmf; }
 
     // Takes recorded enhanced-metafile bytes; used by the recorder.
-    void AssignRecorded(std::vector<uint8_t> emfBytes);
+    void AssignRecorded(std::vector<uint8_t> EmfBytes);
 
-    friend bool operator==(const TMetafile& a, const TMetafile& b) { return a.data_ == b.data_; }
+    friend bool operator==(const TMetafile& a, const TMetafile& b) { return a.FData == b.FData; }
 
 private:
     std::vector<uint8_t> EnhancedBytes() const;
     std::vector<uint8_t> PlaceableBytes() const;
 
-    TMetafileFormat format_ = TMetafileFormat::mfEmpty;
-    std::vector<uint8_t> data_;
-    TEmfHeader emf_;
-    TWmfHeader wmf_;
-    TSize mmSize_;
+    TMetafileFormat FFormat = TMetafileFormat::mfEmpty;
+    std::vector<uint8_t> FData;
+    TEmfHeader FEmf;
+    TWmfHeader FWmf;
+    TSize FMmSize;
 };
 
 // Header parsing with full record walks; raise EMetafileError on damage.
-TEmfHeader ReadEmfHeader(std::span<const uint8_t> bytes);
-TWmfHeader ReadWmfHeader(std::span<const uint8_t> bytes);
+TEmfHeader ReadEmfHeader(std::span<const uint8_t> Bytes);
+TWmfHeader ReadWmfHeader(std::span<const uint8_t> Bytes);
 
 // XOR of the first ten 16-bit words of a placeable header.
-uint16_t PlaceableChecksum(std::span<const uint8_t> header);
+uint16_t PlaceableChecksum(std::span<const uint8_t> Header);
 
 // a * b / c rounded half away from zero; 0 when c is 0.
-int32_t MulDivRound(int64_t a, int64_t b, int64_t c);
+int32_t MulDivRound(int64_t A, int64_t B, int64_t C);
 
 }  // namespace vellumix

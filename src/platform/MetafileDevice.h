@@ -90,7 +90,7 @@ struct TLogFont {
 };
 
 struct TGdiObject {
-    enum Kind : uint8_t { Pen, Brush, Font, Other } Type = Other;
+    enum TKind : uint8_t { Pen, Brush, Font, Other } Type = Other;
     TLogPen LogPen;
     TLogBrush LogBrush;
     TLogFont LogFont;
@@ -98,93 +98,93 @@ struct TGdiObject {
 
 // The raster operation of a copy mode, and the copy mode of the raster operations that
 // combine a source with the surface (none for the others).
-uint32_t RasterOperation(TCopyMode mode);
-std::optional<TCopyMode> CopyModeOf(uint32_t rasterOperation);
+uint32_t RasterOperation(TCopyMode Mode);
+std::optional<TCopyMode> CopyModeOf(uint32_t RasterOperation);
 
 // A stock object by its number; none for the numbers that are not pens, brushes or fonts.
-std::optional<TGdiObject> StockObject(uint32_t number);
+std::optional<TGdiObject> StockObject(uint32_t Number);
 
 class TPlaybackDevice {
 public:
     // Logical units of the metafile reach the canvas through the page mapping (window
     // and viewport), the world transform and then the picture transform. A Windows
     // metafile maps its window straight onto the picture's rectangle.
-    TPlaybackDevice(TCanvas& canvas, const TXForm& pictureTransform, uint32_t objectSlots,
-                    std::optional<TRect> fixedViewport = std::nullopt);
+    TPlaybackDevice(TCanvas& Canvas, const TXForm& PictureTransform, uint32_t ObjectSlots,
+                    std::optional<TRect> FixedViewport = std::nullopt);
     ~TPlaybackDevice();
 
     // Object table.
-    void CreateObject(uint32_t index, TGdiObject object);
+    void CreateObject(uint32_t Index, TGdiObject Object);
     // The lowest free slot, as Windows metafiles number their objects; none when full.
     std::optional<uint32_t> FreeSlot() const;
-    void SelectObject(uint32_t index);
-    void SelectStockObject(uint32_t number);
-    void DeleteObject(uint32_t index);
+    void SelectObject(uint32_t Index);
+    void SelectStockObject(uint32_t Number);
+    void DeleteObject(uint32_t Index);
 
     // State.
     void SaveDC();
-    void RestoreDC(int32_t relative);
-    void SetMapMode(uint32_t mode) { state_.MapMode = mode; }
-    void SetWindowOrg(double x, double y) { state_.WindowOrg = {x, y}; }
-    void SetWindowExt(double cx, double cy);
+    void RestoreDC(int32_t Relative);
+    void SetMapMode(uint32_t Mode) { FState.MapMode = Mode; }
+    void SetWindowOrg(double X, double Y) { FState.WindowOrg = {X, Y}; }
+    void SetWindowExt(double Cx, double Cy);
     // The extent of a Windows metafile's box, which the fixed map modes keep.
-    void SetPictureWindowExt(double cx, double cy) { pictureWindowExt_ = {cx, cy}; }
-    void SetViewportOrg(double x, double y);
-    void SetViewportExt(double cx, double cy);
-    void OffsetWindowOrg(double dx, double dy);
-    void OffsetViewportOrg(double dx, double dy);
-    void ScaleWindowExt(double xNum, double xDenom, double yNum, double yDenom);
-    void ScaleViewportExt(double xNum, double xDenom, double yNum, double yDenom);
-    void SetWorldTransform(const TXForm& transform) { state_.World = transform; }
+    void SetPictureWindowExt(double Cx, double Cy) { FPictureWindowExt = {Cx, Cy}; }
+    void SetViewportOrg(double X, double Y);
+    void SetViewportExt(double Cx, double Cy);
+    void OffsetWindowOrg(double Dx, double Dy);
+    void OffsetViewportOrg(double Dx, double Dy);
+    void ScaleWindowExt(double XNum, double XDenom, double YNum, double YDenom);
+    void ScaleViewportExt(double XNum, double XDenom, double YNum, double YDenom);
+    void SetWorldTransform(const TXForm& Transform) { FState.World = Transform; }
     // mode: 1 identity, 2 left-multiply, 3 right-multiply, 4 set.
-    void ModifyWorldTransform(const TXForm& transform, uint32_t mode);
-    void SetTextColor(TColor color) { state_.TextColor = color & 0xFFFFFF; }
-    void SetBkColor(TColor color) { state_.BkColor = color & 0xFFFFFF; }
-    void SetBkMode(uint32_t mode) { state_.BkMode = mode; }
-    void SetTextAlign(uint32_t align) { state_.TextAlign = align; }
-    void SetPolyFillMode(uint32_t mode) { state_.PolyFillMode = mode; }
-    void SetStretchMode(uint32_t mode) { state_.StretchMode = mode; }
-    void SetArcDirection(uint32_t direction) { state_.ArcDirection = direction; }
+    void ModifyWorldTransform(const TXForm& Transform, uint32_t Mode);
+    void SetTextColor(TColor Color) { FState.TextColor = Color & 0xFFFFFF; }
+    void SetBkColor(TColor Color) { FState.BkColor = Color & 0xFFFFFF; }
+    void SetBkMode(uint32_t Mode) { FState.BkMode = Mode; }
+    void SetTextAlign(uint32_t Align) { FState.TextAlign = Align; }
+    void SetPolyFillMode(uint32_t Mode) { FState.PolyFillMode = Mode; }
+    void SetStretchMode(uint32_t Mode) { FState.StretchMode = Mode; }
+    void SetArcDirection(uint32_t Direction) { FState.ArcDirection = Direction; }
     // The reference device of an enhanced metafile: sizes of the fixed map modes.
-    void SetDevicePixelsPerMillimetre(double x, double y) { pixelsPerMm_ = {x, y}; }
+    void SetDevicePixelsPerMillimetre(double X, double Y) { FPixelsPerMm = {X, Y}; }
 
     // Clipping: rectangles by logical corners; regions of enhanced metafiles in pixels of
     // the reference device, combined by a RegionMode (none: no region, which only
     // RGN_COPY takes, to clip no more); the path just ended, filled by the fill mode.
-    void IntersectClipRect(TPointF a, TPointF b);
-    void ExcludeClipRect(TPointF a, TPointF b);
-    void SelectDeviceClipRegion(const std::optional<std::vector<TRect>>& rects, uint32_t mode);
-    void SelectClipPath(uint32_t mode);
-    void OffsetClipRegion(TPointF logicalOffset);
+    void IntersectClipRect(TPointF A, TPointF B);
+    void ExcludeClipRect(TPointF A, TPointF B);
+    void SelectDeviceClipRegion(const std::optional<std::vector<TRect>>& Rects, uint32_t Mode);
+    void SelectClipPath(uint32_t Mode);
+    void OffsetClipRegion(TPointF LogicalOffset);
 
     // Drawing in logical coordinates.
-    void MoveTo(TPointF p);
-    void LineTo(TPointF p);
-    void Rectangle(TPointF a, TPointF b);
-    void Ellipse(TPointF a, TPointF b);
-    void RoundRect(TPointF a, TPointF b, double cornerWidth, double cornerHeight);
+    void MoveTo(TPointF P);
+    void LineTo(TPointF P);
+    void Rectangle(TPointF A, TPointF B);
+    void Ellipse(TPointF A, TPointF B);
+    void RoundRect(TPointF A, TPointF B, double CornerWidth, double CornerHeight);
     enum class TArcKind : uint8_t { Arc, ArcTo, Chord, Pie };
-    void Arc(TArcKind kind, TPointF a, TPointF b, TPointF start, TPointF end);
-    void AngleArc(TPointF centre, double radius, double startDegrees, double sweepDegrees);
-    void Polygon(const std::vector<TPointF>& points);
-    void PolyPolygon(const std::vector<std::vector<TPointF>>& polygons);
-    void Polyline(const std::vector<TPointF>& points);
-    void PolylineTo(const std::vector<TPointF>& points);
-    void PolyBezier(const std::vector<TPointF>& points);
-    void PolyBezierTo(const std::vector<TPointF>& points);
-    void SetPixel(TPointF p, TColor color);
+    void Arc(TArcKind Kind, TPointF A, TPointF B, TPointF Start, TPointF End);
+    void AngleArc(TPointF Centre, double Radius, double StartDegrees, double SweepDegrees);
+    void Polygon(const std::vector<TPointF>& Points);
+    void PolyPolygon(const std::vector<std::vector<TPointF>>& Polygons);
+    void Polyline(const std::vector<TPointF>& Points);
+    void PolylineTo(const std::vector<TPointF>& Points);
+    void PolyBezier(const std::vector<TPointF>& Points);
+    void PolyBezierTo(const std::vector<TPointF>& Points);
+    void SetPixel(TPointF P, TColor Color);
     // Text already in the canvas's byte encoding for the selected font; advances, when
     // there is one per character, place the characters (logical units).
-    void TextOut(TPointF p, const std::string& text, uint32_t options, const std::optional<TRect>& opaqueRect,
-                 const std::vector<double>& advances = {});
+    void TextOut(TPointF P, const std::string& Text, uint32_t Options, const std::optional<TRect>& OpaqueRect,
+                 const std::vector<double>& Advances = {});
     bool SymbolFontSelected() const;
     // src in bitmap pixels from the top-left; a null bitmap fills by the raster operation.
-    void StretchBitmap(TPointF destA, TPointF destB, const TBitmap32* bitmap, const TRect& src,
-                       uint32_t rasterOperation);
+    void StretchBitmap(TPointF DestA, TPointF DestB, const TBitmap32* Bitmap, const TRect& Src,
+                       uint32_t RasterOperation);
 
     // Paths.
     void BeginPath();
-    void EndPath() { inPath_ = false; }
+    void EndPath() { FInPath = false; }
     void AbortPath();
     void CloseFigure();
     void FillPath() { DrawPath(true, false); }
@@ -239,57 +239,57 @@ private:
     TXForm LogicalToTarget() const;
     TSpace Space();
     // The area of a logical rectangle in target pixels.
-    QRegion RectRegion(TPointF a, TPointF b);
+    QRegion RectRegion(TPointF A, TPointF B);
     // The area of a polygon of target coordinates, by the fill rule, on the surface.
-    QRegion PolygonRegion(const std::vector<TPointF>& points, Qt::FillRule rule);
-    void CombineClip(const QRegion& area, uint32_t mode);
+    QRegion PolygonRegion(const std::vector<TPointF>& Points, Qt::FillRule Rule);
+    void CombineClip(const QRegion& Area, uint32_t Mode);
     QRegion WholeSurface();
     // Hands the state's region to the canvas.
     void ApplyClip();
-    bool Fits(const TSpace& space, std::initializer_list<TPointF> logical) const;
-    TPoint ToCanvas(const TSpace& space, TPointF p) const;
-    TPoint EdgeToCanvas(const TSpace& space, TPointF p) const;
-    std::vector<TPoint> ToCanvas(const TSpace& space, const std::vector<TPointF>& points) const;
+    bool Fits(const TSpace& Space, std::initializer_list<TPointF> Logical) const;
+    TPoint ToCanvas(const TSpace& Space, TPointF P) const;
+    TPoint EdgeToCanvas(const TSpace& Space, TPointF P) const;
+    std::vector<TPoint> ToCanvas(const TSpace& Space, const std::vector<TPointF>& Points) const;
 
     // Sets the canvas's transform, pen and brush for a figure drawn in the space.
-    void PrepareCanvas(const TSpace& space, bool withPen, bool withBrush);
-    bool PenDashedByDevice(const TSpace& space) const;
+    void PrepareCanvas(const TSpace& Space, bool WithPen, bool WithBrush);
+    bool PenDashedByDevice(const TSpace& Space) const;
     std::vector<double> GeometricDashes() const;
-    void StrokeFigure(const TSpace& space, std::vector<TPointF> points, bool closed);
+    void StrokeFigure(const TSpace& Space, std::vector<TPointF> Points, bool Closed);
     // Draws a figure with the pen and brush: draw makes the canvas call.
-    void DrawFigure(const TSpace& space, const std::function<void()>& draw);
-    void StrokeSquareEnds(const std::vector<TPointF>& run, double width, bool extend);
-    void FillPolygons(const TSpace& space, const std::vector<std::vector<TPointF>>& polygons);
-    void DrawPolygons(const std::vector<std::vector<TPointF>>& polygons, bool fill, bool stroke);
-    std::vector<TPointF> ArcPoints(TPointF a, TPointF b, TPointF start, TPointF end, TPointF& centre) const;
-    std::vector<TPointF> EllipsePoints(TPointF a, TPointF b) const;
-    void AppendToPath(const std::vector<TPointF>& points, bool startNewFigure, bool closed);
-    void NewFigure(TFigure figure);
+    void DrawFigure(const TSpace& Space, const std::function<void()>& Draw);
+    void StrokeSquareEnds(const std::vector<TPointF>& Run, double Width, bool Extend);
+    void FillPolygons(const TSpace& Space, const std::vector<std::vector<TPointF>>& Polygons);
+    void DrawPolygons(const std::vector<std::vector<TPointF>>& Polygons, bool Fill, bool Stroke);
+    std::vector<TPointF> ArcPoints(TPointF A, TPointF B, TPointF Start, TPointF End, TPointF& Centre) const;
+    std::vector<TPointF> EllipsePoints(TPointF A, TPointF B) const;
+    void AppendToPath(const std::vector<TPointF>& Points, bool StartNewFigure, bool Closed);
+    void NewFigure(TFigure Figure);
     // The points of cubic curves from start through each three control points, start left out.
-    std::vector<TPointF> FlattenBeziers(TPointF start, const std::vector<TPointF>& controls) const;
-    void DrawPath(bool fill, bool stroke);
+    std::vector<TPointF> FlattenBeziers(TPointF Start, const std::vector<TPointF>& Controls) const;
+    void DrawPath(bool Fill, bool Stroke);
     // The part src of the bitmap (clipped to it) stretched between the drawing points.
-    void DrawBitmap(const TSpace& space, TPointF a, TPointF b, const TBitmap32& bitmap, TRect src);
+    void DrawBitmap(const TSpace& Space, TPointF A, TPointF B, const TBitmap32& Bitmap, TRect Src);
 
-    TCanvas& canvas_;
-    TPen savedPen_;
-    TBrush savedBrush_;
-    TFont savedFont_;
-    TXForm savedTransform_;
-    uint32_t savedTextAlign_;
-    TFillMode savedFillMode_;
-    TCopyMode savedCopyMode_;
-    TXForm picture_;
-    std::optional<TRect> fixedViewport_;
-    TPointF pixelsPerMm_{96 / 25.4, 96 / 25.4};
-    TPointF pictureWindowExt_{1, 1};
-    std::vector<std::optional<TGdiObject>> objects_;
-    TState state_;
-    std::vector<TState> saved_;
-    bool clipApplied_ = false;
-    bool inPath_ = false;
-    std::vector<TFigure> path_;
-    size_t closedPathPoints_ = 0;  // points of every figure but the last
+    TCanvas& FCanvas;
+    TPen FSavedPen;
+    TBrush FSavedBrush;
+    TFont FSavedFont;
+    TXForm FSavedTransform;
+    uint32_t FSavedTextAlign;
+    TFillMode FSavedFillMode;
+    TCopyMode FSavedCopyMode;
+    TXForm FPicture;
+    std::optional<TRect> FFixedViewport;
+    TPointF FPixelsPerMm{96 / 25.4, 96 / 25.4};
+    TPointF FPictureWindowExt{1, 1};
+    std::vector<std::optional<TGdiObject>> FObjects;
+    TState FState;
+    std::vector<TState> FSaved;
+    bool FClipApplied = false;
+    bool FInPath = false;
+    std::vector<TFigure> FPath;
+    size_t FClosedPathPoints = 0;  // points of every figure but the last
 };
 
 }  // namespace vellumix

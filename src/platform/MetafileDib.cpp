@@ -11,26 +11,26 @@ namespace {
 
 constexpr uint32_t BI_RGB = 0;
 constexpr uint32_t BI_BITFIELDS = 3;
-constexpr uint64_t kMaxPixels = uint64_t(1) << 30;
+constexpr uint64_t MaxPixels = uint64_t(1) << 30;
 
-[[noreturn]] void BadBitmap(const char* what) {
-    throw EMetafileError(FormatMessage("Metafile is damaged: %s", what));
+[[noreturn]] void BadBitmap(const char* What) {
+    throw EMetafileError(FormatMessage("Metafile is damaged: %s", What));
 }
 
 // One channel of a bit-field pixel scaled to eight bits.
-uint8_t Channel(uint32_t pixel, uint32_t mask) {
-    if (mask == 0) return 0;
-    int shift = std::countr_zero(mask);
-    uint32_t max = mask >> shift;
-    return uint8_t(((pixel & mask) >> shift) * 255 / max);
+uint8_t Channel(uint32_t Pixel, uint32_t Mask) {
+    if (Mask == 0) return 0;
+    int shift = std::countr_zero(Mask);
+    uint32_t max = Mask >> shift;
+    return uint8_t(((Pixel & Mask) >> shift) * 255 / max);
 }
 
 }  // namespace
 
-std::shared_ptr<TBitmap32> DecodeDib(std::span<const uint8_t> info, std::span<const uint8_t> bits,
-                                     bool paletteIndices) {
-    TByteReader r(info);
-    if (info.size() < 12) BadBitmap("a bitmap header is cut short");
+std::shared_ptr<TBitmap32> DecodeDib(std::span<const uint8_t> Info, std::span<const uint8_t> Bits,
+                                     bool PaletteIndices) {
+    TByteReader r(Info);
+    if (Info.size() < 12) BadBitmap("a bitmap header is cut short");
     uint32_t headerSize = r.U32();
     int64_t width, height;
     uint32_t bitCount, compression = BI_RGB, colorsUsed = 0;
@@ -41,7 +41,7 @@ std::shared_ptr<TBitmap32> DecodeDib(std::span<const uint8_t> info, std::span<co
         r.U16();
         bitCount = r.U16();
     } else {
-        if (headerSize < 40 || headerSize > info.size()) BadBitmap("a bitmap header is cut short");
+        if (headerSize < 40 || headerSize > Info.size()) BadBitmap("a bitmap header is cut short");
         width = r.I32();
         height = r.I32();
         r.U16();
@@ -54,7 +54,7 @@ std::shared_ptr<TBitmap32> DecodeDib(std::span<const uint8_t> info, std::span<co
     bool topDown = height < 0;
     height = std::abs(height);
     if (width <= 0 || height == 0) BadBitmap("a bitmap has no size");
-    if (uint64_t(width) * uint64_t(height) > kMaxPixels) BadBitmap("a bitmap is too large");
+    if (uint64_t(width) * uint64_t(height) > MaxPixels) BadBitmap("a bitmap is too large");
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         BadBitmap("a bitmap has an unknown pixel format");
     if (compression != BI_RGB && !(compression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32)))
@@ -70,7 +70,7 @@ std::shared_ptr<TBitmap32> DecodeDib(std::span<const uint8_t> info, std::span<co
     std::vector<TColor> palette;
     if (bitCount <= 8) {
         uint32_t entries = colorsUsed == 0 || colorsUsed > (1u << bitCount) ? 1u << bitCount : colorsUsed;
-        if (paletteIndices) return nullptr;
+        if (PaletteIndices) return nullptr;
         size_t entrySize = core ? 3 : 4;
         r.Seek(headerSize);
         r.NeedItems(entries, entrySize);
@@ -81,10 +81,10 @@ std::shared_ptr<TBitmap32> DecodeDib(std::span<const uint8_t> info, std::span<co
         }
     }
     uint64_t stride = (uint64_t(width) * bitCount + 31) / 32 * 4;
-    if (stride * uint64_t(height) > bits.size()) BadBitmap("a bitmap's pixels are cut short");
+    if (stride * uint64_t(height) > Bits.size()) BadBitmap("a bitmap's pixels are cut short");
     auto bitmap = std::make_shared<TBitmap32>(int32_t(width), int32_t(height));
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = bits.data() + stride * uint64_t(topDown ? y : height - 1 - y);
+        const uint8_t* row = Bits.data() + stride * uint64_t(topDown ? y : height - 1 - y);
         uint8_t* out = bitmap->ScanLine(y);
         for (size_t x = 0; x < size_t(width); ++x) {
             uint8_t red, green, blue;
@@ -111,17 +111,17 @@ std::shared_ptr<TBitmap32> DecodeDib(std::span<const uint8_t> info, std::span<co
     return bitmap;
 }
 
-size_t PackedDibBitsOffset(std::span<const uint8_t> packed, bool paletteIndices) {
-    TByteReader r(packed);
-    if (packed.size() < 12) BadBitmap("a bitmap header is cut short");
+size_t PackedDibBitsOffset(std::span<const uint8_t> Packed, bool PaletteIndices) {
+    TByteReader r(Packed);
+    if (Packed.size() < 12) BadBitmap("a bitmap header is cut short");
     uint32_t headerSize = r.U32();
     if (headerSize == 12) {
         r.Skip(6);
         uint32_t bitCount = r.U16();
         uint64_t entries = bitCount <= 8 ? 1u << std::min(bitCount, 8u) : 0;
-        return size_t(std::min<uint64_t>(12 + entries * (paletteIndices ? 2 : 3), packed.size()));
+        return size_t(std::min<uint64_t>(12 + entries * (PaletteIndices ? 2 : 3), Packed.size()));
     }
-    if (headerSize < 40 || headerSize > packed.size()) BadBitmap("a bitmap header is cut short");
+    if (headerSize < 40 || headerSize > Packed.size()) BadBitmap("a bitmap header is cut short");
     r.Skip(10);
     uint32_t bitCount = r.U16();
     uint32_t compression = r.U32();
@@ -130,15 +130,15 @@ size_t PackedDibBitsOffset(std::span<const uint8_t> packed, bool paletteIndices)
     uint64_t entries = colorsUsed;
     if (bitCount <= 8 && (colorsUsed == 0 || colorsUsed > (1u << bitCount))) entries = 1u << bitCount;
     if (bitCount > 8) entries = std::min<uint64_t>(colorsUsed, 256);
-    uint64_t offset = headerSize + entries * (paletteIndices ? 2 : 4);
+    uint64_t offset = headerSize + entries * (PaletteIndices ? 2 : 4);
     if (compression == BI_BITFIELDS && headerSize == 40) offset += 12;
-    return size_t(std::min<uint64_t>(offset, packed.size()));
+    return size_t(std::min<uint64_t>(offset, Packed.size()));
 }
 
-TEncodedDib EncodeDib(const TBitmap32& bitmap) {
+TEncodedDib EncodeDib(const TBitmap32& Bitmap) {
     TEncodedDib dib;
     TByteWriter info;
-    int32_t w = bitmap.Width(), h = bitmap.Height();
+    int32_t w = Bitmap.Width(), h = Bitmap.Height();
     info.U32(40);
     info.I32(w);
     info.I32(h);
@@ -150,7 +150,7 @@ TEncodedDib EncodeDib(const TBitmap32& bitmap) {
     dib.Info = std::move(info.Data);
     dib.Bits.reserve(size_t(w) * size_t(h) * 4);
     for (int32_t y = h - 1; y >= 0; --y) {
-        const uint8_t* row = bitmap.ScanLine(y);
+        const uint8_t* row = Bitmap.ScanLine(y);
         for (int32_t x = 0; x < w; ++x) {
             dib.Bits.insert(dib.Bits.end(), {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], 0});
         }

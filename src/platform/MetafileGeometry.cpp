@@ -7,77 +7,80 @@
 
 namespace vellumix {
 
-TXForm Compose(const TXForm& a, const TXForm& b) {
+TXForm Compose(const TXForm& A, const TXForm& B) {
     TXForm r;
-    r.eM11 = a.eM11 * b.eM11 + a.eM12 * b.eM21;
-    r.eM12 = a.eM11 * b.eM12 + a.eM12 * b.eM22;
-    r.eM21 = a.eM21 * b.eM11 + a.eM22 * b.eM21;
-    r.eM22 = a.eM21 * b.eM12 + a.eM22 * b.eM22;
-    r.eDx = a.eDx * b.eM11 + a.eDy * b.eM21 + b.eDx;
-    r.eDy = a.eDx * b.eM12 + a.eDy * b.eM22 + b.eDy;
+    r.eM11 = A.eM11 * B.eM11 + A.eM12 * B.eM21;
+    r.eM12 = A.eM11 * B.eM12 + A.eM12 * B.eM22;
+    r.eM21 = A.eM21 * B.eM11 + A.eM22 * B.eM21;
+    r.eM22 = A.eM21 * B.eM12 + A.eM22 * B.eM22;
+    r.eDx = A.eDx * B.eM11 + A.eDy * B.eM21 + B.eDx;
+    r.eDy = A.eDx * B.eM12 + A.eDy * B.eM22 + B.eDy;
     return r;
 }
 
-TPointF Apply(const TXForm& t, TPointF p) {
-    return {p.X * t.eM11 + p.Y * t.eM21 + t.eDx, p.X * t.eM12 + p.Y * t.eM22 + t.eDy};
+TPointF Apply(const TXForm& T, TPointF P) {
+    return {P.X * T.eM11 + P.Y * T.eM21 + T.eDx, P.X * T.eM12 + P.Y * T.eM22 + T.eDy};
 }
 
-double LinearScale(const TXForm& t) { return std::sqrt(std::abs(Determinant(t))); }
+double LinearScale(const TXForm& T) { return std::sqrt(std::abs(Determinant(T))); }
 
-TXForm Translation(double dx, double dy) { return {1, 0, 0, 1, dx, dy}; }
+TXForm Translation(double Dx, double Dy) { return {1, 0, 0, 1, Dx, Dy}; }
 
-TXForm Scaling(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+TXForm Scaling(double Sx, double Sy) { return {Sx, 0, 0, Sy, 0, 0}; }
 
-int32_t CurveSegments(double lengthInPixels) {
-    if (!std::isfinite(lengthInPixels)) return 4;
-    return int32_t(std::clamp(lengthInPixels / 3, 4.0, 720.0));
+int32_t CurveSegments(double LengthInPixels) {
+    if (!std::isfinite(LengthInPixels)) return 4;
+    return int32_t(std::clamp(LengthInPixels / 3, 4.0, 720.0));
 }
 
-void AppendArc(std::vector<TPointF>& out, TPointF centre, double rx, double ry, double start, double sweep,
-               int32_t segments) {
-    for (int32_t i = 0; i <= segments; ++i) {
-        double a = start + sweep * i / segments;
-        out.push_back({centre.X + rx * std::cos(a), centre.Y - ry * std::sin(a)});
+void AppendArc(std::vector<TPointF>& Out, TPointF Centre, double Rx, double Ry, double Start, double Sweep,
+               int32_t Segments) {
+    for (int32_t i = 0; i <= Segments; ++i) {
+        double a = Start + Sweep * i / Segments;
+        Out.push_back({Centre.X + Rx * std::cos(a), Centre.Y - Ry * std::sin(a)});
     }
 }
 
-double EllipseAngle(TPointF centre, double rx, double ry, TPointF p) {
-    double dx = p.X - centre.X, dy = centre.Y - p.Y;
-    if (rx > 0) dx /= rx;
-    if (ry > 0) dy /= ry;
+double EllipseAngle(TPointF Centre, double Rx, double Ry, TPointF P) {
+    double dx = P.X - Centre.X, dy = Centre.Y - P.Y;
+    if (Rx > 0) dx /= Rx;
+    if (Ry > 0) dy /= Ry;
     return std::atan2(dy, dx);
 }
 
-void AppendBezier(std::vector<TPointF>& out, TPointF p0, TPointF p1, TPointF p2, TPointF p3,
-                  int32_t segments) {
-    for (int32_t i = 1; i <= segments; ++i) {
-        double t = double(i) / segments, u = 1 - t;
+void AppendBezier(std::vector<TPointF>& Out, TPointF P0, TPointF P1, TPointF P2, TPointF P3,
+                  int32_t Segments) {
+    for (int32_t i = 1; i <= Segments; ++i) {
+        double t = double(i) / Segments, u = 1 - t;
         double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-        out.push_back({a * p0.X + b * p1.X + c * p2.X + d * p3.X, a * p0.Y + b * p1.Y + c * p2.Y + d * p3.Y});
+        Out.push_back({a * P0.X + b * P1.X + c * P2.X + d * P3.X, a * P0.Y + b * P1.Y + c * P2.Y + d * P3.Y});
     }
 }
 
-std::vector<TPointF> ClipPolygon(const std::vector<TPointF>& polygon, const TRectF& box) {
-    std::vector<TPointF> points = polygon;
+std::vector<TPointF> ClipPolygon(const std::vector<TPointF>& Polygon, const TRectF& Box) {
+    std::vector<TPointF> points = Polygon;
     // One pass per edge of the box: keep what lies inside, cut where the polygon crosses.
-    for (int edge = 0; edge < 4 && !points.empty(); ++edge) {
-        auto inside = [&](TPointF p) {
+    enum class TBoxEdge { Left, Right, Top, Bottom };
+    for (TBoxEdge edge : {TBoxEdge::Left, TBoxEdge::Right, TBoxEdge::Top, TBoxEdge::Bottom}) {
+        if (points.empty()) break;
+        auto inside = [&](TPointF P) {
             switch (edge) {
-            case 0: return p.X >= box.Left;
-            case 1: return p.X <= box.Right;
-            case 2: return p.Y >= box.Top;
-            default: return p.Y <= box.Bottom;
+            case TBoxEdge::Left: return P.X >= Box.Left;
+            case TBoxEdge::Right: return P.X <= Box.Right;
+            case TBoxEdge::Top: return P.Y >= Box.Top;
+            case TBoxEdge::Bottom: break;
             }
+            return P.Y <= Box.Bottom;
         };
-        auto cut = [&](TPointF a, TPointF b) {
-            double t;
+        auto cut = [&](TPointF A, TPointF B) {
+            double t = 0;
             switch (edge) {
-            case 0: t = (box.Left - a.X) / (b.X - a.X); break;
-            case 1: t = (box.Right - a.X) / (b.X - a.X); break;
-            case 2: t = (box.Top - a.Y) / (b.Y - a.Y); break;
-            default: t = (box.Bottom - a.Y) / (b.Y - a.Y); break;
+            case TBoxEdge::Left: t = (Box.Left - A.X) / (B.X - A.X); break;
+            case TBoxEdge::Right: t = (Box.Right - A.X) / (B.X - A.X); break;
+            case TBoxEdge::Top: t = (Box.Top - A.Y) / (B.Y - A.Y); break;
+            case TBoxEdge::Bottom: t = (Box.Bottom - A.Y) / (B.Y - A.Y); break;
             }
-            return TPointF{a.X + (b.X - a.X) * t, a.Y + (b.Y - a.Y) * t};
+            return TPointF{A.X + (B.X - A.X) * t, A.Y + (B.Y - A.Y) * t};
         };
         std::vector<TPointF> kept;
         for (size_t i = 0; i < points.size(); ++i) {
@@ -94,15 +97,15 @@ std::vector<TPointF> ClipPolygon(const std::vector<TPointF>& polygon, const TRec
     return points;
 }
 
-std::vector<std::vector<TPointF>> ClipPolyline(const std::vector<TPointF>& points, const TRectF& box) {
+std::vector<std::vector<TPointF>> ClipPolyline(const std::vector<TPointF>& Points, const TRectF& Box) {
     std::vector<std::vector<TPointF>> pieces;
-    for (size_t i = 0; i + 1 < points.size(); ++i) {
+    for (size_t i = 0; i + 1 < Points.size(); ++i) {
         // Liang-Barsky: the part of the segment between t0 and t1 lies in the box.
-        TPointF a = points[i], b = points[i + 1];
+        TPointF a = Points[i], b = Points[i + 1];
         double dx = b.X - a.X, dy = b.Y - a.Y, t0 = 0, t1 = 1;
         bool visible = true;
-        for (auto [p, q] : {std::pair{-dx, a.X - box.Left}, std::pair{dx, box.Right - a.X},
-                            std::pair{-dy, a.Y - box.Top}, std::pair{dy, box.Bottom - a.Y}}) {
+        for (auto [p, q] : {std::pair{-dx, a.X - Box.Left}, std::pair{dx, Box.Right - a.X},
+                            std::pair{-dy, a.Y - Box.Top}, std::pair{dy, Box.Bottom - a.Y}}) {
             if (p == 0) {
                 if (q < 0) visible = false;
                 continue;
@@ -122,26 +125,26 @@ std::vector<std::vector<TPointF>> ClipPolyline(const std::vector<TPointF>& point
     return pieces;
 }
 
-std::vector<std::vector<TPointF>> DashPolyline(const std::vector<TPointF>& points,
-                                               const std::vector<double>& pattern) {
+std::vector<std::vector<TPointF>> DashPolyline(const std::vector<TPointF>& Points,
+                                               const std::vector<double>& Pattern) {
     std::vector<std::vector<TPointF>> dashes;
     double total = 0;
-    for (double length : pattern) total += length;
-    if (points.size() < 2 || pattern.empty() || !(total > 0)) {
-        if (!points.empty()) dashes.push_back(points);
+    for (double length : Pattern) total += length;
+    if (Points.size() < 2 || Pattern.empty() || !(total > 0)) {
+        if (!Points.empty()) dashes.push_back(Points);
         return dashes;
     }
     size_t index = 0;
-    double left = pattern[0];
+    double left = Pattern[0];
     bool on = true;
-    std::vector<TPointF> current{points[0]};
+    std::vector<TPointF> current{Points[0]};
     // A pattern far finer than the line would make a dash per step: no more than this many.
-    constexpr size_t kMaxDashes = 100000;
-    for (size_t i = 1; i < points.size() && dashes.size() < kMaxDashes; ++i) {
-        TPointF a = points[i - 1], b = points[i];
+    constexpr size_t MaxDashes = 100000;
+    for (size_t i = 1; i < Points.size() && dashes.size() < MaxDashes; ++i) {
+        TPointF a = Points[i - 1], b = Points[i];
         double length = std::hypot(b.X - a.X, b.Y - a.Y);
         double done = 0;
-        while (length - done > left && dashes.size() < kMaxDashes) {
+        while (length - done > left && dashes.size() < MaxDashes) {
             done += left;
             TPointF cut{a.X + (b.X - a.X) * done / length, a.Y + (b.Y - a.Y) * done / length};
             if (on) {
@@ -150,8 +153,8 @@ std::vector<std::vector<TPointF>> DashPolyline(const std::vector<TPointF>& point
             }
             current = {cut};
             on = !on;
-            index = (index + 1) % pattern.size();
-            left = pattern[index];
+            index = (index + 1) % Pattern.size();
+            left = Pattern[index];
             if (!(left > 0)) left = 1e-9;
         }
         left -= length - done;

@@ -14,10 +14,10 @@ class TMetafile;
 struct TEmfHeader;
 struct TWmfHeader;
 
-void PlayMetafile(const TMetafile& metafile, TCanvas& canvas, const TRect& dest);
-void PlayEnhancedMetafile(std::span<const uint8_t> bytes, const TEmfHeader& header, TCanvas& canvas,
-                          const TRect& dest);
-void PlayWindowsMetafile(std::span<const uint8_t> bytes, const TWmfHeader& header, TCanvas& canvas,
-                         const TRect& dest);
+void PlayMetafile(const TMetafile& Metafile, TCanvas& Canvas, const TRect& Dest);
+void PlayEnhancedMetafile(std::span<const uint8_t> Bytes, const TEmfHeader& Header, TCanvas& Canvas,
+                          const TRect& Dest);
+void PlayWindowsMetafile(std::span<const uint8_t> Bytes, const TWmfHeader& Header, TCanvas& Canvas,
+                         const TRect& Dest);
 
 }  // namespace vellumix

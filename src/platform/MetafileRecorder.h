@@ -12,24 +12,24 @@ namespace vellumix {
 
 class TMetafileCanvas : public TRecordingCanvas {
 public:
-    TMetafileCanvas(int32_t width, int32_t height);
+    TMetafileCanvas(int32_t Width, int32_t Height);
 
     using TCanvas::Ellipse;
     using TCanvas::Rectangle;
 
-    void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-    void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-    void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerWidth,
-                   int32_t cornerHeight) override;
-    void Polygon(std::span<const TPoint> points) override;
-    void Polyline(std::span<const TPoint> points) override;
-    void MoveTo(int32_t x, int32_t y) override;
-    void LineTo(int32_t x, int32_t y) override;
-    void FillRect(const TRect& rect) override;
-    void SetPixel(int32_t x, int32_t y, TColor color) override;
-    void TextOut(int32_t x, int32_t y, const std::string& text) override;
-    void StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool halftone) override;
-    void SetClipRects(std::span<const TRect> rects) override;
+    void Rectangle(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) override;
+    void Ellipse(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) override;
+    void RoundRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t CornerWidth,
+                   int32_t CornerHeight) override;
+    void Polygon(std::span<const TPoint> Points) override;
+    void Polyline(std::span<const TPoint> Points) override;
+    void MoveTo(int32_t X, int32_t Y) override;
+    void LineTo(int32_t X, int32_t Y) override;
+    void FillRect(const TRect& Rect) override;
+    void SetPixel(int32_t X, int32_t Y, TColor Color) override;
+    void TextOut(int32_t X, int32_t Y, const std::string& Text) override;
+    void StretchDraw(const TRect& Dest, const TBitmap32& Bitmap, bool Halftone) override;
+    void SetClipRects(std::span<const TRect> Rects) override;
     void ResetClip() override;
 
     // Ends the recording: the metafile of everything drawn. Drawing afterwards starts
@@ -37,33 +37,33 @@ public:
     TMetafile EndRecording();
 
 private:
-    enum Slot : uint32_t { PenSlot = 1, BrushSlot = 2, FontSlot = 3, SlotCount = 4 };
+    enum TSlot : uint32_t { PenSlot = 1, BrushSlot = 2, FontSlot = 3, SlotCount = 4 };
 
-    void Begin(uint32_t type);
+    void Begin(uint32_t Type);
     void End();
-    void Rect32(int32_t left, int32_t top, int32_t right, int32_t bottom);
-    void Points32(std::span<const TPoint> points);
-    void Bounds(std::span<const TPoint> points);
-    void UInt32Record(uint32_t type, uint32_t value);
-    void Replace(Slot slot, uint32_t stock);
-    void UsePen(const TPen& pen);
-    void UseBrush(const TBrush& brush);
+    void Rect32(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom);
+    void Points32(std::span<const TPoint> Points);
+    void Bounds(std::span<const TPoint> Points);
+    void UInt32Record(uint32_t Type, uint32_t Value);
+    void Replace(TSlot Slot, uint32_t Stock);
+    void UsePen(const TPen& Pen);
+    void UseBrush(const TBrush& Brush);
     void UseFont();
     void UseTransform();
     void UseBackground();
-    void UseTools(bool pen, bool brush);
-    void UseFillMode(TFillMode mode);
+    void UseTools(bool WithPen, bool WithBrush);
+    void UseFillMode(TFillMode Mode);
 
-    TByteWriter out_;
-    size_t recordStart_ = 0;
-    uint32_t records_ = 0;
-    std::optional<TMetafile> result_;
-    std::optional<TPen> pen_;
-    std::optional<TBrush> brush_;
-    std::optional<TFont> font_;
-    std::optional<TColor> textColor_, bkColor_;
-    std::optional<uint32_t> bkMode_, textAlign_, stretchMode_, polyFillMode_;
-    TXForm recordedTransform_;
+    TByteWriter FOut;
+    size_t FRecordStart = 0;
+    uint32_t FRecords = 0;
+    std::optional<TMetafile> FResult;
+    std::optional<TPen> FPen;
+    std::optional<TBrush> FBrush;
+    std::optional<TFont> FFont;
+    std::optional<TColor> FTextColor, FBkColor;
+    std::optional<uint32_t> FBkMode, FTextAlign, FStretchMode, FPolyFillMode;
+    TXForm FRecordedTransform;
 };
 
 }  // namespace vellumix

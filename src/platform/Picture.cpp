@@ -16,9 +16,9 @@ std::vector<TFileFormat>& Formats() {
 }
 
 bool SameExt(const std::string& A, const std::string& B) {
-    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char a, char b) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(a) == lower(b);
+    return std::equal(A.begin(), A.end(), B.begin(), B.end(), [](char A, char B) {
+        auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; };
+        return lower(A) == lower(B);
     });
 }
 
@@ -88,7 +88,7 @@ void TPicture::RegisterFileFormat(const std::string& Ext, const std::string& Des
 }
 
 void TPicture::UnregisterGraphicClass(const TGraphicClass& Class) {
-    std::erase_if(Formats(), [&Class](const TFileFormat& format) { return format.Class == &Class; });
+    std::erase_if(Formats(), [&Class](const TFileFormat& Format) { return Format.Class == &Class; });
 }
 
 std::vector<TFileFormat> TPicture::FileFormats() { return Formats(); }

@@ -22,42 +22,42 @@ namespace vellumix {
 class TQtCanvas : public TCanvas {
 public:
     // The device must outlive the canvas (or the next EndPaint).
-    explicit TQtCanvas(QPaintDevice& device);
+    explicit TQtCanvas(QPaintDevice& Device);
     ~TQtCanvas() override;
 
     using TCanvas::Ellipse;
     using TCanvas::Rectangle;
 
-    void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-    void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-    void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                   int32_t cornerWidth, int32_t cornerHeight) override;
-    void Polygon(std::span<const TPoint> points) override;
-    void Polyline(std::span<const TPoint> points) override;
-    void MoveTo(int32_t x, int32_t y) override;
-    void LineTo(int32_t x, int32_t y) override;
-    TPoint PenPos() const override { return penPos_; }
+    void Rectangle(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) override;
+    void Ellipse(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) override;
+    void RoundRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
+                   int32_t CornerWidth, int32_t CornerHeight) override;
+    void Polygon(std::span<const TPoint> Points) override;
+    void Polyline(std::span<const TPoint> Points) override;
+    void MoveTo(int32_t X, int32_t Y) override;
+    void LineTo(int32_t X, int32_t Y) override;
+    TPoint PenPos() const override { return FPenPos; }
 
-    void FillRect(const TRect& rect) override;
-    void FrameRect(const TRect& rect) override;
-    void DrawFocusRect(const TRect& rect) override;
+    void FillRect(const TRect& Rect) override;
+    void FrameRect(const TRect& Rect) override;
+    void DrawFocusRect(const TRect& Rect) override;
 
-    TColor Pixel(int32_t x, int32_t y) const override;
-    void SetPixel(int32_t x, int32_t y, TColor color) override;
+    TColor Pixel(int32_t X, int32_t Y) const override;
+    void SetPixel(int32_t X, int32_t Y, TColor Color) override;
 
-    void TextOut(int32_t x, int32_t y, const std::string& text) override;
-    TSize TextExtent(const std::string& text) override;
+    void TextOut(int32_t X, int32_t Y, const std::string& Text) override;
+    TSize TextExtent(const std::string& Text) override;
     TTextMetric GetTextMetrics() override;
-    void SetTextAlign(uint32_t align) override { textAlign_ = align; }
-    uint32_t GetTextAlign() const override { return textAlign_; }
+    void SetTextAlign(uint32_t Align) override { FTextAlign = Align; }
+    uint32_t GetTextAlign() const override { return FTextAlign; }
 
-    void StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool halftone) override;
+    void StretchDraw(const TRect& Dest, const TBitmap32& Bitmap, bool Halftone) override;
 
-    void SetWorldTransform(const TXForm& transform) override { transform_ = transform; }
-    TXForm GetWorldTransform() const override { return transform_; }
+    void SetWorldTransform(const TXForm& Transform) override { FTransform = Transform; }
+    TXForm GetWorldTransform() const override { return FTransform; }
 
     TRect ClipRect() const override;
-    void SetClipRects(std::span<const TRect> rects) override;
+    void SetClipRects(std::span<const TRect> Rects) override;
     void ResetClip() override;
 
     // Ends painting so that the device may be resized or handed on; the next drawing
@@ -69,8 +69,8 @@ private:
     // ellipse), in device pixel-centre coordinates, its edges included.
     struct TBox {
         double Left, Top, Right, Bottom, Rx, Ry;
-        TBox Grown(double d) const;
-        bool Span(int32_t y, int32_t& a, int32_t& b) const;
+        TBox Grown(double D) const;
+        bool Span(int32_t Y, int32_t& A, int32_t& B) const;
     };
 
     // The Qt font made for the last TFont drawn or measured with.
@@ -89,44 +89,44 @@ private:
     void ApplyClip();
     QImage* RasterImage() const;
     bool HasTranslationOnly() const;
-    TPoint ToDevice(int32_t x, int32_t y) const;
-    QPainterPath ToDevicePath(const QPainterPath& logical) const;
+    TPoint ToDevice(int32_t X, int32_t Y) const;
+    QPainterPath ToDevicePath(const QPainterPath& Logical) const;
 
     bool PenVisible() const;
     int32_t PenWidth() const;
     QBrush FillBrush() const;
     bool OpaqueBackground() const { return Brush.Style == TBrushStyle::bsSolid; }
 
-    void FillDevicePath(const QPainterPath& path, const QBrush& brush);
-    void FillDeviceRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                        const QBrush& brush);
-    void FillDeviceRects(std::span<const QRect> rects, const QBrush& brush);
-    void FillLogicalRect(int32_t left, int32_t top, int32_t right, int32_t bottom,
-                         const QBrush& brush);
-    void StrokeCurve(const QPainterPath& centreline);
-    void StrokeHairline(const QPainterPath& devicePath);
-    void FillBox(const TBox& outer, const TBox* inner, const QBrush& brush);
-    void DrawBox(int32_t left, int32_t top, int32_t right, int32_t bottom, double rx, double ry);
-    void StrokeCosmeticPolyline(std::span<const TPoint> devicePoints, bool closed,
-                                bool includeLast);
-    void StrokeWidePolyline(std::span<const TPoint> points, bool closed);
+    void FillDevicePath(const QPainterPath& Path, const QBrush& Brush);
+    void FillDeviceRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
+                        const QBrush& Brush);
+    void FillDeviceRects(std::span<const QRect> Rects, const QBrush& Brush);
+    void FillLogicalRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
+                         const QBrush& Brush);
+    void StrokeCurve(const QPainterPath& Centreline);
+    void StrokeHairline(const QPainterPath& DevicePath);
+    void FillBox(const TBox& Outer, const TBox* Inner, const QBrush& Brush);
+    void DrawBox(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, double Rx, double Ry);
+    void StrokeCosmeticPolyline(std::span<const TPoint> DevicePoints, bool Closed,
+                                bool IncludeLast);
+    void StrokeWidePolyline(std::span<const TPoint> Points, bool Closed);
 
     FontState& CurrentFont();
     // The advance of text in the current font.
-    int32_t Advance(const std::string& text);
-    QString Decode(const std::string& text) const;
+    int32_t Advance(const std::string& Text);
+    QString Decode(const std::string& Text) const;
 
-    QPaintDevice& device_;
+    QPaintDevice& FDevice;
     // Bitmaps get exact pixel runs; other devices get Qt paths.
-    bool rasterDevice_;
-    std::unique_ptr<QPainter> painter_;
-    TPoint penPos_;
-    uint32_t textAlign_ = TA_LEFT | TA_TOP;
-    TXForm transform_;
-    int64_t dashPhase_ = 0;
-    std::unique_ptr<FontState> font_;
+    bool FRasterDevice;
+    std::unique_ptr<QPainter> FPainter;
+    TPoint FPenPos;
+    uint32_t FTextAlign = TA_LEFT | TA_TOP;
+    TXForm FTransform;
+    int64_t FDashPhase = 0;
+    std::unique_ptr<FontState> FFont;
     // In device pixels; kept here because painting may end and begin again.
-    std::optional<QRegion> clip_;
+    std::optional<QRegion> FClip;
 };
 
 }  // namespace vellumix

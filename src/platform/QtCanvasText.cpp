@@ -19,11 +19,11 @@ namespace {
 
 // Drawn in place of the Symbol font: it has the Greek, mathematical and card-suit glyphs
 // the Symbol encoding names.
-constexpr const char* kSymbolFamily = "DejaVu Sans";
+constexpr const char* SymbolFamily = "DejaVu Sans";
 // What a height of 0 asks for: the system's default cell height.
-constexpr int32_t kDefaultCellHeight = 16;
+constexpr int32_t DefaultCellHeight = 16;
 // Advances kept per font before the store starts afresh.
-constexpr size_t kMaxKeptAdvances = 4096;
+constexpr size_t MaxKeptAdvances = 4096;
 // The tallest glyph, in device pixels, left to the font engine's glyph bitmaps.
 constexpr double MaxGlyphBitmapSide = 4096;
 
@@ -44,11 +44,11 @@ void RegisterSubstitutions() {
 
 TQtCanvas::FontState& TQtCanvas::CurrentFont() {
     // The colour is applied when drawing; changing it alone keeps the font.
-    if (font_ && font_->key.Name == Font.Name && font_->key.Height == Font.Height && font_->key.Style == Font.Style)
-        return *font_;
+    if (FFont && FFont->key.Name == Font.Name && FFont->key.Height == Font.Height && FFont->key.Style == Font.Style)
+        return *FFont;
     RegisterSubstitutions();
     bool symbol = IsSymbolFontName(Font.Name);
-    QFont font(symbol ? QString::fromLatin1(kSymbolFamily) : DecodeWindows1252(Font.Name));
+    QFont font(symbol ? QString::fromLatin1(SymbolFamily) : DecodeWindows1252(Font.Name));
     // Whole-pixel advances without pair kerning: a string is exactly as wide as its
     // characters drawn one by one, which the formatted-text layout relies on.
     font.setKerning(false);
@@ -60,10 +60,10 @@ TQtCanvas::FontState& TQtCanvas::CurrentFont() {
     int32_t em = -Font.Height;
     if (Font.Height >= 0) {
         // A cell height: the largest em size whose ascent plus descent fits in it.
-        int32_t cell = Font.Height > 0 ? Font.Height : kDefaultCellHeight;
-        auto cellOf = [&](int32_t size) {
-            font.setPixelSize(size);
-            QFontMetrics metrics(font, &device_);
+        int32_t cell = Font.Height > 0 ? Font.Height : DefaultCellHeight;
+        auto cellOf = [&](int32_t Size) {
+            font.setPixelSize(Size);
+            QFontMetrics metrics(font, &FDevice);
             return metrics.ascent() + metrics.descent();
         };
         int32_t probe = cellOf(cell);
@@ -72,7 +72,7 @@ TQtCanvas::FontState& TQtCanvas::CurrentFont() {
         while (cellOf(em + 1) <= cell) ++em;
     }
     font.setPixelSize(std::max(em, 1));
-    QFontMetrics metrics(font, &device_);
+    QFontMetrics metrics(font, &FDevice);
     TTextMetric m;
     m.Ascent = metrics.ascent();
     m.Descent = metrics.descent();
@@ -81,59 +81,59 @@ TQtCanvas::FontState& TQtCanvas::CurrentFont() {
     m.ExternalLeading = std::max(metrics.leading(), 0);
     m.AveCharWidth = metrics.averageCharWidth();
     m.MaxCharWidth = metrics.maxWidth();
-    font_ = std::make_unique<FontState>(FontState{Font, font, metrics, symbol, m, {}});
-    return *font_;
+    FFont = std::make_unique<FontState>(FontState{Font, font, metrics, symbol, m, {}});
+    return *FFont;
 }
 
-int32_t TQtCanvas::Advance(const std::string& text) {
+int32_t TQtCanvas::Advance(const std::string& Text) {
     FontState& state = CurrentFont();
-    const auto kept = state.advances.find(text);
+    const auto kept = state.advances.find(Text);
     if (kept != state.advances.end()) return kept->second;
-    if (state.advances.size() >= kMaxKeptAdvances) state.advances.clear();
-    const int32_t advance = state.metrics.horizontalAdvance(Decode(text));
-    state.advances.emplace(text, advance);
+    if (state.advances.size() >= MaxKeptAdvances) state.advances.clear();
+    const int32_t advance = state.metrics.horizontalAdvance(Decode(Text));
+    state.advances.emplace(Text, advance);
     return advance;
 }
 
-QString TQtCanvas::Decode(const std::string& text) const {
-    return font_ && font_->symbol ? DecodeSymbol(text) : DecodeWindows1252(text);
+QString TQtCanvas::Decode(const std::string& Text) const {
+    return FFont && FFont->symbol ? DecodeSymbol(Text) : DecodeWindows1252(Text);
 }
 
 TTextMetric TQtCanvas::GetTextMetrics() { return CurrentFont().metric; }
 
-TSize TQtCanvas::TextExtent(const std::string& text) {
-    const int32_t advance = Advance(text);
+TSize TQtCanvas::TextExtent(const std::string& Text) {
+    const int32_t advance = Advance(Text);
     return {advance, CurrentFont().metric.Height};
 }
 
-void TQtCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
-    const int32_t width = Advance(text);
+void TQtCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
+    const int32_t width = Advance(Text);
     const FontState& state = CurrentFont();
-    QString unicode = Decode(text);
-    uint32_t horizontal = textAlign_ & TA_CENTER;
-    if (horizontal == TA_CENTER) x -= width / 2;
-    else if (horizontal == TA_RIGHT) x -= width;
-    int32_t baseline = y + state.metric.Ascent;
-    if ((textAlign_ & TA_BASELINE) == TA_BASELINE) baseline = y;
-    else if (textAlign_ & TA_BOTTOM) baseline = y - state.metric.Descent;
+    QString unicode = Decode(Text);
+    uint32_t horizontal = FTextAlign & TA_CENTER;
+    if (horizontal == TA_CENTER) X -= width / 2;
+    else if (horizontal == TA_RIGHT) X -= width;
+    int32_t baseline = Y + state.metric.Ascent;
+    if ((FTextAlign & TA_BASELINE) == TA_BASELINE) baseline = Y;
+    else if (FTextAlign & TA_BOTTOM) baseline = Y - state.metric.Descent;
     if (OpaqueBackground())
-        FillLogicalRect(x, baseline - state.metric.Ascent, x + width, baseline + state.metric.Descent,
+        FillLogicalRect(X, baseline - state.metric.Ascent, X + width, baseline + state.metric.Descent,
                         QBrush(ToQColor(Brush.Color)));
     QPainter* painter = Painter();
     if (painter == nullptr || unicode.isEmpty()) return;
-    const QTransform transform = ToQTransform(transform_);
+    const QTransform transform = ToQTransform(FTransform);
     painter->setTransform(transform);
     // Glyphs stretched far beyond any screen (a metafile's mapping can do that) are filled
     // as outlines: the font engine would render each one into a bitmap of that size.
     const double stretch = std::max(std::hypot(transform.m11(), transform.m12()), std::hypot(transform.m21(), transform.m22()));
     if (stretch * std::max(state.metric.Height, 1) > MaxGlyphBitmapSide) {
         QPainterPath outline;
-        outline.addText(QPointF(x, baseline), state.font, unicode);
+        outline.addText(QPointF(X, baseline), state.font, unicode);
         painter->fillPath(outline, ToQColor(Font.Color));
     } else {
         painter->setFont(state.font);
         painter->setPen(ToQColor(Font.Color));
-        painter->drawText(QPointF(x, baseline), unicode);
+        painter->drawText(QPointF(X, baseline), unicode);
         painter->setPen(Qt::NoPen);
     }
     painter->resetTransform();

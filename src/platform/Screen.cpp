@@ -9,7 +9,7 @@ namespace vellumix {
 
 namespace {
 
-constexpr int32_t kHeadlessPixelsPerInch = 96;
+constexpr int32_t HeadlessPixelsPerInch = 96;
 
 int32_t OverriddenPixelsPerInch() {
     const char* value = std::getenv("VELLUMIX_DPI");
@@ -28,13 +28,13 @@ const QScreen* RealScreen() {
     return QGuiApplication::primaryScreen();
 }
 
-int32_t PixelsPerInch(bool horizontal) {
+int32_t PixelsPerInch(bool Horizontal) {
     if (int32_t dpi = OverriddenPixelsPerInch()) return dpi;
     if (const QScreen* screen = RealScreen()) {
-        double dpi = horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
+        double dpi = Horizontal ? screen->logicalDotsPerInchX() : screen->logicalDotsPerInchY();
         if (dpi > 0) return int32_t(std::lround(dpi));
     }
-    return kHeadlessPixelsPerInch;
+    return HeadlessPixelsPerInch;
 }
 
 }  // namespace

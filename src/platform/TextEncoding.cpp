@@ -9,22 +9,22 @@ namespace {
 
 // 0x80..0x9F of Windows-1252; the five unassigned bytes keep their own code point, as
 // the system's own conversion does.
-constexpr std::array<char16_t, 32> kWindows1252High = {
+constexpr std::array<char16_t, 32> Windows1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98
 };
 
-char16_t Windows1252ToUnicode(uint8_t byte) {
-    return byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : char16_t(byte);
+char16_t Windows1252ToUnicode(uint8_t Byte) {
+    return Byte >= 0x80 && Byte < 0xA0 ? Windows1252High[Byte - 0x80] : char16_t(Byte);
 }
 
 // Adobe Symbol encoding, 0x20..0xFF. Glyphs Adobe placed in the private use area
 // (bracket pieces, extenders, sans/serif registered marks) take the standard characters
 // that look the same, so that ordinary fonts can draw them: the radical extender is the
 // overline, the horizontal arrow extender a box-drawing line. 0 = unassigned.
-constexpr std::array<char16_t, 224> kSymbol = {
+constexpr std::array<char16_t, 224> SymbolCodePoints = {
     // 0x20
     0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B,
     0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212, 0x002E, 0x002F,
@@ -69,41 +69,41 @@ constexpr std::array<char16_t, 224> kSymbol = {
 
 }  // namespace
 
-QString DecodeWindows1252(const std::string& bytes) {
-    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
-    for (size_t i = 0; i < bytes.size(); ++i)
-        text[qsizetype(i)] = QChar(Windows1252ToUnicode(uint8_t(bytes[i])));
+QString DecodeWindows1252(const std::string& Bytes) {
+    QString text(qsizetype(Bytes.size()), Qt::Uninitialized);
+    for (size_t i = 0; i < Bytes.size(); ++i)
+        text[qsizetype(i)] = QChar(Windows1252ToUnicode(uint8_t(Bytes[i])));
     return text;
 }
 
-std::string EncodeWindows1252(const QString& text) {
+std::string EncodeWindows1252(const QString& Text) {
     std::string bytes;
-    bytes.reserve(size_t(text.size()));
-    for (QChar ch : text) {
+    bytes.reserve(size_t(Text.size()));
+    for (QChar ch : Text) {
         char16_t code = ch.unicode();
         char byte = '?';
         if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
             byte = char(code);
         } else {
-            for (size_t i = 0; i < kWindows1252High.size(); ++i)
-                if (kWindows1252High[i] == code) byte = char(0x80 + i);
+            for (size_t i = 0; i < Windows1252High.size(); ++i)
+                if (Windows1252High[i] == code) byte = char(0x80 + i);
         }
         bytes.push_back(byte);
     }
     return bytes;
 }
 
-char16_t SymbolToUnicode(uint8_t byte) {
-    char16_t code = byte >= 0x20 ? kSymbol[byte - 0x20] : 0;
-    return code != 0 ? code : char16_t(byte);
+char16_t SymbolToUnicode(uint8_t Byte) {
+    char16_t code = Byte >= 0x20 ? SymbolCodePoints[Byte - 0x20] : 0;
+    return code != 0 ? code : char16_t(Byte);
 }
 
-QString DecodeSymbol(const std::string& bytes) {
-    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
-    for (size_t i = 0; i < bytes.size(); ++i) text[qsizetype(i)] = QChar(SymbolToUnicode(uint8_t(bytes[i])));
+QString DecodeSymbol(const std::string& Bytes) {
+    QString text(qsizetype(Bytes.size()), Qt::Uninitialized);
+    for (size_t i = 0; i < Bytes.size(); ++i) text[qsizetype(i)] = QChar(SymbolToUnicode(uint8_t(Bytes[i])));
     return text;
 }
 
-bool IsSymbolFontName(const std::string& name) { return strcasecmp(name.c_str(), "Symbol") == 0; }
+bool IsSymbolFontName(const std::string& Name) { return strcasecmp(Name.c_str(), "Symbol") == 0; }
 
 }  // namespace vellumix

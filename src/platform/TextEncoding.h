@@ -6,15 +6,15 @@
 
 namespace vellumix {
 
-QString DecodeWindows1252(const std::string& bytes);
+QString DecodeWindows1252(const std::string& Bytes);
 // Characters Windows-1252 cannot hold become '?'.
-std::string EncodeWindows1252(const QString& text);
+std::string EncodeWindows1252(const QString& Text);
 
 // The Adobe Symbol encoding; bytes it leaves unassigned stay as their own code point.
-QString DecodeSymbol(const std::string& bytes);
-char16_t SymbolToUnicode(uint8_t byte);
+QString DecodeSymbol(const std::string& Bytes);
+char16_t SymbolToUnicode(uint8_t Byte);
 
 // Whether a font name selects the Symbol encoding (compared without regard to case).
-bool IsSymbolFontName(const std::string& name);
+bool IsSymbolFontName(const std::string& Name);
 
 }  // namespace vellumix

@@ -67,11 +67,11 @@ enum RecordFunction : uint16_t {
     META_STRETCHDIB = 0x0F43,
 };
 
-constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
-constexpr uint32_t kPlaceableHeaderSize = 22;
-constexpr uint32_t kHeaderSize = 18;  // the header proper, 9 words
-constexpr uint16_t kHeaderWords = 9;
-constexpr uint16_t kVersion = 0x0300;
+constexpr uint32_t PlaceableKey = 0x9AC6CDD7;
+constexpr uint32_t PlaceableHeaderBytes = 22;
+constexpr uint32_t HeaderBytes = 18;  // the header proper, 9 words
+constexpr uint16_t HeaderWords = 9;
+constexpr uint16_t FormatVersion = 0x0300;
 
 // ExtTextOut options that add a rectangle to the record.
 constexpr uint16_t ETO_OPAQUE = 0x0002;

@@ -15,67 +15,67 @@
 namespace vellumix {
 
 // The 22-byte header that gives a Windows metafile its size, with its checksum.
-std::vector<uint8_t> PlaceableHeader(const TRect& boundingBox, uint16_t unitsPerInch);
+std::vector<uint8_t> PlaceableHeader(const TRect& BoundingBox, uint16_t UnitsPerInch);
 
 class TWmfCanvas : public TRecordingCanvas {
 public:
-    TWmfCanvas(int32_t width, int32_t height);
+    TWmfCanvas(int32_t PixelWidth, int32_t PixelHeight);
 
     using TCanvas::Ellipse;
     using TCanvas::Rectangle;
 
-    void Rectangle(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-    void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
-    void RoundRect(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t cornerWidth,
-                   int32_t cornerHeight) override;
-    void Polygon(std::span<const TPoint> points) override;
-    void Polyline(std::span<const TPoint> points) override;
-    void MoveTo(int32_t x, int32_t y) override;
-    void LineTo(int32_t x, int32_t y) override;
-    void FillRect(const TRect& rect) override;
-    void SetPixel(int32_t x, int32_t y, TColor color) override;
-    void TextOut(int32_t x, int32_t y, const std::string& text) override;
-    void StretchDraw(const TRect& dest, const TBitmap32& bitmap, bool halftone) override;
-    void SetClipRects(std::span<const TRect> rects) override;
+    void Rectangle(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) override;
+    void Ellipse(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) override;
+    void RoundRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t CornerWidth,
+                   int32_t CornerHeight) override;
+    void Polygon(std::span<const TPoint> Points) override;
+    void Polyline(std::span<const TPoint> Points) override;
+    void MoveTo(int32_t X, int32_t Y) override;
+    void LineTo(int32_t X, int32_t Y) override;
+    void FillRect(const TRect& Rect) override;
+    void SetPixel(int32_t X, int32_t Y, TColor Color) override;
+    void TextOut(int32_t X, int32_t Y, const std::string& Text) override;
+    void StretchDraw(const TRect& Dest, const TBitmap32& Bitmap, bool Halftone) override;
+    void SetClipRects(std::span<const TRect> Rects) override;
     void ResetClip() override;
 
     // The placeable metafile of everything drawn.
     std::vector<uint8_t> Finish();
 
 private:
-    enum Kind : uint8_t { PenObject, BrushObject, FontObject };
+    enum TObjectKind : uint8_t { PenObject, BrushObject, FontObject };
 
-    void Begin(uint16_t function);
+    void Begin(uint16_t Function);
     void End();
-    void Word(int32_t value);
-    bool Turned() const { return transform_.eM12 != 0 || transform_.eM21 != 0; }
-    TPointF Map(double x, double y) const;
-    std::vector<TPointF> Map(std::span<const TPoint> points) const;
-    void PointRecord(uint16_t function, int32_t x, int32_t y);
-    int16_t Unit(double v) const;
-    void BoxRecord(uint16_t function, TPointF a, TPointF b);
-    void PointsRecord(uint16_t function, std::span<const TPointF> points);
-    std::vector<TPointF> Outline(int32_t left, int32_t top, int32_t right, int32_t bottom) const;
-    void Replace(Kind kind);
-    void UsePen(const TPen& pen);
-    void UseBrush(const TBrush& brush);
+    void Word(int32_t Value);
+    bool Turned() const { return FTransform.eM12 != 0 || FTransform.eM21 != 0; }
+    TPointF Map(double X, double Y) const;
+    std::vector<TPointF> Map(std::span<const TPoint> Points) const;
+    void PointRecord(uint16_t Function, int32_t X, int32_t Y);
+    int16_t Unit(double V) const;
+    void BoxRecord(uint16_t Function, TPointF A, TPointF B);
+    void PointsRecord(uint16_t Function, std::span<const TPointF> Points);
+    std::vector<TPointF> Outline(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) const;
+    void Replace(TObjectKind Kind);
+    void UsePen(const TPen& Pen);
+    void UseBrush(const TBrush& Brush);
     void UseFont();
     void UseBackground();
-    void UseTools(bool pen, bool brush);
-    void Mode(uint16_t function, std::optional<uint32_t>& current, uint32_t value);
+    void UseTools(bool WithPen, bool WithBrush);
+    void Mode(uint16_t Function, std::optional<uint32_t>& Current, uint32_t Value);
 
-    TByteWriter out_;
-    size_t recordStart_ = 0;
-    uint32_t maxRecordWords_ = 0;
-    int32_t scale_;  // file units per pixel
-    std::vector<bool> slots_;
-    std::array<std::optional<uint16_t>, 3> selected_;
-    std::optional<TPen> pen_;
-    std::optional<TBrush> brush_;
-    std::optional<TFont> font_;
-    std::optional<TXForm> penTransform_, fontTransform_;
-    std::optional<uint32_t> textColor_, bkColor_, bkMode_, textAlignMode_, stretchMode_, polyFillMode_;
-    bool clipped_ = false;
+    TByteWriter FOut;
+    size_t FRecordStart = 0;
+    uint32_t FMaxRecordWords = 0;
+    int32_t FScale;  // file units per pixel
+    std::vector<bool> FSlots;
+    std::array<std::optional<uint16_t>, 3> FSelected;
+    std::optional<TPen> FPen;
+    std::optional<TBrush> FBrush;
+    std::optional<TFont> FFont;
+    std::optional<TXForm> FPenTransform, FFontTransform;
+    std::optional<uint32_t> FTextColor, FBkColor, FBkMode, FTextAlignMode, FStretchMode, FPolyFillMode;
+    bool FClipped = false;
 };
 
 }  // namespace vellumix

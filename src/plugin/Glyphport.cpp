@@ -34,19 +34,19 @@ class TPluginApplication {
 public:
     void Ensure() {
         if (QCoreApplication::instance() != nullptr) return;
-        app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+        FApp = std::make_unique<QGuiApplication>(FArgc, FArgv);
         // Qt registers its own exit-time clean-ups while the application is made; the
         // application has to go before them, at exit or when the plug-in is unloaded.
         std::atexit(Destroy);
     }
 
 private:
-    char name_[10] = "Glyphport";
-    char platformOption_[10] = "-platform";
-    char platform_[10] = "offscreen";
-    char* argv_[4] = {name_, platformOption_, platform_, nullptr};
-    int argc_ = 3;
-    std::unique_ptr<QGuiApplication> app_;
+    char FName[10] = "Glyphport";
+    char FPlatformOption[10] = "-platform";
+    char FPlatform[10] = "offscreen";
+    char* FArgv[4] = {FName, FPlatformOption, FPlatform, nullptr};
+    int FArgc = 3;
+    std::unique_ptr<QGuiApplication> FApp;
 
     static void Destroy();
 };
@@ -56,7 +56,7 @@ TPluginApplication& PluginApplication() {
     return application;
 }
 
-void TPluginApplication::Destroy() { PluginApplication().app_.reset(); }
+void TPluginApplication::Destroy() { PluginApplication().FApp.reset(); }
 
 bool FileExists(const char* FileName) {
     struct stat status;

@@ -24,15 +24,15 @@ protected:
         TempFolderTest::SetUp();
         RegisterAllObjectClasses();
         setenv("VELLUMIX_DPI", "96", 1);
-        library_ = dlopen(GLYPHPORT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library_, nullptr) << dlerror();
-        load_ = reinterpret_cast<TLibLoadImage>(dlsym(library_, GLYPHPORT_LOAD_IMAGE_NAME));
-        free_ = reinterpret_cast<TLibFreeImage>(dlsym(library_, GLYPHPORT_FREE_IMAGE_NAME));
-        ASSERT_NE(load_, nullptr);
-        ASSERT_NE(free_, nullptr);
+        FLibrary = dlopen(GLYPHPORT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(FLibrary, nullptr) << dlerror();
+        FLoad = reinterpret_cast<TLibLoadImage>(dlsym(FLibrary, GLYPHPORT_LOAD_IMAGE_NAME));
+        FFree = reinterpret_cast<TLibFreeImage>(dlsym(FLibrary, GLYPHPORT_FREE_IMAGE_NAME));
+        ASSERT_NE(FLoad, nullptr);
+        ASSERT_NE(FFree, nullptr);
     }
     void TearDown() override {
-        if (library_ != nullptr) dlclose(library_);
+        if (FLibrary != nullptr) dlclose(FLibrary);
         unsetenv("VELLUMIX_DPI");
         TempFolderTest::TearDown();
     }
@@ -40,16 +40,16 @@ protected:
     int32_t Load(const std::string& FileName, TImageContainer& Image) {
         std::string name = FileName, type = "vlm";
         std::memset(&Image, 0xAB, sizeof Image);
-        return load_(name.data(), type.data(), &Image);
+        return FLoad(name.data(), type.data(), &Image);
     }
     static bool AllZero(const TImageContainer& Image) {
         const TImageContainer zero{};
         return std::memcmp(&Image, &zero, sizeof zero) == 0;
     }
 
-    void* library_ = nullptr;
-    TLibLoadImage load_ = nullptr;
-    TLibFreeImage free_ = nullptr;
+    void* FLibrary = nullptr;
+    TLibLoadImage FLoad = nullptr;
+    TLibFreeImage FFree = nullptr;
 };
 
 TEST_F(Glyphport, RendersTheSamePixelsAsPageExport) {
@@ -69,7 +69,7 @@ TEST_F(Glyphport, RendersTheSamePixelsAsPageExport) {
             if (qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]) != exported.pixel(x, y)) ++different;
     }
     EXPECT_EQ(different, 0);
-    EXPECT_EQ(free_(&image), GlyphportOk);
+    EXPECT_EQ(FFree(&image), GlyphportOk);
     EXPECT_EQ(image.Pixels, nullptr);
 }
 
@@ -109,7 +109,7 @@ TEST_F(Glyphport, HostileDocumentsFoundByFuzzingRenderOrAreRefused) {
         TImageContainer image;
         EXPECT_EQ(Load(std::string(VELLUMIX_TEST_DATA) + "/fuzz/" + c.Name, image), c.Result) << c.Name;
         if (c.Result == GlyphportOk) {
-            EXPECT_EQ(free_(&image), GlyphportOk);
+            EXPECT_EQ(FFree(&image), GlyphportOk);
         }
     }
 }
@@ -127,7 +127,7 @@ TEST_F(Glyphport, DocumentWithoutAFontDrawsTextInArialAtTenPoints) {
         TImageContainer image;
         EXPECT_EQ(Load(PathOf(Name), image), GlyphportOk);
         std::string pixels(static_cast<const char*>(image.Pixels), size_t(image.Height) * size_t(image.BytesPerLine));
-        free_(&image);
+        FFree(&image);
         return pixels;
     };
     const std::string unnamed = render("unnamed.vlm", "", 0);

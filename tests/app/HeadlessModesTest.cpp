@@ -179,7 +179,7 @@ TEST_F(HeadlessModes, FailuresPrintTheirErrorAndLeaveTheOutputAlone) {
         }
     }
     // Failed writes leave no temporary files behind either.
-    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(FFolder)) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name == "sample.vlm" || name == "notes.txt" || name.starts_with("kept.")) << name;
     }

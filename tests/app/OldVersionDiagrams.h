@@ -9,7 +9,7 @@
 #include "objects/FormattedText.h"
 #include "objects/LineGeometry.h"
 #include "objects/LineObject.h"
-#include "objects/Shapes.h"
+#include "objects/ShapeObject.h"
 
 namespace vellumix::test {
 

@@ -7,7 +7,7 @@
 #include "model/Document.h"
 #include "objects/LineObject.h"
 #include "objects/ShapeObject.h"
-#include "objects/Shapes.h"
+#include "objects/TextObject.h"
 
 namespace vellumix::test {
 

@@ -29,11 +29,11 @@ protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "vellumix-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        FFolder = pattern;
     }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void TearDown() override { std::filesystem::remove_all(FFolder); }
 
-    std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
+    std::string PathOf(const std::string& name) const { return (FFolder / name).string(); }
 
     static std::string FileContents(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -43,10 +43,10 @@ protected:
         std::ofstream(path, std::ios::binary) << contents;
     }
     size_t EntriesInFolder() const {
-        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder_), {}));
+        return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(FFolder), {}));
     }
 
-    std::filesystem::path folder_;
+    std::filesystem::path FFolder;
 };
 
 }  // namespace vellumix

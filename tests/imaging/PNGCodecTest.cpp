@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "BitmapTestUtils.h"
@@ -332,8 +333,26 @@ TEST(PNGCodec, GammaAndTransparencyOfTheLastReadAreWrittenAgain) {
     TLinearBitmap palette(2, 2, lpfIndexed8);
     SetColorPalette(palette);
     palette.Fill(3);
-    ASSERT_TRUE(OracleDecode(EncodePNG(loader, palette), reference));
+    const auto paletteFile = EncodePNG(loader, palette);
+    ASSERT_TRUE(OracleDecode(paletteFile, reference));
     EXPECT_EQ(reference.TransparentAlpha, (std::vector<uint8_t>{255, 255, 0}));
+    // Other readers drop a gamma that follows the palette.
+    EXPECT_DOUBLE_EQ(reference.Gamma, 0.45455);
+
+    // Files that put the gamma after the palette are still read with it.
+    auto chunks = SplitChunks(paletteFile);
+    const auto gamma = std::find_if(chunks.begin(), chunks.end(), [](const TChunk& C) { return C.Type == "gAMA"; });
+    ASSERT_NE(gamma, chunks.end());
+    const TChunk moved = *gamma;
+    chunks.erase(gamma);
+    const auto plte = std::find_if(chunks.begin(), chunks.end(), [](const TChunk& C) { return C.Type == "PLTE"; });
+    ASSERT_NE(plte, chunks.end());
+    chunks.insert(plte + 1, moved);
+    TPNGLoader lateGamma;
+    TLinearBitmap back;
+    DecodePNG(lateGamma, JoinChunks(chunks), back);
+    EXPECT_DOUBLE_EQ(lateGamma.Gamma, 0.45455);
+    EXPECT_EQ(Pixels(back), Pixels(palette));
 
     loader.TransparentColor = 700;
     TLinearBitmap gray(2, 2, lpfGray16);

@@ -58,6 +58,35 @@ int32_t ExpectedTransparentColor(const TOracleImage& Image) {
     }
 }
 
+// The order the PNG standard demands of the chunks we write: IHDR first; gAMA before PLTE;
+// tRNS after PLTE; both before the image data, which is one unbroken run; IEND last.
+void ExpectStandardChunkOrder(const std::vector<uint8_t>& File) {
+    std::vector<std::string> types;
+    for (const TChunk& chunk : SplitChunks(File)) types.push_back(chunk.Type);
+    ASSERT_GE(types.size(), 3u);
+    EXPECT_EQ(types.front(), "IHDR");
+    EXPECT_EQ(types.back(), "IEND");
+    const auto at = [&](const char* Type) { return std::find(types.begin(), types.end(), Type) - types.begin(); };
+    const auto none = static_cast<std::ptrdiff_t>(types.size());
+    const auto firstData = at("IDAT");
+    ASSERT_LT(firstData, none);
+    EXPECT_EQ(std::count(types.begin(), types.end(), "IDAT"),
+              std::find_if(types.begin() + firstData, types.end(), [](const std::string& T) { return T != "IDAT"; }) -
+                  (types.begin() + firstData))
+        << "image data interrupted";
+    for (const char* before : {"gAMA", "PLTE", "tRNS"}) {
+        if (at(before) < none) {
+            EXPECT_LT(at(before), firstData) << before;
+        }
+    }
+    if (at("gAMA") < none && at("PLTE") < none) {
+        EXPECT_LT(at("gAMA"), at("PLTE"));
+    }
+    if (at("tRNS") < none && at("PLTE") < none) {
+        EXPECT_LT(at("PLTE"), at("tRNS"));
+    }
+}
+
 void CheckValidImage(const std::vector<uint8_t>& File) {
     TOracleImage reference;
     std::string error;
@@ -83,6 +112,10 @@ void CheckValidImage(const std::vector<uint8_t>& File) {
     EXPECT_EQ(loader.TransparentColor, ExpectedTransparentColor(reference));
     EXPECT_DOUBLE_EQ(loader.Gamma, reference.Gamma);
     EXPECT_EQ(loader.AlphaMap, nullptr);
+    {
+        SCOPED_TRACE("written again");
+        ExpectStandardChunkOrder(EncodePNG(loader, bitmap));
+    }
 
     // The alpha samples arrive when asked for.
     loader.ReadAlpha = true;

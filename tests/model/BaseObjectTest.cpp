@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "TestObjects.h"
 #include "core/MemStream.h"
+#include "model/DiagramFile.h"
 #include "model/PropertyObject.h"
 
 namespace vellumix {
@@ -30,6 +32,46 @@ TEST(PropertyValue, CarriesIntegersAndReferencesOfTheirOwnKind) {
     EXPECT_THROW(ref.AsInteger(), EPropertyValue);
     EXPECT_THROW(width.As<std::string>(), EPropertyValue);
     EXPECT_THROW(ref.As<TRect>(), EPropertyValue);
+}
+
+// Whoever reports errors must tell a bug from a damaged file: only the first are internal.
+TEST(ErrorClasses, BugsAreInternalErrorsAndDamagedFilesAreNot) {
+    struct TCase {
+        const char* Name;
+        std::function<void()> Fail;
+        bool Internal;
+    };
+    const TTestBox box;
+    const TCase cases[] = {
+        {"value read as another kind", [] { TPropertyValue(5).As<std::string>(); }, true},
+        {"property the class does not store", [&] { box.GetProperty(piHalftone); }, true},
+        {"damaged diagram header",
+         [] {
+             TMemStream stream;
+             stream.Write("\x03VLx\x0C\x00", 6);
+             stream.Seek(0);
+             ReadDiagramHeader(stream);
+         },
+         false},
+        {"stream read past its end",
+         [] {
+             TMemStream stream;
+             uint8_t buffer[4];
+             stream.Read(buffer, 4);
+         },
+         false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            c.Fail();
+            ADD_FAILURE() << "no error";
+        } catch (const EInternalError&) {
+            EXPECT_TRUE(c.Internal);
+        } catch (const Exception&) {
+            EXPECT_FALSE(c.Internal);
+        }
+    }
 }
 
 TEST(BaseObjectProperties, NameIsTheOnlyPropertyOfTheBase) {

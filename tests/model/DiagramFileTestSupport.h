@@ -25,7 +25,7 @@ public:
     TBytes& Str(const std::string& Value) { return U16(static_cast<uint16_t>(Value.size())).Raw(Value); }
     TBytes& LongStr(const std::string& Value) { return I32(static_cast<int32_t>(Value.size())).Raw(Value); }
     TBytes& Raw(const std::string& Value) {
-        bytes_ += Value;
+        FBytes += Value;
         return *this;
     }
     TBytes& Rect(int32_t L, int32_t T, int32_t R, int32_t B) { return I32(L).I32(T).I32(R).I32(B); }
@@ -34,11 +34,11 @@ public:
     // A connector entry without name; an end with target -1 has no link point.
     TBytes& Connector(const TRect& Bounds, int32_t StartTarget, int16_t StartPoint, int32_t EndTarget,
                       int16_t EndPoint);
-    const std::string& Str() const { return bytes_; }
-    operator const std::string&() const { return bytes_; }
+    const std::string& Str() const { return FBytes; }
+    operator const std::string&() const { return FBytes; }
 
 private:
-    std::string bytes_;
+    std::string FBytes;
 };
 
 inline std::string Contents(TMemStream& Stream) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "TestObjects.h"
 #include "model/Document.h"
 #include "model/ObjectClasses.h"
@@ -78,10 +80,10 @@ TEST(PropertyObject, EmptyBag) {
     EXPECT_EQ(TPropertyObject::CreateDefault(&bag)->GetPropertyMask(), 0u);
 }
 
-TEST(PropertyObject, HoldsWhatItIsGivenIncludingReferences) {
+TEST(PropertyObject, HoldsWhatItIsGivenAndCopiesOfWhatIsReferred) {
     TPropertyObject bag;
-    std::string text = "label";
-    bag.SetProperty(piText, &text);
+    auto text = std::make_unique<std::string>("label");
+    bag.SetProperty(piText, text.get());
     bag.SetProperty(piLineColor, clNone);
     bag.SetProperty(21, -7);
     std::string name = "given";
@@ -89,13 +91,21 @@ TEST(PropertyObject, HoldsWhatItIsGivenIncludingReferences) {
 
     EXPECT_EQ(bag.GetPropertyMask(),
               PropertyBit(piText) | PropertyBit(piLineColor) | PropertyBit(21) | PropertyBit(piName));
-    EXPECT_EQ(bag.GetProperty(piText).Address<std::string>(), &text);
-    EXPECT_EQ(bag.GetProperty(piName).Address<std::string>(), &name);
+    EXPECT_NE(bag.GetProperty(piText).Address<std::string>(), text.get());
+    EXPECT_EQ(bag.GetProperty(piName).As<std::string>(), "given");
     EXPECT_TRUE(bag.Name.empty());
     EXPECT_EQ(bag.GetProperty(piLineColor).AsColor(), clNone);
     EXPECT_EQ(bag.GetProperty(21).AsInteger(), -7);
-    text = "changed later";
-    EXPECT_EQ(bag.GetProperty(piText).As<std::string>(), "changed later");
+    // The giver may change or go away afterwards.
+    *text = "changed later";
+    text.reset();
+    EXPECT_EQ(bag.GetProperty(piText).As<std::string>(), "label");
+
+    // A bag's own value given back to it, and a value replaced by one of another kind.
+    bag.SetProperty(piText, bag.GetProperty(piText));
+    EXPECT_EQ(bag.GetProperty(piText).As<std::string>(), "label");
+    bag.SetProperty(piText, 5);
+    EXPECT_EQ(bag.GetProperty(piText).AsInteger(), 5);
 }
 
 TEST(ObjectRegistry, CreatesRegisteredClassesByTypeCode) {

@@ -5,7 +5,7 @@
 #include "model/DiagramFileTestSupport.h"
 #include "model/DiagramFile.h"
 #include "model/Document.h"
-#include "objects/ShapeObject.h"
+#include "objects/TextObject.h"
 
 namespace vellumix {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "RecordingCanvas.h"
+#include "CallLogCanvas.h"
 #include "model/Document.h"
 
 namespace vellumix {

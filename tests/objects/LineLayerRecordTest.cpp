@@ -4,7 +4,7 @@
 #include "ObjectTestSupport.h"
 #include "core/StreamUtils.h"
 #include "model/Document.h"
-#include "objects/Shapes.h"
+#include "objects/ShapeObject.h"
 
 namespace vellumix {
 namespace {

@@ -13,7 +13,7 @@
 #include "objects/LineObject.h"
 #include "objects/ObjectClassRegistration.h"
 #include "objects/ShapeObject.h"
-#include "objects/Shapes.h"
+#include "objects/TextObject.h"
 
 namespace vellumix {
 namespace {

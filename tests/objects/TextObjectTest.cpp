@@ -3,7 +3,7 @@
 #include "core/MemStream.h"
 #include "model/ObjectClasses.h"
 #include "model/PropertyObject.h"
-#include "objects/ShapeObject.h"
+#include "objects/TextObject.h"
 #include "platform/Bitmap.h"
 
 namespace vellumix {

@@ -8,12 +8,12 @@
 namespace vellumix {
 namespace {
 
-const TColor kHitColours[] = {0x000000, 0x000001, 0x0000FF, 0x000100, 0x00FF00, 0x010000, 0x050003, 0x08FFFF,
+const TColor HitColours[] = {0x000000, 0x000001, 0x0000FF, 0x000100, 0x00FF00, 0x010000, 0x050003, 0x08FFFF,
                               0x123456, 0xABCDEF, 0xFEFFFF, 0xFFFFFE, 0x7F8081};
 
 TEST(BitmapTest, HitColoursReadBackExactly) {
     TBitmap32 map(40, 20);
-    for (TColor colour : kHitColours) {
+    for (TColor colour : HitColours) {
         map.Fill(clWhite);
         TCanvas& canvas = map.Canvas();
         canvas.Pen.Color = colour;

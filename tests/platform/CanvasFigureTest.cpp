@@ -9,23 +9,23 @@
 namespace vellumix {
 namespace {
 
-constexpr TColor kPen = 0x0000C0;
-constexpr TColor kFill = 0x00A000;
+constexpr TColor PenColour = 0x0000C0;
+constexpr TColor FillColour = 0x00A000;
 
 class CanvasFigureTest : public ::testing::Test {
 protected:
     void SetUp() override {
         bitmap.Fill(clWhite);
-        canvas.Pen.Color = kPen;
-        canvas.Brush.SetSolid(kFill);
+        canvas.Pen.Color = PenColour;
+        canvas.Brush.SetSolid(FillColour);
     }
 
-    void ExpectOnlyColours(std::initializer_list<TColor> allowed) {
+    void ExpectOnlyColours(std::initializer_list<TColor> Allowed) {
         for (int32_t y = 0; y < bitmap.Height(); ++y)
             for (int32_t x = 0; x < bitmap.Width(); ++x) {
                 TColor c = bitmap.Pixel(x, y);
                 bool ok = c == clWhite;
-                for (TColor a : allowed) ok = ok || c == a;
+                for (TColor a : Allowed) ok = ok || c == a;
                 ASSERT_TRUE(ok) << "pixel (" << x << ", " << y << ") = " << std::hex << c;
             }
     }
@@ -40,9 +40,9 @@ TEST_F(CanvasFigureTest, OnePixelRectangleCoversColumnsAndRowsUpToOneInsideTheEd
         canvas.Pen.Width = width;
         canvas.Rectangle(0, 0, 10, 10);
         EXPECT_EQ(BoundsOfAllBut(bitmap, clWhite), (TRect{0, 0, 10, 10})) << "pen width " << width;
-        EXPECT_EQ(CountOf(bitmap, kPen), 36);
-        EXPECT_EQ(BoundsOf(bitmap, kFill), (TRect{1, 1, 9, 9}));
-        EXPECT_EQ(CountOf(bitmap, kFill), 64);
+        EXPECT_EQ(CountOf(bitmap, PenColour), 36);
+        EXPECT_EQ(BoundsOf(bitmap, FillColour), (TRect{1, 1, 9, 9}));
+        EXPECT_EQ(CountOf(bitmap, FillColour), 64);
     }
 }
 
@@ -51,16 +51,16 @@ TEST_F(CanvasFigureTest, FillWithoutPenStopsOnePixelInsideRightAndBottom) {
     canvas.Rectangle(3, 4, 13, 14);
     canvas.Ellipse(20, 4, 30, 14);
     canvas.RoundRect(35, 4, 45, 14, 4, 4);
-    EXPECT_EQ(BoundsOf(bitmap, kFill), (TRect{3, 4, 44, 13}));
-    EXPECT_EQ(CountOf(bitmap, kFill, {3, 4, 12, 13}), 81);
-    EXPECT_EQ(CountOf(bitmap, kPen), 0);
+    EXPECT_EQ(BoundsOf(bitmap, FillColour), (TRect{3, 4, 44, 13}));
+    EXPECT_EQ(CountOf(bitmap, FillColour, {3, 4, 12, 13}), 81);
+    EXPECT_EQ(CountOf(bitmap, PenColour), 0);
 }
 
 TEST_F(CanvasFigureTest, SwappedCornersDrawTheSameRectangle) {
     TBitmap32 expected(64, 64);
     expected.Fill(clWhite);
-    expected.Canvas().Pen.Color = kPen;
-    expected.Canvas().Brush.SetSolid(kFill);
+    expected.Canvas().Pen.Color = PenColour;
+    expected.Canvas().Brush.SetSolid(FillColour);
     expected.Canvas().Rectangle(5, 6, 20, 30);
     canvas.Rectangle(20, 30, 5, 6);
     EXPECT_TRUE(SamePixels(bitmap, expected));
@@ -78,8 +78,8 @@ TEST_F(CanvasFigureTest, WidePensStraddleTheOutline) {
         bitmap.Fill(clWhite);
         canvas.Pen.Width = c.width;
         canvas.Rectangle(10, 10, 20, 20);
-        EXPECT_EQ(BoundsOf(bitmap, kPen), c.pen) << "width " << c.width;
-        EXPECT_EQ(BoundsOf(bitmap, kFill), c.fill) << "width " << c.width;
+        EXPECT_EQ(BoundsOf(bitmap, PenColour), c.pen) << "width " << c.width;
+        EXPECT_EQ(BoundsOf(bitmap, FillColour), c.fill) << "width " << c.width;
     }
 }
 
@@ -111,11 +111,11 @@ TEST_F(CanvasFigureTest, OutlineClosesAroundTheFill) {
     canvas.RoundRect(4, 34, 60, 60, 20, 12);
     for (int32_t y = 0; y < bitmap.Height(); ++y)
         for (int32_t x = 0; x < bitmap.Width(); ++x) {
-            if (bitmap.Pixel(x, y) != kFill) continue;
+            if (bitmap.Pixel(x, y) != FillColour) continue;
             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
                 int32_t px = x, py = y;
-                while (bitmap.Pixel(px, py) == kFill) px += dx, py += dy;
-                ASSERT_EQ(bitmap.Pixel(px, py), kPen) << "leak from " << x << "," << y;
+                while (bitmap.Pixel(px, py) == FillColour) px += dx, py += dy;
+                ASSERT_EQ(bitmap.Pixel(px, py), PenColour) << "leak from " << x << "," << y;
             }
         }
 }
@@ -133,7 +133,7 @@ TEST_F(CanvasFigureTest, FiguresAreNeverSmoothed) {
     canvas.Pen.Width = 1;
     canvas.Pen.Style = TPenStyle::psDot;
     canvas.Ellipse(10, 10, 50, 50);
-    ExpectOnlyColours({kPen, kFill});
+    ExpectOnlyColours({PenColour, FillColour});
 }
 
 TEST_F(CanvasFigureTest, RoundRectKeepsTheRectangleAndCutsItsCorners) {
@@ -141,13 +141,13 @@ TEST_F(CanvasFigureTest, RoundRectKeepsTheRectangleAndCutsItsCorners) {
     EXPECT_EQ(BoundsOfAllBut(bitmap, clWhite), (TRect{10, 10, 40, 30}));
     EXPECT_EQ(bitmap.Pixel(10, 10), clWhite);
     EXPECT_EQ(bitmap.Pixel(39, 29), clWhite);
-    EXPECT_EQ(bitmap.Pixel(25, 10), kPen);
-    EXPECT_EQ(bitmap.Pixel(10, 20), kPen);
+    EXPECT_EQ(bitmap.Pixel(25, 10), PenColour);
+    EXPECT_EQ(bitmap.Pixel(10, 20), PenColour);
 
     TBitmap32 square(64, 64);
     square.Fill(clWhite);
-    square.Canvas().Pen.Color = kPen;
-    square.Canvas().Brush.SetSolid(kFill);
+    square.Canvas().Pen.Color = PenColour;
+    square.Canvas().Brush.SetSolid(FillColour);
     square.Canvas().Rectangle(10, 10, 40, 30);
     bitmap.Fill(clWhite);
     canvas.RoundRect(10, 10, 40, 30, 0, 0);
@@ -182,8 +182,8 @@ TEST_F(CanvasFigureTest, LineToLeavesOutItsEndPixel) {
         canvas.MoveTo(c.from.X, c.from.Y);
         canvas.LineTo(c.to.X, c.to.Y);
         EXPECT_EQ(canvas.PenPos(), c.to);
-        EXPECT_EQ(CountOf(bitmap, kPen), int32_t(c.pixels.size())) << c.from << " to " << c.to;
-        for (const TPoint& p : c.pixels) EXPECT_EQ(bitmap.Pixel(p.X, p.Y), kPen) << c.from << " to " << c.to << " at " << p;
+        EXPECT_EQ(CountOf(bitmap, PenColour), int32_t(c.pixels.size())) << c.from << " to " << c.to;
+        for (const TPoint& p : c.pixels) EXPECT_EQ(bitmap.Pixel(p.X, p.Y), PenColour) << c.from << " to " << c.to << " at " << p;
     }
 }
 
@@ -192,8 +192,8 @@ TEST_F(CanvasFigureTest, ConsecutiveLinesJoinWithoutGapsOrOverdraw) {
     canvas.LineTo(15, 5);
     canvas.LineTo(15, 12);
     canvas.LineTo(5, 5);
-    EXPECT_EQ(CountOf(bitmap, kPen), 10 + 7 + 10);
-    EXPECT_EQ(bitmap.Pixel(15, 5), kPen);
+    EXPECT_EQ(CountOf(bitmap, PenColour), 10 + 7 + 10);
+    EXPECT_EQ(bitmap.Pixel(15, 5), PenColour);
 }
 
 TEST_F(CanvasFigureTest, LinesRunningFarOffTheDeviceKeepTheirPixelsAndDashes) {
@@ -202,7 +202,7 @@ TEST_F(CanvasFigureTest, LinesRunningFarOffTheDeviceKeepTheirPixelsAndDashes) {
     TBitmap32 large(1400, 700);
     large.Fill(clWhite);
     TCanvas& whole = large.Canvas();
-    whole.Pen.Color = kPen;
+    whole.Pen.Color = PenColour;
     whole.Pen.Style = TPenStyle::psDashDot;
     whole.Brush.SetClear();
     canvas.Pen.Style = TPenStyle::psDashDot;
@@ -219,40 +219,40 @@ TEST_F(CanvasFigureTest, LinesRunningFarOffTheDeviceKeepTheirPixelsAndDashes) {
     for (int32_t y = 0; y < 64; ++y)
         for (int32_t x = 0; x < 64; ++x) {
             ASSERT_EQ(bitmap.Pixel(x, y), large.Pixel(x - shift.X, y - shift.Y)) << x << "," << y;
-            inked += bitmap.Pixel(x, y) == kPen;
+            inked += bitmap.Pixel(x, y) == PenColour;
         }
     EXPECT_GT(inked, 20);
 
     // Figures far larger than the device only cost their visible rows.
     bitmap.Fill(clWhite);
     canvas.Pen.Style = TPenStyle::psSolid;
-    canvas.Brush.SetSolid(kFill);
+    canvas.Brush.SetSolid(FillColour);
     canvas.Ellipse(-2000000000, -2000000000, 2000000000, 2000000000);
     canvas.MoveTo(-2000000000, 7);
     canvas.LineTo(2000000000, 7);
-    EXPECT_EQ(CountOf(bitmap, kFill), 64 * 63);
-    EXPECT_EQ(CountOf(bitmap, kPen, {0, 7, 64, 8}), 64);
+    EXPECT_EQ(CountOf(bitmap, FillColour), 64 * 63);
+    EXPECT_EQ(CountOf(bitmap, PenColour, {0, 7, 64, 8}), 64);
     bitmap.Fill(clWhite);
     canvas.MoveTo(-2000000000, -2000000000);
     canvas.LineTo(2000000000, 2000000000);
-    EXPECT_EQ(CountOf(bitmap, kPen), 64);
-    for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(bitmap.Pixel(i, i), kPen);
+    EXPECT_EQ(CountOf(bitmap, PenColour), 64);
+    for (int32_t i = 0; i < 64; ++i) EXPECT_EQ(bitmap.Pixel(i, i), PenColour);
 }
 
 TEST_F(CanvasFigureTest, WideLinesIncludeTheirEndsWithRoundCaps) {
     canvas.Pen.Width = 3;
     canvas.MoveTo(10, 10);
     canvas.LineTo(20, 10);
-    EXPECT_EQ(BoundsOf(bitmap, kPen), (TRect{9, 9, 22, 12}));
+    EXPECT_EQ(BoundsOf(bitmap, PenColour), (TRect{9, 9, 22, 12}));
 }
 
 TEST_F(CanvasFigureTest, PolylineDrawsEveryPointButTheLastAndLeavesThePenPosition) {
     canvas.MoveTo(50, 50);
     TPoint points[] = {{2, 2}, {10, 2}, {10, 8}, {4, 8}};
     canvas.Polyline(points);
-    EXPECT_EQ(CountOf(bitmap, kPen), 8 + 6 + 6);
-    EXPECT_EQ(bitmap.Pixel(10, 2), kPen);
-    EXPECT_EQ(bitmap.Pixel(10, 8), kPen);
+    EXPECT_EQ(CountOf(bitmap, PenColour), 8 + 6 + 6);
+    EXPECT_EQ(bitmap.Pixel(10, 2), PenColour);
+    EXPECT_EQ(bitmap.Pixel(10, 8), PenColour);
     EXPECT_EQ(bitmap.Pixel(4, 8), clWhite);
     EXPECT_EQ(canvas.PenPos(), (TPoint{50, 50}));
 }
@@ -260,24 +260,24 @@ TEST_F(CanvasFigureTest, PolylineDrawsEveryPointButTheLastAndLeavesThePenPositio
 TEST_F(CanvasFigureTest, PolygonOutlineRunsThroughEveryVertex) {
     TPoint square[] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
     canvas.Polygon(square);
-    EXPECT_EQ(BoundsOf(bitmap, kPen), (TRect{10, 10, 21, 21}));
-    EXPECT_EQ(CountOf(bitmap, kPen), 40);
-    EXPECT_EQ(BoundsOf(bitmap, kFill), (TRect{11, 11, 20, 20}));
+    EXPECT_EQ(BoundsOf(bitmap, PenColour), (TRect{10, 10, 21, 21}));
+    EXPECT_EQ(CountOf(bitmap, PenColour), 40);
+    EXPECT_EQ(BoundsOf(bitmap, FillColour), (TRect{11, 11, 20, 20}));
 }
 
 TEST_F(CanvasFigureTest, PolygonFillIncludesLeftAndTopEdgesOnly) {
     canvas.Pen.Style = TPenStyle::psClear;
     TPoint square[] = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
     canvas.Polygon(square);
-    EXPECT_EQ(BoundsOf(bitmap, kFill), (TRect{10, 10, 20, 20}));
-    EXPECT_EQ(CountOf(bitmap, kFill), 100);
+    EXPECT_EQ(BoundsOf(bitmap, FillColour), (TRect{10, 10, 20, 20}));
+    EXPECT_EQ(CountOf(bitmap, FillColour), 100);
 
     // Alternate filling: the inner square of a doubled outline stays empty.
     bitmap.Fill(clWhite);
     TPoint nested[] = {{0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}};
     canvas.Polygon(nested);
     EXPECT_EQ(bitmap.Pixel(15, 15), clWhite);
-    EXPECT_EQ(bitmap.Pixel(5, 15), kFill);
+    EXPECT_EQ(bitmap.Pixel(5, 15), FillColour);
 }
 
 TEST_F(CanvasFigureTest, TheFillModeDecidesWhetherTwiceEnclosedPartsAreFilled) {
@@ -287,8 +287,8 @@ TEST_F(CanvasFigureTest, TheFillModeDecidesWhetherTwiceEnclosedPartsAreFilled) {
         bitmap.Fill(clWhite);
         canvas.FillMode = mode;
         canvas.Polygon(star);
-        EXPECT_EQ(bitmap.Pixel(32, 32), mode == TFillMode::fmWinding ? kFill : clWhite);
-        EXPECT_EQ(bitmap.Pixel(32, 10), kFill);
+        EXPECT_EQ(bitmap.Pixel(32, 32), mode == TFillMode::fmWinding ? FillColour : clWhite);
+        EXPECT_EQ(bitmap.Pixel(32, 10), FillColour);
     }
 }
 
@@ -299,22 +299,22 @@ TEST_F(CanvasFigureTest, ClipRectanglesStayOnTheirPixelsUntilReset) {
     canvas.SetClipRects(rects);
     canvas.SetWorldTransform({});
     canvas.FillRect({0, 0, 64, 64});
-    EXPECT_EQ(CountOf(bitmap, kFill), 10 * 10 + 10 * 20);
-    EXPECT_EQ(bitmap.Pixel(10, 0), kFill);
+    EXPECT_EQ(CountOf(bitmap, FillColour), 10 * 10 + 10 * 20);
+    EXPECT_EQ(bitmap.Pixel(10, 0), FillColour);
     EXPECT_EQ(bitmap.Pixel(0, 0), clWhite);
-    EXPECT_EQ(bitmap.Pixel(39, 39), kFill);
+    EXPECT_EQ(bitmap.Pixel(39, 39), FillColour);
     // Nothing at all, also after painting ended and began again, then everything.
     bitmap.Fill(clWhite);
     canvas.SetClipRects({});
     canvas.FillRect({0, 0, 64, 64});
-    EXPECT_EQ(CountOf(bitmap, kFill), 0);
+    EXPECT_EQ(CountOf(bitmap, FillColour), 0);
     canvas.ResetClip();
     canvas.SetClipRects({});
     canvas.FillRect({0, 0, 64, 64});
-    EXPECT_EQ(CountOf(bitmap, kFill), 0);
+    EXPECT_EQ(CountOf(bitmap, FillColour), 0);
     canvas.ResetClip();
     canvas.FillRect({0, 0, 64, 64});
-    EXPECT_EQ(CountOf(bitmap, kFill), 64 * 64);
+    EXPECT_EQ(CountOf(bitmap, FillColour), 64 * 64);
 }
 
 TEST_F(CanvasFigureTest, HatchesDrawTheirLinesOverTheirBackgroundOrWhatLiesBeneath) {
@@ -347,14 +347,14 @@ TEST_F(CanvasFigureTest, ClearPenDrawsNoLines) {
 
 TEST_F(CanvasFigureTest, FillRectAndFrameRectUseTheBrushInsideTheRectangle) {
     canvas.FillRect({5, 5, 15, 10});
-    EXPECT_EQ(BoundsOf(bitmap, kFill), (TRect{5, 5, 15, 10}));
-    EXPECT_EQ(CountOf(bitmap, kFill), 50);
+    EXPECT_EQ(BoundsOf(bitmap, FillColour), (TRect{5, 5, 15, 10}));
+    EXPECT_EQ(CountOf(bitmap, FillColour), 50);
 
     bitmap.Fill(clWhite);
     canvas.FrameRect({5, 5, 15, 10});
-    EXPECT_EQ(BoundsOf(bitmap, kFill), (TRect{5, 5, 15, 10}));
-    EXPECT_EQ(CountOf(bitmap, kFill), 2 * 10 + 2 * 3);
-    EXPECT_EQ(CountOf(bitmap, kPen), 0);
+    EXPECT_EQ(BoundsOf(bitmap, FillColour), (TRect{5, 5, 15, 10}));
+    EXPECT_EQ(CountOf(bitmap, FillColour), 2 * 10 + 2 * 3);
+    EXPECT_EQ(CountOf(bitmap, PenColour), 0);
 
     bitmap.Fill(clWhite);
     canvas.Brush.SetClear();
@@ -409,11 +409,11 @@ TEST_F(CanvasFigureTest, CosmeticPenStylesRepeatTheirDashPattern) {
         for (bool opaque : {false, true}) {
             // Along a row and down a column: each is painted as runs of its own direction.
             for (bool vertical : {false, true}) {
-                auto at = [&](int32_t step) { return vertical ? bitmap.Pixel(5, step) : bitmap.Pixel(step, 5); };
+                auto at = [&](int32_t Step) { return vertical ? bitmap.Pixel(5, Step) : bitmap.Pixel(Step, 5); };
                 bitmap.Fill(clWhite);
                 canvas.Pen.Style = c.style;
                 if (opaque) {
-                    canvas.Brush.SetSolid(kFill);
+                    canvas.Brush.SetSolid(FillColour);
                 } else {
                     canvas.Brush.SetClear();
                 }
@@ -422,13 +422,13 @@ TEST_F(CanvasFigureTest, CosmeticPenStylesRepeatTheirDashPattern) {
                 int32_t x = 1, inked = 0;
                 for (size_t i = 0; x < 61; i = (i + 1) % c.runs.size())
                     for (int32_t n = 0; n < c.runs[i] && x < 61; ++n, ++x) {
-                        TColor expected = i % 2 == 0 ? kPen : opaque ? kFill : clWhite;
+                        TColor expected = i % 2 == 0 ? PenColour : opaque ? FillColour : clWhite;
                         ASSERT_EQ(at(x), expected) << int(c.style) << (vertical ? " down to " : " at ") << x;
-                        inked += expected == kPen;
+                        inked += expected == PenColour;
                     }
                 EXPECT_EQ(at(61), clWhite);
                 // Nothing beside the line.
-                EXPECT_EQ(CountOf(bitmap, kPen), inked);
+                EXPECT_EQ(CountOf(bitmap, PenColour), inked);
             }
         }
     }
@@ -437,14 +437,14 @@ TEST_F(CanvasFigureTest, CosmeticPenStylesRepeatTheirDashPattern) {
 TEST_F(CanvasFigureTest, DashedCurvesLeaveGaps) {
     canvas.Brush.SetClear();
     canvas.Ellipse(4, 4, 60, 60);
-    int32_t solid = CountOf(bitmap, kPen);
+    int32_t solid = CountOf(bitmap, PenColour);
     bitmap.Fill(clWhite);
     canvas.Pen.Style = TPenStyle::psDash;
     canvas.Ellipse(4, 4, 60, 60);
-    int32_t dashed = CountOf(bitmap, kPen);
+    int32_t dashed = CountOf(bitmap, PenColour);
     EXPECT_GT(dashed, solid / 2);
     EXPECT_LT(dashed, solid * 7 / 8);
-    EXPECT_EQ(BoundsOf(bitmap, kPen), (TRect{4, 4, 60, 60}));
+    EXPECT_EQ(BoundsOf(bitmap, PenColour), (TRect{4, 4, 60, 60}));
 }
 
 TEST_F(CanvasFigureTest, PixelsReadBackWhatWasWrittenAndNothingOutside) {
@@ -475,8 +475,8 @@ TEST_F(CanvasFigureTest, WorldTransformMovesAndTurnsWhatIsDrawnUntilRestored) {
     canvas.SetWorldTransform({0, 1, -1, 0, 40, 40});
     canvas.FillRect({0, 0, 10, 4});
     canvas.SetWorldTransform(saved);
-    EXPECT_EQ(BoundsOf(bitmap, kFill), (TRect{37, 40, 41, 50}));
-    EXPECT_EQ(CountOf(bitmap, kFill), 40);
+    EXPECT_EQ(BoundsOf(bitmap, FillColour), (TRect{37, 40, 41, 50}));
+    EXPECT_EQ(CountOf(bitmap, FillColour), 40);
     EXPECT_EQ(canvas.ClipRect(), (TRect{0, 0, 64, 64}));
 }
 
@@ -484,13 +484,13 @@ TEST_F(CanvasFigureTest, PointsTransformedBeyondTheIntegerRangeSaturate) {
     canvas.SetWorldTransform({1e6, 0, 0, 1, 0, 0});
     canvas.MoveTo(-5000, 7);
     canvas.LineTo(5000, 7);
-    canvas.SetPixel(5000, 9, kPen);  // off the device, however far
+    canvas.SetPixel(5000, 9, PenColour);  // off the device, however far
     canvas.SetWorldTransform({1, 0, 0, 1, 2.2e9, 0});  // a plain shift beyond the range
     canvas.FillRect({0, 0, 100, 100});
     canvas.Rectangle(0, 0, 100, 100);
     canvas.SetWorldTransform({1, 0, 0, 1, 0, 0});
-    EXPECT_EQ(CountOf(bitmap, kPen), 64);
-    EXPECT_EQ(CountOf(bitmap, kPen, {0, 7, 64, 8}), 64);
+    EXPECT_EQ(CountOf(bitmap, PenColour), 64);
+    EXPECT_EQ(CountOf(bitmap, PenColour, {0, 7, 64, 8}), 64);
     // A line ending at the edge of the range draws nothing on the device, dashed or not.
     bitmap.Fill(clWhite);
     for (TPenStyle style : {TPenStyle::psSolid, TPenStyle::psDot}) {
@@ -499,7 +499,7 @@ TEST_F(CanvasFigureTest, PointsTransformedBeyondTheIntegerRangeSaturate) {
         canvas.LineTo(20, INT32_MAX - 3);
         canvas.Polyline(std::vector<TPoint>{{INT32_MAX, 5}, {INT32_MAX - 1000, 9}});
     }
-    EXPECT_EQ(CountOf(bitmap, kPen), 0);
+    EXPECT_EQ(CountOf(bitmap, PenColour), 0);
 }
 
 TEST_F(CanvasFigureTest, CosmeticPenStaysOnePixelUnderScaling) {
@@ -509,9 +509,9 @@ TEST_F(CanvasFigureTest, CosmeticPenStaysOnePixelUnderScaling) {
     canvas.MoveTo(1, 18);
     canvas.LineTo(11, 18);
     canvas.SetWorldTransform({});
-    EXPECT_EQ(CountOf(bitmap, kPen, {0, 54, 64, 55}), 30);
-    EXPECT_EQ(CountOf(bitmap, kPen, {0, 53, 64, 54}) + CountOf(bitmap, kPen, {0, 55, 64, 56}), 0);
-    EXPECT_EQ(bitmap.Pixel(6, 20), kPen);
+    EXPECT_EQ(CountOf(bitmap, PenColour, {0, 54, 64, 55}), 30);
+    EXPECT_EQ(CountOf(bitmap, PenColour, {0, 53, 64, 54}) + CountOf(bitmap, PenColour, {0, 55, 64, 56}), 0);
+    EXPECT_EQ(bitmap.Pixel(6, 20), PenColour);
     EXPECT_EQ(bitmap.Pixel(7, 20), clWhite);
 }
 

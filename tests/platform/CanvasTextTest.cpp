@@ -12,16 +12,16 @@
 namespace vellumix {
 namespace {
 
-constexpr TColor kInk = 0x202080;
+constexpr TColor TextInk = 0x202080;
 
-bool IsInk(TColor c) { return c != clWhite; }
+bool IsInk(TColor C) { return C != clWhite; }
 
 class CanvasTextTest : public ::testing::Test {
 protected:
     void SetUp() override {
         bitmap.Fill(clWhite);
         canvas.Brush.SetClear();
-        canvas.Font.Color = kInk;
+        canvas.Font.Color = TextInk;
     }
 
     TBitmap32 bitmap{420, 60};
@@ -34,16 +34,16 @@ struct FontCase {
     uint8_t style;
 };
 
-const FontCase kFonts[] = {
+const FontCase Fonts[] = {
     {"Arial", -13, 0},       {"Arial", -11, fsBold},       {"Arial", -20, fsItalic},
     {"Courier New", -13, 0}, {"Courier New", -16, fsBold}, {"Times New Roman", -15, fsBold | fsItalic},
     {"Symbol", -14, 0},      {"Arial", 17, 0},
 };
 
-const std::string kSample = "Hello, World! AVAWAy fi ff 1234 \x80\x93\xE9";
+const std::string Sample = "Hello, World! AVAWAy fi ff 1234 \x80\x93\xE9";
 
 TEST_F(CanvasTextTest, StringDrawnAtOnceEqualsItsCharactersDrawnAtTheirMeasuredWidths) {
-    for (const FontCase& f : kFonts) {
+    for (const FontCase& f : Fonts) {
         TBitmap32 pieces(bitmap.Width(), bitmap.Height());
         pieces.Fill(clWhite);
         canvas.Font.Name = f.name;
@@ -52,15 +52,15 @@ TEST_F(CanvasTextTest, StringDrawnAtOnceEqualsItsCharactersDrawnAtTheirMeasuredW
         pieces.Canvas().Brush.SetClear();
         pieces.Canvas().Font = canvas.Font;
         bitmap.Fill(clWhite);
-        canvas.TextOut(5, 10, kSample);
+        canvas.TextOut(5, 10, Sample);
         int32_t x = 5, sum = 0;
-        for (char ch : kSample) {
+        for (char ch : Sample) {
             std::string one(1, ch);
             pieces.Canvas().TextOut(x, 10, one);
             x += pieces.Canvas().TextWidth(one);
             sum += canvas.TextWidth(one);
         }
-        EXPECT_EQ(canvas.TextWidth(kSample), sum) << f.name << " " << f.height;
+        EXPECT_EQ(canvas.TextWidth(Sample), sum) << f.name << " " << f.height;
         EXPECT_TRUE(SamePixels(bitmap, pieces)) << f.name << " " << f.height;
     }
 }
@@ -70,7 +70,7 @@ TEST_F(CanvasTextTest, MeasuredWidthsFollowTheFontOfTheMoment) {
     // the reference: no width may be carried over from another font.
     const std::string text = "Wide words \xE9";
     for (int round = 0; round < 2; ++round) {
-        for (const FontCase& f : kFonts) {
+        for (const FontCase& f : Fonts) {
             canvas.Font.Name = f.name;
             canvas.Font.Height = f.height;
             canvas.Font.Style = f.style;
@@ -88,13 +88,13 @@ TEST_F(CanvasTextTest, MeasuredWidthsFollowTheFontOfTheMoment) {
 }
 
 TEST_F(CanvasTextTest, InkStaysWithinTheMeasuredCell) {
-    for (const FontCase& f : kFonts) {
+    for (const FontCase& f : Fonts) {
         bitmap.Fill(clWhite);
         canvas.Font.Name = f.name;
         canvas.Font.Height = f.height;
         canvas.Font.Style = f.style;
-        canvas.TextOut(20, 10, kSample);
-        TSize extent = canvas.TextExtent(kSample);
+        canvas.TextOut(20, 10, Sample);
+        TSize extent = canvas.TextExtent(Sample);
         TRect ink = InkBounds(bitmap, IsInk);
         // Glyphs may overhang their advance or the descent by a smoothed pixel, italics
         // a little more.
@@ -108,7 +108,7 @@ TEST_F(CanvasTextTest, InkStaysWithinTheMeasuredCell) {
 }
 
 TEST_F(CanvasTextTest, MetricsFollowTheNegativeHeightConvention) {
-    for (const FontCase& f : kFonts) {
+    for (const FontCase& f : Fonts) {
         canvas.Font.Name = f.name;
         canvas.Font.Height = f.height;
         canvas.Font.Style = f.style;
@@ -148,7 +148,7 @@ TEST_F(CanvasTextTest, WindowsFontNamesResolveToTheirMetricCompatibleFonts) {
         local.setKerning(false);
         local.setHintingPreference(QFont::PreferFullHinting);
         QFontMetrics metrics(local, &bitmap.Image());
-        EXPECT_EQ(canvas.TextWidth(kSample), metrics.horizontalAdvance(DecodeWindows1252(kSample))) << c.windows;
+        EXPECT_EQ(canvas.TextWidth(Sample), metrics.horizontalAdvance(DecodeWindows1252(Sample))) << c.windows;
     }
     canvas.Font.Name = "Courier New";
     EXPECT_EQ(canvas.TextWidth("iiii"), canvas.TextWidth("WWWW"));
@@ -157,8 +157,8 @@ TEST_F(CanvasTextTest, WindowsFontNamesResolveToTheirMetricCompatibleFonts) {
 TEST_F(CanvasTextTest, AlignmentMovesTheReferencePoint) {
     canvas.Font.Height = -18;
     TTextMetric m = canvas.GetTextMetrics();
-    int32_t width = canvas.TextWidth(kSample);
-    canvas.TextOut(10, 10, kSample);
+    int32_t width = canvas.TextWidth(Sample);
+    canvas.TextOut(10, 10, Sample);
 
     struct Case {
         uint32_t align;
@@ -173,7 +173,7 @@ TEST_F(CanvasTextTest, AlignmentMovesTheReferencePoint) {
         o.Font = canvas.Font;
         o.SetTextAlign(c.align);
         EXPECT_EQ(o.GetTextAlign(), c.align);
-        o.TextOut(c.x, c.y, kSample);
+        o.TextOut(c.x, c.y, Sample);
         EXPECT_TRUE(SamePixels(bitmap, other)) << "align " << c.align;
     }
 }
@@ -189,7 +189,7 @@ TEST_F(CanvasTextTest, TextStretchedFarBeyondTheDeviceIsStillDrawn) {
     canvas.SetWorldTransform({1000, 0, 0, 1, -1000.0 * (stemLeft + 0.5), 0});
     canvas.TextOut(0, 10, "H");
     canvas.SetWorldTransform({1, 0, 0, 1, 0, 0});
-    EXPECT_EQ(CountOf(bitmap, kInk, {0, 20, 420, 21}), 420);
+    EXPECT_EQ(CountOf(bitmap, TextInk, {0, 20, 420, 21}), 420);
     // A mapping as a hostile metafile sets it: huge along one axis, next to nothing along the other.
     canvas.SetWorldTransform({2.1e8, 459, -7.5e-39, -3e-49, 4.3e8, 918});
     canvas.TextOut(0, 0, "Hello");
@@ -220,12 +220,12 @@ TEST_F(CanvasTextTest, GlyphsTakeTheFontColour) {
     canvas.Font.Height = -30;
     canvas.Font.Style = fsBold;
     canvas.TextOut(10, 5, "IHL");
-    int32_t inked = CountOf(bitmap, kInk);
+    int32_t inked = CountOf(bitmap, TextInk);
     EXPECT_GT(inked, 40);
     canvas.Font.Color = clRed;
     canvas.TextOut(100, 5, "IHL");
     EXPECT_EQ(CountOf(bitmap, clRed), inked);
-    EXPECT_EQ(CountOf(bitmap, kInk), inked);
+    EXPECT_EQ(CountOf(bitmap, TextInk), inked);
 }
 
 TEST_F(CanvasTextTest, UnderlineAndStrikeOutAddStrokes) {
@@ -247,9 +247,9 @@ TEST_F(CanvasTextTest, SymbolFontDrawsItsOwnGlyphs) {
     TRect ink = InkBounds(bitmap, IsInk);
     ASSERT_FALSE(ink.IsEmpty());
     // A diamond: its widest row is near the middle, its top and bottom rows are narrow.
-    auto rowWidth = [&](int32_t y) {
+    auto rowWidth = [&](int32_t Y) {
         int32_t n = 0;
-        for (int32_t x = ink.Left; x < ink.Right; ++x) n += bitmap.Pixel(x, y) == kInk;
+        for (int32_t x = ink.Left; x < ink.Right; ++x) n += bitmap.Pixel(x, Y) == TextInk;
         return n;
     };
     int32_t middle = rowWidth((ink.Top + ink.Bottom) / 2);

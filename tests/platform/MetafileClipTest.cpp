@@ -8,23 +8,23 @@ namespace {
 
 using namespace emf;
 
-constexpr int64_t kNullPen = 0x80000000 | 8;
+constexpr int64_t NullPen = 0x80000000 | 8;
 
-TEmfBuilder& Brush(TEmfBuilder& b, uint32_t slot, TColor colour) {
-    return b.Add(EMR_CREATEBRUSHINDIRECT, {slot, 0, colour, 0}).Add(EMR_SELECTOBJECT, {slot});
+TEmfBuilder& Brush(TEmfBuilder& B, uint32_t Slot, TColor Colour) {
+    return B.Add(EMR_CREATEBRUSHINDIRECT, {Slot, 0, Colour, 0}).Add(EMR_SELECTOBJECT, {Slot});
 }
 
-TEmfBuilder& RedFill(TEmfBuilder& b) { return Brush(b, 1, clRed).Add(EMR_SELECTOBJECT, {kNullPen}); }
+TEmfBuilder& RedFill(TEmfBuilder& B) { return Brush(B, 1, clRed).Add(EMR_SELECTOBJECT, {NullPen}); }
 
 // EMR_EXTSELECTCLIPRGN with a region of rectangles (none: no region at all).
-std::vector<uint8_t> Region(uint32_t mode, const std::vector<TRect>& rects, bool none = false) {
+std::vector<uint8_t> Region(uint32_t Mode, const std::vector<TRect>& Rects, bool None = false) {
     TByteWriter w;
-    w.U32(none ? 0 : uint32_t(32 + 16 * rects.size()));
-    w.U32(mode);
-    if (none) return w.Data;
-    for (uint32_t v : {32u, 1u, uint32_t(rects.size()), uint32_t(16 * rects.size())}) w.U32(v);
+    w.U32(None ? 0 : uint32_t(32 + 16 * Rects.size()));
+    w.U32(Mode);
+    if (None) return w.Data;
+    for (uint32_t v : {32u, 1u, uint32_t(Rects.size()), uint32_t(16 * Rects.size())}) w.U32(v);
     w.Zeros(16);
-    for (const TRect& r : rects)
+    for (const TRect& r : Rects)
         for (int32_t v : {r.Left, r.Top, r.Right, r.Bottom}) w.I32(v);
     return w.Data;
 }

@@ -8,7 +8,7 @@
 namespace vellumix {
 namespace {
 
-const TRegion kRegions[] = {
+const TRegion Regions[] = {
     {"blue rectangle", RGB(0, 0, 255), {20, 20, 150, 125}, 1},
     {"red disc", RGB(255, 0, 0), {170, 15, 295, 125}, 2},
     {"black outline", RGB(0, 0, 0), {15, 15, 155, 130}, 1},
@@ -27,54 +27,54 @@ const TRegion kRegions[] = {
 class ConverterMetafile : public ::testing::Test {
 protected:
     void SetUp() override {
-        metafile_.LoadFromBytes(MetafileFileBytes("shapes.emf"));
-        reference_ = ReferenceImage("shapes-reference.png");
-        ASSERT_FALSE(reference_.Empty());
-        const TEmfHeader& header = metafile_.EmfHeader();
+        FMetafile.LoadFromBytes(MetafileFileBytes("shapes.emf"));
+        FReference = ReferenceImage("shapes-reference.png");
+        ASSERT_FALSE(FReference.Empty());
+        const TEmfHeader& header = FMetafile.EmfHeader();
         int32_t width = Round((header.Bounds.Right - header.Bounds.Left + 1) * 4 / 3.0);
         int32_t height = Round((header.Bounds.Bottom - header.Bounds.Top + 1) * 4 / 3.0);
-        played_ = Render(metafile_, width, height);
-        offset_ = PlacementOffset(reference_, played_, std::span(kRegions).first(2), 120);
+        FPlayed = Render(FMetafile, width, height);
+        FOffset = PlacementOffset(FReference, FPlayed, std::span(Regions).first(2), 120);
     }
 
-    TMetafile metafile_;
-    TBitmap32 reference_, played_;
-    TPoint offset_;
+    TMetafile FMetafile;
+    TBitmap32 FReference, FPlayed;
+    TPoint FOffset;
 };
 
 TEST_F(ConverterMetafile, DrawsEveryPartWhereGhostscriptDrawsIt) {
     // The drawing's box begins 14 points from the page's left edge and 16 from its top.
-    EXPECT_NEAR(offset_.X, -19, 2);
-    EXPECT_NEAR(offset_.Y, -21, 2);
-    ExpectPartsWhereTheReferenceHasThem(reference_, played_, kRegions, offset_);
+    EXPECT_NEAR(FOffset.X, -19, 2);
+    EXPECT_NEAR(FOffset.Y, -21, 2);
+    ExpectPartsWhereTheReferenceHasThem(FReference, FPlayed, Regions, FOffset);
 }
 
 TEST_F(ConverterMetafile, FillsTheStarsByTheirRules) {
     for (int region : {10, 11}) {
-        SCOPED_TRACE(kRegions[region].Name);
-        TRect star = BoxIn(reference_, kRegions[region].Colour, kRegions[region].PageWindow);
+        SCOPED_TRACE(Regions[region].Name);
+        TRect star = BoxIn(FReference, Regions[region].Colour, Regions[region].PageWindow);
         TPoint centre{(star.Left + star.Right) / 2, (star.Top + star.Bottom) / 2 + 2};
         bool filled = region == 10;
-        auto near = [&](TColor c) {
-            TColor want = kRegions[region].Colour;
-            return std::abs(GetRValue(c) - GetRValue(want)) < 40 && std::abs(GetGValue(c) - GetGValue(want)) < 40 &&
-                   std::abs(GetBValue(c) - GetBValue(want)) < 40;
+        auto near = [&](TColor C) {
+            TColor want = Regions[region].Colour;
+            return std::abs(GetRValue(C) - GetRValue(want)) < 40 && std::abs(GetGValue(C) - GetGValue(want)) < 40 &&
+                   std::abs(GetBValue(C) - GetBValue(want)) < 40;
         };
-        EXPECT_EQ(near(reference_.Pixel(centre.X, centre.Y)), filled);
-        EXPECT_EQ(near(played_.Pixel(centre.X + offset_.X, centre.Y + offset_.Y)), filled);
+        EXPECT_EQ(near(FReference.Pixel(centre.X, centre.Y)), filled);
+        EXPECT_EQ(near(FPlayed.Pixel(centre.X + FOffset.X, centre.Y + FOffset.Y)), filled);
     }
 }
 
 TEST_F(ConverterMetafile, DrawsTheWideDashedPenSolidAsTheScreenDoes) {
     // The converter asks for a dashed pen two units wide, which the screen draws solid.
-    TRect theirs = BoxIn(reference_, RGB(255, 128, 0), kRegions[5].PageWindow);
-    TRect ours = BoxIn(played_, RGB(255, 128, 0), Shifted(kRegions[5].PageWindow, offset_));
-    EXPECT_GT(OrangeRuns(reference_, (theirs.Top + theirs.Bottom) / 2), 20);
-    EXPECT_EQ(OrangeRuns(played_, (ours.Top + ours.Bottom) / 2), 1);
+    TRect theirs = BoxIn(FReference, RGB(255, 128, 0), Regions[5].PageWindow);
+    TRect ours = BoxIn(FPlayed, RGB(255, 128, 0), Shifted(Regions[5].PageWindow, FOffset));
+    EXPECT_GT(OrangeRuns(FReference, (theirs.Top + theirs.Bottom) / 2), 20);
+    EXPECT_EQ(OrangeRuns(FPlayed, (ours.Top + ours.Bottom) / 2), 1);
 }
 
 TEST_F(ConverterMetafile, TurnsTheTurnedText) {
-    TRect box = BoxIn(played_, RGB(0, 128, 0), Shifted(kRegions[9].PageWindow, offset_));
+    TRect box = BoxIn(FPlayed, RGB(0, 128, 0), Shifted(Regions[9].PageWindow, FOffset));
     // Thirty degrees up: the word rises by about half its length.
     EXPECT_GT(box.Height(), box.Width() * 4 / 10);
 }

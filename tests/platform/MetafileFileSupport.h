@@ -13,15 +13,15 @@
 
 namespace vellumix {
 
-inline const std::string kMetafileFolder = std::string(VELLUMIX_TEST_DATA) + "/metafile/";
+inline const std::string MetafileFolder = std::string(VELLUMIX_TEST_DATA) + "/metafile/";
 
-inline std::vector<uint8_t> MetafileFileBytes(const std::string& name) {
-    std::ifstream in(kMetafileFolder + name, std::ios::binary);
+inline std::vector<uint8_t> MetafileFileBytes(const std::string& Name) {
+    std::ifstream in(MetafileFolder + Name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-inline TBitmap32 ReferenceImage(const std::string& name) {
-    QImage rgb = QImage(QString::fromStdString(kMetafileFolder + name)).convertToFormat(QImage::Format_RGB32);
+inline TBitmap32 ReferenceImage(const std::string& Name) {
+    QImage rgb = QImage(QString::fromStdString(MetafileFolder + Name)).convertToFormat(QImage::Format_RGB32);
     TBitmap32 bitmap(rgb.width(), rgb.height());
     for (int32_t y = 0; y < rgb.height(); ++y)
         for (int32_t x = 0; x < rgb.width(); ++x) {
@@ -33,19 +33,19 @@ inline TBitmap32 ReferenceImage(const std::string& name) {
 
 // The box of a colour inside a window of the picture (parts of the window outside the
 // picture count as white).
-inline TRect BoxIn(const TBitmap32& bitmap, TColor colour, const TRect& window, int tolerance = 40) {
-    TBitmap32 part = WhiteBitmap(window.Width(), window.Height());
-    for (int32_t y = 0; y < window.Height(); ++y)
-        for (int32_t x = 0; x < window.Width(); ++x)
-            if (window.Left + x >= 0 && window.Top + y >= 0 && window.Left + x < bitmap.Width() &&
-                window.Top + y < bitmap.Height())
-                part.SetPixel(x, y, bitmap.Pixel(window.Left + x, window.Top + y));
-    TRect box = ColourBox(part, colour, tolerance);
+inline TRect BoxIn(const TBitmap32& Bitmap, TColor Colour, const TRect& Window, int Tolerance = 40) {
+    TBitmap32 part = WhiteBitmap(Window.Width(), Window.Height());
+    for (int32_t y = 0; y < Window.Height(); ++y)
+        for (int32_t x = 0; x < Window.Width(); ++x)
+            if (Window.Left + x >= 0 && Window.Top + y >= 0 && Window.Left + x < Bitmap.Width() &&
+                Window.Top + y < Bitmap.Height())
+                part.SetPixel(x, y, Bitmap.Pixel(Window.Left + x, Window.Top + y));
+    TRect box = ColourBox(part, Colour, Tolerance);
     if (box.IsEmpty()) return box;
-    return {box.Left + window.Left, box.Top + window.Top, box.Right + window.Left, box.Bottom + window.Top};
+    return {box.Left + Window.Left, box.Top + Window.Top, box.Right + Window.Left, box.Bottom + Window.Top};
 }
 
-inline TRect Shifted(const TRect& r, TPoint by) { return {r.Left + by.X, r.Top + by.Y, r.Right + by.X, r.Bottom + by.Y}; }
+inline TRect Shifted(const TRect& R, TPoint By) { return {R.Left + By.X, R.Top + By.Y, R.Right + By.X, R.Bottom + By.Y}; }
 
 // A coloured part of the drawing and the window of the reference it lies in.
 struct TRegion {
@@ -58,12 +58,12 @@ struct TRegion {
 // Where the reference's pixels lie in the played picture, from the centres of two parts
 // found in the top rows of the played picture, whatever either renderer does with the
 // pixels on their edges.
-inline TPoint PlacementOffset(const TBitmap32& reference, const TBitmap32& played, std::span<const TRegion> two,
-                              int32_t topRows) {
+inline TPoint PlacementOffset(const TBitmap32& Reference, const TBitmap32& Played, std::span<const TRegion> Two,
+                              int32_t TopRows) {
     int32_t dx = 0, dy = 0;
-    for (const TRegion& region : two) {
-        TRect theirs = BoxIn(reference, region.Colour, region.PageWindow);
-        TRect ours = BoxIn(played, region.Colour, {0, 0, played.Width(), topRows});
+    for (const TRegion& region : Two) {
+        TRect theirs = BoxIn(Reference, region.Colour, region.PageWindow);
+        TRect ours = BoxIn(Played, region.Colour, {0, 0, Played.Width(), TopRows});
         dx += ours.Left + ours.Right - theirs.Left - theirs.Right;
         dy += ours.Top + ours.Bottom - theirs.Top - theirs.Bottom;
     }
@@ -72,28 +72,28 @@ inline TPoint PlacementOffset(const TBitmap32& reference, const TBitmap32& playe
 
 // Every part lies where the reference has it, within its tolerance; a part the played
 // picture cuts at its edge is compared up to that edge.
-inline void ExpectPartsWhereTheReferenceHasThem(const TBitmap32& reference, const TBitmap32& played,
-                                                std::span<const TRegion> regions, TPoint offset) {
-    for (const TRegion& region : regions) {
+inline void ExpectPartsWhereTheReferenceHasThem(const TBitmap32& Reference, const TBitmap32& Played,
+                                                std::span<const TRegion> Regions, TPoint Offset) {
+    for (const TRegion& region : Regions) {
         SCOPED_TRACE(region.Name);
-        TRect theirs = BoxIn(reference, region.Colour, region.PageWindow);
-        TRect ours = BoxIn(played, region.Colour, Shifted(region.PageWindow, offset));
+        TRect theirs = BoxIn(Reference, region.Colour, region.PageWindow);
+        TRect ours = BoxIn(Played, region.Colour, Shifted(region.PageWindow, Offset));
         ASSERT_FALSE(theirs.IsEmpty());
         ASSERT_FALSE(ours.IsEmpty());
-        TRect expected = Shifted(theirs, offset);
+        TRect expected = Shifted(theirs, Offset);
         EXPECT_NEAR(ours.Left, expected.Left, region.Tolerance);
         EXPECT_NEAR(ours.Top, expected.Top, region.Tolerance);
-        EXPECT_NEAR(ours.Right, std::min(expected.Right, played.Width()), region.Tolerance);
-        EXPECT_NEAR(ours.Bottom, std::min(expected.Bottom, played.Height()), region.Tolerance);
+        EXPECT_NEAR(ours.Right, std::min(expected.Right, Played.Width()), region.Tolerance);
+        EXPECT_NEAR(ours.Bottom, std::min(expected.Bottom, Played.Height()), region.Tolerance);
     }
 }
 
 // Runs of orange along a row: the dashes of the drawings' dashed line.
-inline int32_t OrangeRuns(const TBitmap32& bitmap, int32_t y) {
+inline int32_t OrangeRuns(const TBitmap32& Bitmap, int32_t Y) {
     int32_t runs = 0;
     bool on = false;
-    for (int32_t x = 0; x < bitmap.Width(); ++x) {
-        TColor c = bitmap.Pixel(x, y);
+    for (int32_t x = 0; x < Bitmap.Width(); ++x) {
+        TColor c = Bitmap.Pixel(x, Y);
         bool orange = std::abs(GetRValue(c) - 255) < 60 && std::abs(GetGValue(c) - 128) < 60 && GetBValue(c) < 60;
         runs += orange && !on;
         on = orange;

@@ -6,7 +6,7 @@
 namespace vellumix {
 namespace {
 
-const TRegion kRegions[] = {
+const TRegion Regions[] = {
     {"blue rectangle", RGB(0, 0, 255), {10, 10, 140, 95}, 1},
     {"red ellipse", RGB(255, 0, 0), {140, 10, 285, 110}, 2},
     {"green ellipse outline", RGB(0, 160, 0), {140, 10, 285, 110}, 2},
@@ -24,56 +24,56 @@ const TRegion kRegions[] = {
 class LibreOfficeMetafile : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        metafile_.LoadFromBytes(MetafileFileBytes(GetParam()));
-        reference_ = ReferenceImage("drawing-reference.png");
-        ASSERT_FALSE(reference_.Empty());
-        played_ = Render(metafile_, metafile_.Width(), metafile_.Height());
+        FMetafile.LoadFromBytes(MetafileFileBytes(GetParam()));
+        FReference = ReferenceImage("drawing-reference.png");
+        ASSERT_FALSE(FReference.Empty());
+        FPlayed = Render(FMetafile, FMetafile.Width(), FMetafile.Height());
         // The metafile holds the drawing's bounding box, the PNG the whole page.
-        offset_ = PlacementOffset(reference_, played_, std::span(kRegions).first(2), 120);
+        FOffset = PlacementOffset(FReference, FPlayed, std::span(Regions).first(2), 120);
     }
 
-    TMetafile metafile_;
-    TBitmap32 reference_, played_;
-    TPoint offset_;
+    TMetafile FMetafile;
+    TBitmap32 FReference, FPlayed;
+    TPoint FOffset;
 };
 
 TEST_P(LibreOfficeMetafile, HasTheSizeOfTheDrawing) {
     // The drawing spans about 98.6 x 72.1 mm: 372 x 272 pixels at 96 per inch.
-    EXPECT_NEAR(metafile_.MMWidth(), 9856, 2);
-    EXPECT_NEAR(metafile_.MMHeight(), 7210, 2);
-    EXPECT_NEAR(metafile_.Width(), 372, 1);
-    EXPECT_NEAR(metafile_.Height(), 272, 1);
+    EXPECT_NEAR(FMetafile.MMWidth(), 9856, 2);
+    EXPECT_NEAR(FMetafile.MMHeight(), 7210, 2);
+    EXPECT_NEAR(FMetafile.Width(), 372, 1);
+    EXPECT_NEAR(FMetafile.Height(), 272, 1);
 }
 
 TEST_P(LibreOfficeMetafile, DrawsEveryPartWhereTheProgramDrawsIt) {
     // The drawing's box begins about 15 pixels into the page.
-    EXPECT_NEAR(offset_.X, -15, 2);
-    EXPECT_NEAR(offset_.Y, -15, 2);
+    EXPECT_NEAR(FOffset.X, -15, 2);
+    EXPECT_NEAR(FOffset.Y, -15, 2);
     // The picture ends at the drawing's bounding box, which cuts the image's last rows.
-    ExpectPartsWhereTheReferenceHasThem(reference_, played_, kRegions, offset_);
+    ExpectPartsWhereTheReferenceHasThem(FReference, FPlayed, Regions, FOffset);
 }
 
 TEST_P(LibreOfficeMetafile, DashesTheDashedLineAsTheProgramDoes) {
-    TRect line = BoxIn(reference_, RGB(255, 128, 0), kRegions[4].PageWindow);
+    TRect line = BoxIn(FReference, RGB(255, 128, 0), Regions[4].PageWindow);
     int32_t y = (line.Top + line.Bottom) / 2;
-    int32_t theirs = OrangeRuns(reference_, y);
+    int32_t theirs = OrangeRuns(FReference, y);
     EXPECT_GT(theirs, 15);
-    EXPECT_NEAR(OrangeRuns(played_, y + offset_.Y), theirs, 1);
+    EXPECT_NEAR(OrangeRuns(FPlayed, y + FOffset.Y), theirs, 1);
 }
 
 TEST_P(LibreOfficeMetafile, TurnsTheRotatedText) {
-    TRect box = BoxIn(played_, RGB(0, 128, 0), Shifted(kRegions[8].PageWindow, offset_));
+    TRect box = BoxIn(FPlayed, RGB(0, 128, 0), Shifted(Regions[8].PageWindow, FOffset));
     // Thirty degrees up: the words rise by about half their length.
     EXPECT_GT(box.Height(), box.Width() * 4 / 10);
 }
 
 TEST_P(LibreOfficeMetafile, IsWrittenBackUnchanged) {
     std::vector<uint8_t> bytes = MetafileFileBytes(GetParam());
-    EXPECT_EQ(metafile_.SaveToBytes(), bytes);
+    EXPECT_EQ(FMetafile.SaveToBytes(), bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Metafile, LibreOfficeMetafile, ::testing::Values("drawing.emf", "drawing.wmf"),
-                         [](const auto& info) { return std::string(info.param).substr(8); });
+                         [](const auto& Info) { return std::string(Info.param).substr(8); });
 
 }  // namespace
 }  // namespace vellumix

@@ -10,13 +10,13 @@ namespace {
 
 using namespace emf;
 
-constexpr int64_t kStock = 0x80000000;
-constexpr int64_t kNullPen = kStock | 8;
-constexpr int64_t kClearBox[4] = {0, 0, -1, -1};
+constexpr int64_t Stock = 0x80000000;
+constexpr int64_t NullPen = Stock | 8;
+constexpr int64_t ClearBox[4] = {0, 0, -1, -1};
 
 // A solid brush in slot 1, selected, and no outline.
-TEmfBuilder& RedFill(TEmfBuilder& b) {
-    return b.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, clRed, 0}).Add(EMR_SELECTOBJECT, {1}).Add(EMR_SELECTOBJECT, {kNullPen});
+TEmfBuilder& RedFill(TEmfBuilder& B) {
+    return B.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, clRed, 0}).Add(EMR_SELECTOBJECT, {1}).Add(EMR_SELECTOBJECT, {NullPen});
 }
 
 TEST(EmfPlayer, MapsTheWindowOntoTheViewport) {
@@ -65,7 +65,7 @@ TEST(EmfPlayer, ObjectTableCreatesSelectsAndDeletes) {
         .Add(EMR_CREATEBRUSHINDIRECT, {1, 0, clBlue, 0})
         .Add(EMR_SELECTOBJECT, {1})
         .Add(EMR_RECTANGLE, {10, 0, 21, 11})
-        .Add(EMR_SELECTOBJECT, {kStock | 4})
+        .Add(EMR_SELECTOBJECT, {Stock | 4})
         .Add(EMR_RECTANGLE, {20, 0, 31, 11});
     TBitmap32 bitmap = Render(b.Metafile(), 30, 10);
     EXPECT_EQ(bitmap.Pixel(5, 5), clRed);
@@ -74,16 +74,16 @@ TEST(EmfPlayer, ObjectTableCreatesSelectsAndDeletes) {
 }
 
 TEST(EmfPlayer, WorldTransformsAreSetAndCombinedOnEitherSide) {
-    auto render = [](uint32_t mode) {
+    auto render = [](uint32_t Mode) {
         TEmfBuilder b(60, 10);
-        auto f = [](float v) {
+        auto f = [](float V) {
             uint32_t bits;
-            std::memcpy(&bits, &v, 4);
+            std::memcpy(&bits, &V, 4);
             return int64_t(bits);
         };
         RedFill(b)
             .Add(EMR_SETWORLDTRANSFORM, {f(1), f(0), f(0), f(1), f(10), f(0)})
-            .Add(EMR_MODIFYWORLDTRANSFORM, {f(2), f(0), f(0), f(1), f(0), f(0), mode})
+            .Add(EMR_MODIFYWORLDTRANSFORM, {f(2), f(0), f(0), f(1), f(0), f(0), Mode})
             .Add(EMR_RECTANGLE, {0, 0, 11, 6});
         return ColourBox(Render(b.Metafile(), 60, 10), clRed);
     };
@@ -173,7 +173,7 @@ TEST(EmfPlayer, HatchedBrushesDrawLinesOnTheBackgroundColour) {
     b.Add(EMR_SETBKCOLOR, {clLime})
         .Add(EMR_CREATEBRUSHINDIRECT, {1, 2, clBlue, 4})  // cross
         .Add(EMR_SELECTOBJECT, {1})
-        .Add(EMR_SELECTOBJECT, {kNullPen})
+        .Add(EMR_SELECTOBJECT, {NullPen})
         .Add(EMR_RECTANGLE, {0, 0, 33, 33});
     TBitmap32 bitmap = Render(b.Metafile(), 32, 32);
     EXPECT_EQ(CountColour(bitmap, clBlue), 16 * 15);
@@ -186,7 +186,7 @@ TEST(EmfPlayer, HatchesAndDashGapsShowTheBackgroundOnlyInOpaqueMode) {
         TEmfBuilder b(64, 32);
         b.Add(EMR_SETBKCOLOR, {clLime})
             .Add(EMR_SETBKMODE, {mode})
-            .Add(EMR_SELECTOBJECT, {kNullPen});
+            .Add(EMR_SELECTOBJECT, {NullPen});
         // Blue beneath the left half, then horizontal red hatching over the whole.
         b.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, clBlue, 0})
             .Add(EMR_SELECTOBJECT, {1})
@@ -208,9 +208,9 @@ TEST(EmfPlayer, HatchesAndDashGapsShowTheBackgroundOnlyInOpaqueMode) {
         EXPECT_EQ(bitmap.Pixel(5, 3), opaque ? clLime : clBlue);
         EXPECT_EQ(bitmap.Pixel(25, 3), opaque ? clLime : clWhite);
         // Dashes of 18 and gaps of 6 pixels along the top edges.
-        auto row = [&](int32_t y, TColor colour) {
+        auto row = [&](int32_t Y, TColor Colour) {
             int32_t n = 0;
-            for (int32_t x = 34; x < 64; ++x) n += bitmap.Pixel(x, y) == colour;
+            for (int32_t x = 34; x < 64; ++x) n += bitmap.Pixel(x, Y) == Colour;
             return n;
         };
         EXPECT_EQ(row(0, clLime), opaque ? 6 : 0);
@@ -235,35 +235,35 @@ TEST(EmfPlayer, WideGeometricDashesWithFlatEndsLeaveGaps) {
     EXPECT_EQ(ColourBox(bitmap, clRed).Bottom - ColourBox(bitmap, clRed).Top, 6);
 }
 
-std::vector<uint8_t> FontRecord(int32_t height, int32_t escapement, const char* face) {
+std::vector<uint8_t> FontRecord(int32_t Height, int32_t Escapement, const char* Face) {
     TByteWriter w;
     w.U32(1);
-    for (int32_t v : {height, 0, escapement, escapement, 400}) w.I32(v);
+    for (int32_t v : {Height, 0, Escapement, Escapement, 400}) w.I32(v);
     w.Zeros(8);
-    std::u16string name = QString::fromLatin1(face).toStdU16String();
+    std::u16string name = QString::fromLatin1(Face).toStdU16String();
     name.resize(32);
     for (char16_t c : name) w.U16(c);
     return w.Data;
 }
 
-std::vector<uint8_t> TextRecord(int32_t x, int32_t y, const std::u16string& text) {
+std::vector<uint8_t> TextRecord(int32_t X, int32_t Y, const std::u16string& Text) {
     TByteWriter w;
     for (int64_t v : {0, 0, -1, -1, 1, 0, 0}) w.U32(uint32_t(v));
-    w.I32(x);
-    w.I32(y);
-    w.U32(uint32_t(text.size()));
+    w.I32(X);
+    w.I32(Y);
+    w.U32(uint32_t(Text.size()));
     w.U32(76);
     w.U32(0);
-    for (int64_t v : kClearBox) w.I32(int32_t(v));
+    for (int64_t v : ClearBox) w.I32(int32_t(v));
     w.U32(0);
-    for (char16_t c : text) w.U16(c);
+    for (char16_t c : Text) w.U16(c);
     return w.Data;
 }
 
 TEST(EmfPlayer, TextTakesItsFontColourAlignmentAndEscapement) {
-    auto render = [](int32_t escapement) {
+    auto render = [](int32_t Escapement) {
         TEmfBuilder b(200, 200);
-        b.Raw(EMR_EXTCREATEFONTINDIRECTW, FontRecord(-20, escapement, "Arial"))
+        b.Raw(EMR_EXTCREATEFONTINDIRECTW, FontRecord(-20, Escapement, "Arial"))
             .Add(EMR_SELECTOBJECT, {1})
             .Add(EMR_SETTEXTCOLOR, {clBlue})
             .Add(EMR_SETBKMODE, {1})
@@ -283,14 +283,14 @@ TEST(EmfPlayer, TextTakesItsFontColourAlignmentAndEscapement) {
     EXPECT_LT(upward.Width(), 20);
 }
 
-std::vector<uint8_t> StretchDibRecord(int32_t x, int32_t y, int32_t cx, int32_t cy, uint32_t rop = gdi::SRCCOPY) {
+std::vector<uint8_t> StretchDibRecord(int32_t X, int32_t Y, int32_t Cx, int32_t Cy, uint32_t Rop = gdi::SRCCOPY) {
     // A 2 x 2 24-bit bottom-up bitmap: bottom row red, green; top row blue, white.
     TByteWriter w;
     w.Zeros(16);
-    for (int32_t v : {x, y, 0, 0, 2, 2}) w.I32(v);
-    for (uint32_t v : {80u, 40u, 120u, 16u, 0u, rop}) w.U32(v);
-    w.I32(cx);
-    w.I32(cy);
+    for (int32_t v : {X, Y, 0, 0, 2, 2}) w.I32(v);
+    for (uint32_t v : {80u, 40u, 120u, 16u, 0u, Rop}) w.U32(v);
+    w.I32(Cx);
+    w.I32(Cy);
     for (uint32_t v : {40u, 2u, 2u}) w.U32(v);
     w.U16(1);
     w.U16(24);
@@ -310,45 +310,45 @@ TEST(EmfPlayer, StretchedBitmapsKeepTheirRowsTheRightWayUp) {
 }
 
 // The 2 x 2 bitmap of StretchDibRecord as a 40-byte header and its rows.
-void AppendDib(TByteWriter& w) {
-    for (uint32_t v : {40u, 2u, 2u}) w.U32(v);
-    w.U16(1);
-    w.U16(24);
-    w.Zeros(24);
-    for (uint8_t v : {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}) w.U8(v);
+void AppendDib(TByteWriter& W) {
+    for (uint32_t v : {40u, 2u, 2u}) W.U32(v);
+    W.U16(1);
+    W.U16(24);
+    W.Zeros(24);
+    for (uint8_t v : {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0}) W.U8(v);
 }
 
 TEST(EmfPlayer, RasterOperationsCombineTheBitmapWithThePicture) {
-    constexpr TColor kBelow = 0x3C5A96;
+    constexpr TColor Below = 0x3C5A96;
     struct TCase {
         uint32_t Rop;
         uint32_t (*Combine)(uint32_t s, uint32_t d);
     };
     const TCase cases[] = {
-        {0x00CC0020, [](uint32_t s, uint32_t) { return s; }},
-        {0x00EE0086, [](uint32_t s, uint32_t d) { return s | d; }},
-        {0x008800C6, [](uint32_t s, uint32_t d) { return s & d; }},
-        {0x00660046, [](uint32_t s, uint32_t d) { return s ^ d; }},
-        {0x00440328, [](uint32_t s, uint32_t d) { return s & ~d; }},
-        {0x00330008, [](uint32_t s, uint32_t) { return ~s; }},
-        {0x001100A6, [](uint32_t s, uint32_t d) { return ~(s | d); }},
-        {0x00BB0226, [](uint32_t s, uint32_t d) { return ~s | d; }},
-        {0x00550009, [](uint32_t, uint32_t d) { return ~d; }},
+        {0x00CC0020, [](uint32_t S, uint32_t) { return S; }},
+        {0x00EE0086, [](uint32_t S, uint32_t D) { return S | D; }},
+        {0x008800C6, [](uint32_t S, uint32_t D) { return S & D; }},
+        {0x00660046, [](uint32_t S, uint32_t D) { return S ^ D; }},
+        {0x00440328, [](uint32_t S, uint32_t D) { return S & ~D; }},
+        {0x00330008, [](uint32_t S, uint32_t) { return ~S; }},
+        {0x001100A6, [](uint32_t S, uint32_t D) { return ~(S | D); }},
+        {0x00BB0226, [](uint32_t S, uint32_t D) { return ~S | D; }},
+        {0x00550009, [](uint32_t, uint32_t D) { return ~D; }},
         {0x00000042, [](uint32_t, uint32_t) { return 0u; }},
         {0x00FF0062, [](uint32_t, uint32_t) { return 0xFFFFFFu; }},
-        {0x00C000CA, [](uint32_t, uint32_t d) { return d; }},  // takes the brush too: passed over
+        {0x00C000CA, [](uint32_t, uint32_t D) { return D; }},  // takes the brush too: passed over
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Rop);
         TEmfBuilder b(40, 40);
-        b.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, kBelow, 0})
+        b.Add(EMR_CREATEBRUSHINDIRECT, {1, 0, Below, 0})
             .Add(EMR_SELECTOBJECT, {1})
-            .Add(EMR_SELECTOBJECT, {kNullPen})
+            .Add(EMR_SELECTOBJECT, {NullPen})
             .Add(EMR_RECTANGLE, {0, 0, 41, 41})
             .Raw(EMR_STRETCHDIBITS, StretchDibRecord(0, 0, 40, 40, c.Rop));
         TBitmap32 bitmap = Render(b.Metafile(), 40, 40);
         for (auto [x, y, source] : {std::tuple{5, 5, clBlue}, {35, 5, clWhite}, {5, 35, clRed}, {35, 35, clLime}})
-            EXPECT_EQ(bitmap.Pixel(x, y), c.Combine(source, kBelow) & 0xFFFFFF) << x << ", " << y;
+            EXPECT_EQ(bitmap.Pixel(x, y), c.Combine(source, Below) & 0xFFFFFF) << x << ", " << y;
     }
 }
 
@@ -397,14 +397,14 @@ TEST(EmfPlayer, BlitsCopyBitmapsOrFillWithTheBrush) {
 }
 
 TEST(EmfPlayer, ClipsToRectanglesAndRegionsUntilRestored) {
-    auto region = [](int64_t mode, std::initializer_list<int32_t> rect) {
+    auto region = [](int64_t Mode, std::initializer_list<int32_t> Rect) {
         TByteWriter w;
-        w.U32(rect.size() ? 48 : 0);
-        w.U32(uint32_t(mode));
-        if (rect.size()) {
+        w.U32(Rect.size() ? 48 : 0);
+        w.U32(uint32_t(Mode));
+        if (Rect.size()) {
             for (uint32_t v : {32u, 1u, 1u, 16u}) w.U32(v);
-            for (int32_t v : rect) w.I32(v);
-            for (int32_t v : rect) w.I32(v);
+            for (int32_t v : Rect) w.I32(v);
+            for (int32_t v : Rect) w.I32(v);
         }
         return w.Data;
     };

@@ -9,8 +9,8 @@
 namespace vellumix {
 namespace {
 
-constexpr int32_t kWidth = 120;
-constexpr int32_t kHeight = 90;
+constexpr int32_t PictureWidth = 120;
+constexpr int32_t PictureHeight = 90;
 
 // How closely playback matches drawing directly: glyphs may be smoothed a little
 // differently, and a Windows metafile turns rotated figures into polygons.
@@ -34,175 +34,175 @@ std::shared_ptr<const TBitmap32> Checker() {
 const std::vector<TDrawing>& Drawings() {
     static const std::vector<TDrawing> drawings = {
         {"figures with thin and wide pens",
-         [](TCanvas& c) {
-             c.Pen.Color = clRed;
-             c.Brush.SetSolid(clLime);
-             c.Rectangle(5, 5, 40, 30);
-             c.Pen.Width = 5;
-             c.Pen.Color = clBlue;
-             c.Ellipse(45, 8, 100, 50);
-             c.Brush.SetClear();
-             c.RoundRect(10, 40, 70, 85, 20, 16);
+         [](TCanvas& C) {
+             C.Pen.Color = clRed;
+             C.Brush.SetSolid(clLime);
+             C.Rectangle(5, 5, 40, 30);
+             C.Pen.Width = 5;
+             C.Pen.Color = clBlue;
+             C.Ellipse(45, 8, 100, 50);
+             C.Brush.SetClear();
+             C.RoundRect(10, 40, 70, 85, 20, 16);
          }},
         {"dashed outlines over a solid and a clear brush",
-         [](TCanvas& c) {
-             c.Pen.Style = TPenStyle::psDash;
-             c.Brush.SetSolid(clSilver);
-             c.Rectangle(3, 3, 100, 40);
-             c.Pen.Style = TPenStyle::psDashDotDot;
-             c.Brush.SetClear();
-             c.Ellipse(10, 45, 110, 88);
+         [](TCanvas& C) {
+             C.Pen.Style = TPenStyle::psDash;
+             C.Brush.SetSolid(clSilver);
+             C.Rectangle(3, 3, 100, 40);
+             C.Pen.Style = TPenStyle::psDashDotDot;
+             C.Brush.SetClear();
+             C.Ellipse(10, 45, 110, 88);
          }},
         {"polygons and polylines",
-         [](TCanvas& c) {
+         [](TCanvas& C) {
              std::vector<TPoint> star{{60, 2}, {75, 80}, {5, 30}, {115, 30}, {45, 80}};
-             c.Brush.SetSolid(clFuchsia);
-             c.Polygon(star);
-             c.Pen.Width = 3;
+             C.Brush.SetSolid(clFuchsia);
+             C.Polygon(star);
+             C.Pen.Width = 3;
              std::vector<TPoint> zigzag{{2, 88}, {30, 60}, {60, 88}, {90, 60}, {118, 88}};
-             c.Polyline(zigzag);
+             C.Polyline(zigzag);
          }},
         {"lines keep their dash pattern along a chain",
-         [](TCanvas& c) {
-             c.Pen.Style = TPenStyle::psDot;
-             c.Pen.Color = clBlue;
-             c.Brush.SetClear();
-             c.MoveTo(2, 2);
-             c.LineTo(110, 10);
-             c.LineTo(20, 80);
-             c.Pen.Style = TPenStyle::psSolid;
-             c.Pen.Width = 4;
-             c.MoveTo(5, 60);
-             c.LineTo(115, 60);
+         [](TCanvas& C) {
+             C.Pen.Style = TPenStyle::psDot;
+             C.Pen.Color = clBlue;
+             C.Brush.SetClear();
+             C.MoveTo(2, 2);
+             C.LineTo(110, 10);
+             C.LineTo(20, 80);
+             C.Pen.Style = TPenStyle::psSolid;
+             C.Pen.Width = 4;
+             C.MoveTo(5, 60);
+             C.LineTo(115, 60);
          }},
         {"fills, frames and pixels",
-         [](TCanvas& c) {
-             c.Brush.SetSolid(clRed);
-             c.FillRect({10, 10, 50, 30});
-             c.Brush.SetSolid(clBlue);
-             c.FrameRect({20, 20, 90, 70});
-             c.SetPixel(100, 80, clLime);
-             c.SetPixel(101, 80, clFuchsia);
+         [](TCanvas& C) {
+             C.Brush.SetSolid(clRed);
+             C.FillRect({10, 10, 50, 30});
+             C.Brush.SetSolid(clBlue);
+             C.FrameRect({20, 20, 90, 70});
+             C.SetPixel(100, 80, clLime);
+             C.SetPixel(101, 80, clFuchsia);
          }},
         {"pattern brush",
-         [](TCanvas& c) {
-             c.Brush.SetPattern(Checker());
-             c.Pen.Style = TPenStyle::psClear;
-             c.Rectangle(7, 9, 60, 50);
-             c.Brush.SetPattern(HatchBrush());
-             c.Ellipse(50, 30, 115, 85);
+         [](TCanvas& C) {
+             C.Brush.SetPattern(Checker());
+             C.Pen.Style = TPenStyle::psClear;
+             C.Rectangle(7, 9, 60, 50);
+             C.Brush.SetPattern(HatchBrush());
+             C.Ellipse(50, 30, 115, 85);
          }},
         {"bitmaps stretched and mirrored",
-         [](TCanvas& c) {
-             c.StretchDraw({5, 5, 35, 25}, *Checker(), false);
-             c.StretchDraw({100, 30, 40, 80}, *Checker(), false);
+         [](TCanvas& C) {
+             C.StretchDraw({5, 5, 35, 25}, *Checker(), false);
+             C.StretchDraw({100, 30, 40, 80}, *Checker(), false);
          }},
         {"world transforms",
-         [](TCanvas& c) {
-             c.SetWorldTransform({1, 0, 0, 1, 30, 20});
-             c.Brush.SetSolid(clLime);
-             c.Rectangle(0, 0, 30, 20);
+         [](TCanvas& C) {
+             C.SetWorldTransform({1, 0, 0, 1, 30, 20});
+             C.Brush.SetSolid(clLime);
+             C.Rectangle(0, 0, 30, 20);
              double a = 0.5;
-             c.SetWorldTransform({std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 60, 10});
-             c.Brush.SetSolid(clRed);
-             c.Pen.Width = 3;
-             c.Rectangle(0, 0, 40, 25);
-             c.SetWorldTransform({});
-             c.Ellipse(5, 60, 30, 85);
+             C.SetWorldTransform({std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 60, 10});
+             C.Brush.SetSolid(clRed);
+             C.Pen.Width = 3;
+             C.Rectangle(0, 0, 40, 25);
+             C.SetWorldTransform({});
+             C.Ellipse(5, 60, 30, 85);
          },
          ExactWhenEnhanced},
         {"text in two fonts, opaque and clear",
-         [](TCanvas& c) {
-             c.Font.Name = "Arial";
-             c.Font.Height = -14;
-             c.Font.Color = clBlue;
-             c.Brush.SetSolid(clSilver);
-             c.TextOut(5, 5, "Vellumix \xE9t\xE9");
-             c.Font.Name = "Courier New";
-             c.Font.Style = fsBold | fsItalic;
-             c.Font.Height = 20;
-             c.Brush.SetClear();
-             c.SetTextAlign(TA_CENTER | TA_BASELINE);
-             c.TextOut(60, 60, "abc");
+         [](TCanvas& C) {
+             C.Font.Name = "Arial";
+             C.Font.Height = -14;
+             C.Font.Color = clBlue;
+             C.Brush.SetSolid(clSilver);
+             C.TextOut(5, 5, "Vellumix \xE9t\xE9");
+             C.Font.Name = "Courier New";
+             C.Font.Style = fsBold | fsItalic;
+             C.Font.Height = 20;
+             C.Brush.SetClear();
+             C.SetTextAlign(TA_CENTER | TA_BASELINE);
+             C.TextOut(60, 60, "abc");
          },
          Close},
         {"symbol text",
-         [](TCanvas& c) {
-             c.Font.Name = "Symbol";
-             c.Font.Height = -18;
-             c.Brush.SetClear();
-             c.TextOut(4, 10, "abg\xA5");
+         [](TCanvas& C) {
+             C.Font.Name = "Symbol";
+             C.Font.Height = -18;
+             C.Brush.SetClear();
+             C.TextOut(4, 10, "abg\xA5");
          },
          Close},
         {"turned text",
-         [](TCanvas& c) {
+         [](TCanvas& C) {
              double a = std::numbers::pi / 6;
-             c.SetWorldTransform({std::cos(a), -std::sin(a), std::sin(a), std::cos(a), 30, 70});
-             c.Brush.SetClear();
-             c.Font.Height = -16;
-             c.TextOut(0, 0, "Turn");
+             C.SetWorldTransform({std::cos(a), -std::sin(a), std::sin(a), std::cos(a), 30, 70});
+             C.Brush.SetClear();
+             C.Font.Height = -16;
+             C.TextOut(0, 0, "Turn");
          },
          Close},
         {"polygons filled by the winding rule",
-         [](TCanvas& c) {
+         [](TCanvas& C) {
              std::vector<TPoint> star{{60, 2}, {75, 80}, {5, 30}, {115, 30}, {45, 80}};
-             c.Brush.SetSolid(clFuchsia);
-             c.FillMode = TFillMode::fmWinding;
-             c.Polygon(star);
-             c.FillMode = TFillMode::fmAlternate;
+             C.Brush.SetSolid(clFuchsia);
+             C.FillMode = TFillMode::fmWinding;
+             C.Polygon(star);
+             C.FillMode = TFillMode::fmAlternate;
              std::vector<TPoint> bow{{2, 60}, {30, 88}, {30, 60}, {2, 88}};
-             c.Polygon(bow);
+             C.Polygon(bow);
          }},
         {"clipped to rectangles, to nothing, then everywhere again",
-         [](TCanvas& c) {
-             c.SetWorldTransform({1, 0, 0, 1, 5, 0});
+         [](TCanvas& C) {
+             C.SetWorldTransform({1, 0, 0, 1, 5, 0});
              std::vector<TRect> two{{5, 10, 45, 50}, {55, 20, 105, 70}};
-             c.SetClipRects(two);
-             c.SetWorldTransform({});
-             c.Brush.SetSolid(clLime);
-             c.Pen.Width = 3;
-             c.Ellipse(0, 0, 120, 90);
-             c.SetClipRects({});
-             c.Rectangle(0, 0, 120, 90);
-             c.ResetClip();
-             c.Brush.SetSolid(clBlue);
-             c.Rectangle(100, 70, 118, 88);
+             C.SetClipRects(two);
+             C.SetWorldTransform({});
+             C.Brush.SetSolid(clLime);
+             C.Pen.Width = 3;
+             C.Ellipse(0, 0, 120, 90);
+             C.SetClipRects({});
+             C.Rectangle(0, 0, 120, 90);
+             C.ResetClip();
+             C.Brush.SetSolid(clBlue);
+             C.Rectangle(100, 70, 118, 88);
          }},
         {"hatches over a background and over what lies beneath",
-         [](TCanvas& c) {
-             c.Brush.SetSolid(clFuchsia);
-             c.Rectangle(0, 0, 120, 40);
-             c.Pen.Color = clGray;
-             c.Brush.SetHatch(4, clRed, clLime);
-             c.Rectangle(5, 5, 60, 85);
-             c.Brush.SetHatch(5, clBlue, std::nullopt);
-             c.Ellipse(40, 10, 115, 80);
+         [](TCanvas& C) {
+             C.Brush.SetSolid(clFuchsia);
+             C.Rectangle(0, 0, 120, 40);
+             C.Pen.Color = clGray;
+             C.Brush.SetHatch(4, clRed, clLime);
+             C.Rectangle(5, 5, 60, 85);
+             C.Brush.SetHatch(5, clBlue, std::nullopt);
+             C.Ellipse(40, 10, 115, 80);
          }},
         {"bitmaps combined with what lies beneath",
-         [](TCanvas& c) {
-             c.Brush.SetSolid(0x3C5A96);
-             c.FillRect({0, 0, 120, 90});
+         [](TCanvas& C) {
+             C.Brush.SetSolid(0x3C5A96);
+             C.FillRect({0, 0, 120, 90});
              const TCopyMode modes[] = {TCopyMode::cmSrcPaint,  TCopyMode::cmSrcAnd,      TCopyMode::cmSrcInvert,
                                         TCopyMode::cmSrcErase,  TCopyMode::cmNotSrcCopy,  TCopyMode::cmNotSrcErase,
                                         TCopyMode::cmMergePaint, TCopyMode::cmDstInvert};
              int32_t x = 0;
              for (TCopyMode mode : modes) {
-                 c.CopyMode = mode;
-                 c.StretchDraw({x, 10, x + 12, 40}, *Checker(), false);
+                 C.CopyMode = mode;
+                 C.StretchDraw({x, 10, x + 12, 40}, *Checker(), false);
                  x += 14;
              }
-             c.CopyMode = TCopyMode::cmSrcCopy;
-             c.StretchDraw({0, 50, 30, 80}, *Checker(), false);
+             C.CopyMode = TCopyMode::cmSrcCopy;
+             C.StretchDraw({0, 50, 30, 80}, *Checker(), false);
          }},
         {"clipped under a turned transform",
-         [](TCanvas& c) {
+         [](TCanvas& C) {
              double a = 0.5;
-             c.SetWorldTransform({std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 60, 30});
+             C.SetWorldTransform({std::cos(a), std::sin(a), -std::sin(a), std::cos(a), 60, 30});
              std::vector<TRect> one{{0, 0, 16, 12}};
-             c.SetClipRects(one);
-             c.SetWorldTransform({});
-             c.Brush.SetSolid(clRed);
-             c.FillRect({0, 0, 120, 90});
+             C.SetClipRects(one);
+             C.SetWorldTransform({});
+             C.Brush.SetSolid(clRed);
+             C.FillRect({0, 0, 120, 90});
          },
          ExactWhenEnhanced},
     };
@@ -211,28 +211,28 @@ const std::vector<TDrawing>& Drawings() {
 
 class RecordedDrawing : public ::testing::TestWithParam<TDrawing> {};
 
-TBitmap32 DrawnDirectly(const TDrawing& drawing) {
-    TBitmap32 direct = WhiteBitmap(kWidth, kHeight);
-    drawing.Draw(direct.Canvas());
+TBitmap32 DrawnDirectly(const TDrawing& Drawing) {
+    TBitmap32 direct = WhiteBitmap(PictureWidth, PictureHeight);
+    Drawing.Draw(direct.Canvas());
     return direct;
 }
 
-TMetafile Recorded(const TDrawing& drawing) {
-    TMetafileCanvas recorder(kWidth, kHeight);
-    drawing.Draw(recorder);
+TMetafile Recorded(const TDrawing& Drawing) {
+    TMetafileCanvas recorder(PictureWidth, PictureHeight);
+    Drawing.Draw(recorder);
     return recorder.EndRecording();
 }
 
 // Share of pixels that differ clearly: smoothed glyph edges may differ a little.
-double DifferentShare(const TBitmap32& a, const TBitmap32& b) {
+double DifferentShare(const TBitmap32& A, const TBitmap32& B) {
     int32_t different = 0;
-    for (int32_t y = 0; y < a.Height(); ++y)
-        for (int32_t x = 0; x < a.Width(); ++x) {
-            TColor p = a.Pixel(x, y), q = b.Pixel(x, y);
+    for (int32_t y = 0; y < A.Height(); ++y)
+        for (int32_t x = 0; x < A.Width(); ++x) {
+            TColor p = A.Pixel(x, y), q = B.Pixel(x, y);
             different += std::abs(GetRValue(p) - GetRValue(q)) > 96 || std::abs(GetGValue(p) - GetGValue(q)) > 96 ||
                          std::abs(GetBValue(p) - GetBValue(q)) > 96;
         }
-    return double(different) / (a.Width() * a.Height());
+    return double(different) / (A.Width() * A.Height());
 }
 
 TEST_P(RecordedDrawing, PlaysBackAsDrawnDirectly) {
@@ -240,9 +240,9 @@ TEST_P(RecordedDrawing, PlaysBackAsDrawnDirectly) {
     TBitmap32 direct = DrawnDirectly(drawing);
     TMetafile metafile = Recorded(drawing);
     EXPECT_EQ(metafile.Format(), TMetafileFormat::mfEnhanced);
-    EXPECT_EQ(metafile.Width(), kWidth);
-    EXPECT_EQ(metafile.Height(), kHeight);
-    TBitmap32 played = Render(metafile, kWidth, kHeight);
+    EXPECT_EQ(metafile.Width(), PictureWidth);
+    EXPECT_EQ(metafile.Height(), PictureHeight);
+    TBitmap32 played = Render(metafile, PictureWidth, PictureHeight);
     if (drawing.Exactness == Close) EXPECT_LT(DifferentShare(direct, played), 0.01);
     else EXPECT_EQ(FirstDifference(direct, played), "");
 }
@@ -254,18 +254,18 @@ TEST_P(RecordedDrawing, PlaysBackAsDrawnDirectlyFromAWindowsMetafile) {
     TMetafile windows;
     windows.LoadFromBytes(recorded.SaveToBytes());
     ASSERT_EQ(windows.Format(), TMetafileFormat::mfPlaceable);
-    EXPECT_EQ(windows.Width(), kWidth);
-    EXPECT_EQ(windows.Height(), kHeight);
+    EXPECT_EQ(windows.Width(), PictureWidth);
+    EXPECT_EQ(windows.Height(), PictureHeight);
     TBitmap32 direct = DrawnDirectly(drawing);
-    TBitmap32 played = Render(windows, kWidth, kHeight);
+    TBitmap32 played = Render(windows, PictureWidth, PictureHeight);
     if (drawing.Exactness != Exact) EXPECT_LT(DifferentShare(direct, played), 0.02);
     else EXPECT_EQ(FirstDifference(direct, played), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Metafile, RecordedDrawing, ::testing::ValuesIn(Drawings()),
-                         [](const auto& info) {
+                         [](const auto& Info) {
                              std::string name;
-                             for (char c : std::string(info.param.Name))
+                             for (char c : std::string(Info.param.Name))
                                  if (std::isalnum(static_cast<unsigned char>(c))) name += c;
                              return name;
                          });

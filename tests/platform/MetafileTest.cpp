@@ -14,14 +14,14 @@ namespace {
 
 using namespace emf;
 
-std::vector<uint8_t> DataFile(const std::string& name) {
-    std::ifstream in(std::string(VELLUMIX_TEST_DATA) + "/metafile/" + name, std::ios::binary);
+std::vector<uint8_t> DataFile(const std::string& Name) {
+    std::ifstream in(std::string(VELLUMIX_TEST_DATA) + "/metafile/" + Name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-TMetafile Loaded(const std::vector<uint8_t>& bytes) {
+TMetafile Loaded(const std::vector<uint8_t>& Bytes) {
     TMetafile m;
-    m.LoadFromBytes(bytes);
+    m.LoadFromBytes(Bytes);
     return m;
 }
 
@@ -121,9 +121,9 @@ TEST(Metafile, GoesThroughStreamsAndFiles) {
 
 // ---- damage ----
 
-std::vector<uint8_t> WithU32(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
-    for (int i = 0; i < 4; ++i) bytes[at + i] = uint8_t(value >> (8 * i));
-    return bytes;
+std::vector<uint8_t> WithU32(std::vector<uint8_t> Bytes, size_t At, uint32_t Value) {
+    for (int i = 0; i < 4; ++i) Bytes[At + i] = uint8_t(Value >> (8 * i));
+    return Bytes;
 }
 
 struct TDamage {
@@ -168,6 +168,13 @@ const std::vector<TDamage>& Damages() {
              return b;
          },
          "Metafile is damaged: the header is not a metafile header"},
+        {"placeable, longer than the file, end record cut off",
+         [] {
+             std::vector<uint8_t> b = TWmfBuilder(10, 10).Add(wmf::META_SAVEDC, {}).Bytes();
+             b.resize(b.size() - 6);
+             return b;
+         },
+         "Metafile is damaged: the file is cut short"},
         {"windows, longer than the file",
          [] { return WithU32(TWmfBuilder(10, 10).Bytes(false), 6, 1000); },
          "Metafile is damaged: the file is cut short"},
@@ -192,6 +199,26 @@ TEST(Metafile, RefusesDamagedFilesWithTheirMessageAndKeepsThePicture) {
     }
 }
 
+TEST(Metafile, APlaceableFileWhoseSizeCountsThePlaceableHeaderIsReadByItsRecords) {
+    TWmfBuilder builder(20, 10);
+    builder.Add(wmf::META_SETWINDOWEXT, {10, 20}).Add(wmf::META_RECTANGLE, {8, 15, 2, 5});
+    const std::vector<uint8_t> exact = builder.Bytes();
+    // The size in words (offset 6 of the metafile header) 11 words larger, as some writers have it.
+    std::vector<uint8_t> counted = exact;
+    counted[wmf::PlaceableHeaderBytes + 6] += wmf::PlaceableHeaderBytes / 2;
+
+    TMetafile reference, lenient;
+    reference.LoadFromBytes(exact);
+    lenient.LoadFromBytes(counted);
+    EXPECT_EQ(lenient.Width(), reference.Width());
+    EXPECT_EQ(lenient.Height(), reference.Height());
+    const TBitmap32 drawn = Render(lenient, 20, 10);
+    EXPECT_GT(CountColour(drawn, clBlack), 0);
+    EXPECT_EQ(FirstDifference(drawn, Render(reference, 20, 10)), "");
+    // The bytes are kept as they came.
+    EXPECT_EQ(lenient.SaveToBytes(), counted);
+}
+
 TEST(Metafile, AMappingScaledBeyondTheDoubleRangeRaisesInsteadOfDrawing) {
     TEmfBuilder b(10, 10);
     b.Add(EMR_SETMAPMODE, {gdi::MM_ANISOTROPIC});
@@ -209,8 +236,8 @@ TEST(Metafile, RecordsTooShortForTheirFieldsRaiseWhenPlayed) {
         TEmfBuilder Builder;
         const char* Message;
     };
-    auto draw = [](const TEmfBuilder& b) {
-        TMetafile m = b.Metafile();
+    auto draw = [](const TEmfBuilder& B) {
+        TMetafile m = B.Metafile();
         TBitmap32 bitmap(10, 10);
         m.Draw(bitmap.Canvas(), {0, 0, 10, 10});
     };

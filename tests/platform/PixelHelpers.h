@@ -10,12 +10,12 @@ namespace vellumix {
 
 // The smallest rectangle (right and bottom exclusive) holding every pixel of the area
 // (the whole bitmap when empty) that satisfies the predicate; all zero when none does.
-inline TRect InkBounds(const TBitmap32& bitmap, const std::function<bool(TColor)>& match, TRect area = {}) {
-    if (area.IsEmpty()) area = {0, 0, bitmap.Width(), bitmap.Height()};
-    TRect r{area.Right, area.Bottom, area.Left, area.Top};
-    for (int32_t y = area.Top; y < area.Bottom; ++y)
-        for (int32_t x = area.Left; x < area.Right; ++x)
-            if (match(bitmap.Pixel(x, y))) {
+inline TRect InkBounds(const TBitmap32& Bitmap, const std::function<bool(TColor)>& Match, TRect Area = {}) {
+    if (Area.IsEmpty()) Area = {0, 0, Bitmap.Width(), Bitmap.Height()};
+    TRect r{Area.Right, Area.Bottom, Area.Left, Area.Top};
+    for (int32_t y = Area.Top; y < Area.Bottom; ++y)
+        for (int32_t x = Area.Left; x < Area.Right; ++x)
+            if (Match(Bitmap.Pixel(x, y))) {
                 r.Left = std::min(r.Left, x);
                 r.Top = std::min(r.Top, y);
                 r.Right = std::max(r.Right, x + 1);
@@ -24,27 +24,27 @@ inline TRect InkBounds(const TBitmap32& bitmap, const std::function<bool(TColor)
     return r.IsEmpty() ? TRect{} : r;
 }
 
-inline TRect BoundsOf(const TBitmap32& bitmap, TColor color) {
-    return InkBounds(bitmap, [color](TColor c) { return c == color; });
+inline TRect BoundsOf(const TBitmap32& Bitmap, TColor Color) {
+    return InkBounds(Bitmap, [Color](TColor C) { return C == Color; });
 }
 
-inline TRect BoundsOfAllBut(const TBitmap32& bitmap, TColor background) {
-    return InkBounds(bitmap, [background](TColor c) { return c != background; });
+inline TRect BoundsOfAllBut(const TBitmap32& Bitmap, TColor Background) {
+    return InkBounds(Bitmap, [Background](TColor C) { return C != Background; });
 }
 
-inline int32_t CountOf(const TBitmap32& bitmap, TColor color, TRect area = {}) {
-    if (area.IsEmpty()) area = {0, 0, bitmap.Width(), bitmap.Height()};
+inline int32_t CountOf(const TBitmap32& Bitmap, TColor Color, TRect Area = {}) {
+    if (Area.IsEmpty()) Area = {0, 0, Bitmap.Width(), Bitmap.Height()};
     int32_t n = 0;
-    for (int32_t y = area.Top; y < area.Bottom; ++y)
-        for (int32_t x = area.Left; x < area.Right; ++x) n += bitmap.Pixel(x, y) == color;
+    for (int32_t y = Area.Top; y < Area.Bottom; ++y)
+        for (int32_t x = Area.Left; x < Area.Right; ++x) n += Bitmap.Pixel(x, y) == Color;
     return n;
 }
 
-inline bool SamePixels(const TBitmap32& a, const TBitmap32& b) {
-    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-    for (int32_t y = 0; y < a.Height(); ++y)
-        for (int32_t x = 0; x < a.Width(); ++x)
-            if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+inline bool SamePixels(const TBitmap32& A, const TBitmap32& B) {
+    if (A.Width() != B.Width() || A.Height() != B.Height()) return false;
+    for (int32_t y = 0; y < A.Height(); ++y)
+        for (int32_t x = 0; x < A.Width(); ++x)
+            if (A.Pixel(x, y) != B.Pixel(x, y)) return false;
     return true;
 }
 

@@ -13,22 +13,22 @@
 namespace vellumix {
 namespace {
 
-constexpr TColor kPen = 0x0000C0;
-constexpr TColor kFill = 0x00A000;
+constexpr TColor PenColour = 0x0000C0;
+constexpr TColor FillColour = 0x00A000;
 
-void DrawScene(TCanvas& canvas) {
-    canvas.Pen.Color = kPen;
-    canvas.Brush.SetSolid(kFill);
-    canvas.Ellipse(5, 5, 45, 35);
-    canvas.Pen.Width = 3;
-    canvas.RoundRect(50, 5, 95, 35, 12, 12);
-    canvas.Pen.Width = 1;
-    canvas.Pen.Style = TPenStyle::psDash;
-    canvas.Rectangle(5, 45, 45, 75);
-    canvas.Pen.Style = TPenStyle::psSolid;
+void DrawScene(TCanvas& Canvas) {
+    Canvas.Pen.Color = PenColour;
+    Canvas.Brush.SetSolid(FillColour);
+    Canvas.Ellipse(5, 5, 45, 35);
+    Canvas.Pen.Width = 3;
+    Canvas.RoundRect(50, 5, 95, 35, 12, 12);
+    Canvas.Pen.Width = 1;
+    Canvas.Pen.Style = TPenStyle::psDash;
+    Canvas.Rectangle(5, 45, 45, 75);
+    Canvas.Pen.Style = TPenStyle::psSolid;
     const TPoint triangle[] = {{55, 45}, {95, 60}, {60, 75}};
-    canvas.Polygon(triangle);
-    canvas.DrawFocusRect({0, 0, 10, 10});
+    Canvas.Polygon(triangle);
+    Canvas.DrawFocusRect({0, 0, 10, 10});
 }
 
 TEST(VectorCanvasTest, RecordedFiguresReplayWhereTheBitmapDrawsThem) {
@@ -53,14 +53,14 @@ TEST(VectorCanvasTest, RecordedFiguresReplayWhereTheBitmapDrawsThem) {
     DrawScene(raster.Canvas());
     raster.Canvas().DrawFocusRect({0, 0, 10, 10});  // vector devices have none: take it back
 
-    auto ink = [](TColor c) { return c != clWhite; };
+    auto ink = [](TColor C) { return C != clWhite; };
     for (TRect area : {TRect{0, 0, 48, 40}, TRect{48, 0, 100, 40}, TRect{0, 40, 48, 80}, TRect{48, 40, 100, 80}}) {
         TRect v = InkBounds(vector, ink, area), r = InkBounds(raster, ink, area);
         EXPECT_NEAR(v.Left, r.Left, 1) << area;
         EXPECT_NEAR(v.Top, r.Top, 1) << area;
         EXPECT_NEAR(v.Right, r.Right, 1) << area;
         EXPECT_NEAR(v.Bottom, r.Bottom, 1) << area;
-        EXPECT_GT(CountOf(vector, kFill, area), CountOf(raster, kFill, area) * 8 / 10) << area;
+        EXPECT_GT(CountOf(vector, FillColour, area), CountOf(raster, FillColour, area) * 8 / 10) << area;
     }
 }
 

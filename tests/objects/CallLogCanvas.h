@@ -24,9 +24,9 @@ struct TLineCall {
     TPen Pen;
 };
 
-class TRecordingCanvas : public TQtCanvas {
+class TCallLogCanvas : public TQtCanvas {
 public:
-    explicit TRecordingCanvas(QImage& image) : TQtCanvas(image) {}
+    explicit TCallLogCanvas(QImage& image) : TQtCanvas(image) {}
 
     std::vector<TTextCall> Texts;
     std::vector<TLineCall> Lines;
@@ -101,7 +101,7 @@ protected:
     }
 
     QImage image;
-    TRecordingCanvas canvas;
+    TCallLogCanvas canvas;
     TDrawContext context;
 };
 
