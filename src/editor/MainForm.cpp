@@ -35,7 +35,7 @@
 #include "editor/RecentFiles.h"
 #include "model/PageRendering.h"
 #include "objects/GroupObject.h"
-#include "objects/ShapeObject.h"
+#include "objects/TextObject.h"
 #include "platform/Screen.h"
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"

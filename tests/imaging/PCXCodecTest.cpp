@@ -114,9 +114,10 @@ TEST(PCXCodec, WrittenImagesReadBack) {
         const TLinearBitmap back = LoadPCX(SaveBytes(PCXLoader(), bitmap, "PCX"));
         ASSERT_EQ(back.PixelFormat, format);
         EXPECT_EQ(Pixels(back), Pixels(bitmap));
-        if (format == lpfIndexed8)
+        if (format == lpfIndexed8) {
             EXPECT_EQ(TBytes(back.Palette.get(), back.Palette.get() + PaletteBytes),
                       TBytes(bitmap.Palette.get(), bitmap.Palette.get() + PaletteBytes));
+        }
     }
 }
 
