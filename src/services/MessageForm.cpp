@@ -104,18 +104,18 @@ TMessageForm::TMessageForm(const QString& Text_, TMsgDlgType Kind, std::vector<T
     Text->setGeometry(Layout_.Text);
 
     for (size_t i = 0; i < Buttons.size(); ++i) {
-        const TMessageButton& spec = Buttons[i];
-        auto* button = new QPushButton(spec.Caption, this);
-        button->setObjectName(spec.Name);
+        const TMessageButton& entry = Buttons[i];
+        auto* button = new QPushButton(entry.Caption, this);
+        button->setObjectName(entry.Name);
         button->setGeometry(Layout_.Buttons[i]);
         button->setAutoDefault(false);
-        if (spec.ShowsHelp) {
+        if (entry.ShowsHelp) {
             button->setEnabled(bool(HelpHandler()));
             connect(button, &QPushButton::clicked, this, [HelpContext] {
                 if (HelpHandler()) HelpHandler()(HelpContext);
             });
         } else {
-            connect(button, &QPushButton::clicked, this, [this, result = spec.Result] { done(result); });
+            connect(button, &QPushButton::clicked, this, [this, result = entry.Result] { done(result); });
         }
         ButtonWidgets.push_back(button);
     }
