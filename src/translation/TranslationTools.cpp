@@ -92,6 +92,8 @@ bool TranslationActive() { return State().TranslationActive; }
 
 const TTranslationManager* TranslationManager() { return State().Manager.get(); }
 
+const TTranslationManager* ActiveTranslation() { return ActiveTables(); }
+
 void LoadTextTranslation(const std::string& TranslationFile, const std::string& ListingFile) {
     if (!State().Manager) State().Manager = std::make_unique<TTranslationManager>();
     std::string listing = ListingFile;

@@ -26,6 +26,9 @@ void LoadLanguage();
 void LoadTextTranslation(const std::string& TranslationFile, const std::string& ListingFile);
 // The tables of the last text translation read, or null before the first.
 const TTranslationManager* TranslationManager();
+// The tables in force (a text translation's or a compiled module's), or null while the
+// program's own texts are.
+const TTranslationManager* ActiveTranslation();
 
 // The form's texts in the language in force; nothing happens while none is. Dialogs
 // derived from TStyleForm get this by themselves; other windows call it once built.
