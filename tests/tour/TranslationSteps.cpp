@@ -1,9 +1,5 @@
 // The program in German: the main window, its File menu and the options dialog as a
 // German user sees them, and the language selection dialog.
-#include <QApplication>
-#include <QMenu>
-#include <QMenuBar>
-
 #include "editor/EditorDialogs.h"
 #include "editor/MainForm.h"
 #include "editor/VellumixSetup.h"
@@ -47,19 +43,10 @@ std::unique_ptr<TMainForm> GermanMainWindow() {
 void AddTranslationSteps(TTour& Tour) {
     Tour.Add("language-selector", [] {
         UseGerman();
-        auto form = std::make_unique<TLanguageSelectorForm>();
-        return form;
+        return std::make_unique<TLanguageSelectorForm>();
     });
     Tour.Add("german-main-window", [] { return GermanMainWindow(); });
-    Tour.Add("german-file-menu", [] {
-        auto menu = std::make_unique<QMenu>();
-        TMainForm* owner = GermanMainWindow().release();
-        owner->setParent(menu.get(), Qt::Window);
-        owner->show();
-        QApplication::processEvents();
-        menu->addActions(owner->menuBar()->findChild<QMenu*>("FileMenuAction")->actions());
-        return menu;
-    });
+    Tour.Add("german-file-menu", [] { return DroppedMenu(GermanMainWindow(), "FileMenuAction"); });
     Tour.Add("german-options-dialog", [] {
         UseGerman();
         return std::make_unique<TVellumixSetupForm>(TVellumixSetup{}, nullptr);
