@@ -1,7 +1,6 @@
 #include "editor/StyleButton.h"
 
 #include <QAction>
-#include <QBitmap>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -84,9 +83,11 @@ void TStyleButton::DrawValue(int64_t Value) {
 }
 
 void TStyleButton::Publish() {
-    QPixmap pixmap = QPixmap::fromImage(FGlyph);
-    pixmap.setMask(QBitmap::fromImage(FGlyph.createMaskFromColor(Transparent.rgb(), Qt::MaskOutColor)));
-    FAction.setIcon(QIcon(pixmap));
+    QImage shown = FGlyph.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if ((shown.pixel(x, y) & 0xFFFFFF) == GlyphTransparentColor) shown.setPixel(x, y, 0);
+    FAction.setIcon(QIcon(QPixmap::fromImage(shown)));
 }
 
 }  // namespace vellumix

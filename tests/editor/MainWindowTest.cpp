@@ -188,3 +188,28 @@ TEST_F(MainWindow, TheZoomBoxTakesPercentagesAndExpressions) {
 
 }  // namespace
 }  // namespace vellumix
+
+namespace vellumix {
+namespace {
+
+TEST_F(MainWindow, TheSupportDialogKeepsTheWidthOfAMessageBoxWithItsLongLineWrapped) {
+    TMainForm& form = Start();
+    int width = 0, firstLineHeight = 0, lineHeight = 0;
+    Desktop.OnExecute = [&](QWidget& Dialog) {
+        Dialog.adjustSize();
+        width = Dialog.width();
+        const auto labels = Dialog.findChildren<QLabel*>();
+        firstLineHeight = labels.front()->heightForWidth(labels.front()->width());
+        lineHeight = labels.front()->fontMetrics().height();
+        return true;
+    };
+    form.Action("SupportAction")->trigger();
+    ASSERT_EQ(Desktop.Executed.back(), "PleaseSupportForm");
+    const int averageChar = form.fontMetrics().averageCharWidth();
+    EXPECT_LE(width, averageChar * 80);
+    EXPECT_GE(width, averageChar * 40);
+    EXPECT_GE(firstLineHeight, 2 * lineHeight);  // the first sentence takes two lines
+}
+
+}  // namespace
+}  // namespace vellumix
