@@ -187,6 +187,12 @@ private:
     void ShowSupportDialog();
     // A colour button's command for property Number (piLineColor, piFillColor, piTextColor).
     void ColorButtonExecute(uint8_t Number);
+    // What a style button shows and starts from: the active object's value when it has
+    // the property, else the defaults for new objects.
+    const TBaseObject& StyleSource(uint8_t Number) const;
+    // Sets the property on the selection (an edit) or, with no active object, for the
+    // objects drawn next.
+    void ApplyStyle(uint8_t Number, const TPropertyValue& Value, bool RefreshTree);
     // The end of an edit of the active layer: the undo entry Caption.
     void RecordEdit(const std::string& Caption, bool RefreshTree);
 

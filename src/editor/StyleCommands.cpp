@@ -27,48 +27,43 @@ TDiagramLayer& TMainForm::GetActiveLayer() {
     return ActiveLayer < 0 ? *Document.StencilLayer : *Document[ActivePage]->Items(ActiveLayer);
 }
 
+const TBaseObject& TMainForm::StyleSource(uint8_t Number) const {
+    if (ActiveObject && ActiveObject->HasProperty(Number)) return *ActiveObject;
+    return NewObjectDefaults;
+}
+
 void TMainForm::UpdateStyleButtons() {
     for (size_t i = 0; i < StyleButtons.size(); ++i) {
         const uint8_t number = StyleProperties[i];
-        const TBaseObject& source =
-            ActiveObject && ActiveObject->HasProperty(number) ? *ActiveObject : NewObjectDefaults;
-        const int32_t value = source.GetProperty(number).AsInteger();
+        const int32_t value = StyleSource(number).GetProperty(number).AsInteger();
         // Colours are unsigned; the width is a plain number.
         StyleButtons[i]->Show(number == piLineWidth ? int64_t(value) : int64_t(uint32_t(value)));
     }
 }
 
 void TMainForm::LineWidthActionExecute() {
-    const TBaseObject& source =
-        ActiveObject && ActiveObject->HasProperty(piLineWidth) ? *ActiveObject : NewObjectDefaults;
-    long double quarterPoints = source.GetProperty(piLineWidth).AsInteger() * 288.0L / UnitsPerInch;
+    long double quarterPoints = StyleSource(piLineWidth).GetProperty(piLineWidth).AsInteger() * 288.0L / UnitsPerInch;
     if (!InputFloat("Line width", std::string("Line width") + ": (" + "\u00BC points" + ")", quarterPoints, 1, 120,
                     0, 100))
         return;
     setFocus();
-    const int32_t width = Round(double(quarterPoints) * UnitsPerQuarterPoint);
-    if (ActiveObject) {
-        GetActiveLayer().SetSelectionProperty(piLineWidth, width, false);
-        RecordEdit("edit properties", true);
-    } else {
-        GetActiveLayer().DeselectAll();
-        NewObjectDefaults.SetProperty(piLineWidth, width);
-        InvalidateCanvas();
-    }
-    UpdateStyleButtons();
+    ApplyStyle(piLineWidth, Round(double(quarterPoints) * UnitsPerQuarterPoint), true);
 }
 
 void TMainForm::ColorButtonExecute(uint8_t Number) {
-    const TBaseObject& source = ActiveObject && ActiveObject->HasProperty(Number) ? *ActiveObject : NewObjectDefaults;
-    uint32_t color = source.GetProperty(Number).AsColor();
+    uint32_t color = StyleSource(Number).GetProperty(Number).AsColor();
     if (!Dialogs.ChooseColor(color)) return;
     setFocus();
+    ApplyStyle(Number, color, false);
+}
+
+void TMainForm::ApplyStyle(uint8_t Number, const TPropertyValue& Value, bool RefreshTree) {
     if (ActiveObject) {
-        GetActiveLayer().SetSelectionProperty(Number, color, false);
-        RecordEdit("edit properties", false);
+        GetActiveLayer().SetSelectionProperty(Number, Value, false);
+        RecordEdit("edit properties", RefreshTree);
     } else {
         GetActiveLayer().DeselectAll();
-        NewObjectDefaults.SetProperty(Number, color);
+        NewObjectDefaults.SetProperty(Number, Value);
         InvalidateCanvas();
     }
     UpdateStyleButtons();
