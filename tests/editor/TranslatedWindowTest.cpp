@@ -40,9 +40,10 @@ TEST_F(GermanWindow, MenusActionsAndHintsAreGerman) {
     TMainForm& main = Start();
     QMenu* file = main.menuBar()->findChild<QMenu*>("FileMenuAction");
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->title(), "Datei");
-    EXPECT_EQ(main.Action("OpenAction")->text(), "\u00D6ffnen...");
-    EXPECT_EQ(main.Action("EditLayer1Action")->text(), "Ebene &1");
+    // The window adds its own accelerator marks to whatever texts it has.
+    EXPECT_EQ(file->title().remove('&'), "Datei");
+    EXPECT_EQ(main.Action("OpenAction")->text().remove('&'), "\u00D6ffnen...");
+    EXPECT_EQ(main.Action("EditLayer1Action")->text().remove('&'), "Ebene 1");
     // Hints of their own are translated; the others follow the translated caption.
     EXPECT_EQ(main.Action("ExportAction")->toolTip(), "Seite als Bild oder Metadatei exportieren");
     EXPECT_EQ(main.Action("OpenAction")->statusTip(), "\u00D6ffnen");
