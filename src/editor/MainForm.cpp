@@ -47,6 +47,8 @@
 #include "services/ProgramSetup.h"
 #include "services/ProgramSetupRegistry.h"
 #include "services/WindowPlacement.h"
+#include "translation/LanguageSelector.h"
+#include "translation/TranslationTools.h"
 
 namespace vellumix {
 
@@ -102,6 +104,8 @@ TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments
     recoveryTimer->start();
     TIdleEventMulticast::Subscribe([this](void*) { IdleUpdate(); }, nullptr, this);
     InvalidateActions();
+    // Built in English; the language in force replaces what it translates.
+    TranslateForm(*this);
 }
 
 TMainForm::~TMainForm() {
@@ -302,9 +306,10 @@ void TMainForm::HandleCommandLine() {
         return LowerCase(QFileInfo(QString::fromStdString(Path)).suffix().toStdString()) == "vlt";
     };
     if (Arguments.empty() || Arguments[0] == "*") {
-        // The first-run mode of installers also asks for the language and the file
-        // associations; those dialogs are not part of this build.
+        // The first-run mode of installers also asks for the language (and the file
+        // associations, whose dialog is not part of this build).
         NewDocument(false);
+        if (!Arguments.empty()) ShowLanguageSelector(false);
         return;
     }
     if (isPalette(Arguments[0])) {
