@@ -245,6 +245,8 @@ void TMainForm::ExportActionExecute() {
 
 void TMainForm::OptionsActionExecute() {
     if (!ExecuteSetupDialog(Setup, Dialogs, this)) return;
+    // Undo switched on again: the history starts from the layer as it is.
+    if (Setup.UndoHistory > 0 && UndoList.Count() == 0) PushUndoSnapshot();
     UpdateScrollRanges();
     InvalidateCanvas();
     InvalidateActions();

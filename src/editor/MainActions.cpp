@@ -52,8 +52,8 @@ const TActionInfo ActionTable[] = {
     {"OptionsAction", "File", "Options", "F9", "", "", &TMainForm::OptionsActionExecute},
     {"ExitAction", "File", "Close", "", "", "", &TMainForm::ExitActionExecute},
     // Edit
-    {"UndoAction", "Edit", "Undo", "Ctrl+Z", "Alt+Backspace", "", nullptr},
-    {"RedoAction", "Edit", "Redo", "Ctrl+Y", "Shift+Alt+Backspace", "", nullptr},
+    {"UndoAction", "Edit", "Undo", "Ctrl+Z", "Alt+Backspace", "", &TMainForm::UndoActionExecute},
+    {"RedoAction", "Edit", "Redo", "Ctrl+Y", "Shift+Alt+Backspace", "", &TMainForm::RedoActionExecute},
     {"SelectAllAction", "Edit", "Select all", "Ctrl+A", "", "", nullptr},
     {"CutAction", "Edit", "Cut", "Shift+Del", "Ctrl+X", "", nullptr},
     {"CopyAction", "Edit", "Copy", "Ctrl+Ins", "Ctrl+C", "", nullptr},

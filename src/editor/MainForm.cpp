@@ -384,14 +384,25 @@ void TMainForm::AddRecentFile(const std::string& Path) { RecentFiles->Add(Path);
 void TMainForm::InvalidateCanvas() { CanvasDirty = true; }
 
 void TMainForm::SetActiveObject(TBaseObject* Object) {
+    if (Object) Object->Selected = true;
+    if (Object == ActiveObject) return;
     ActiveObject = Object;
     InvalidateActions();
+    InvalidateCanvas();
+    if (TreeView->topLevelItemCount() > 0)
+        TreeView->setCurrentItem(Object ? static_cast<QTreeWidgetItem*>(Object->TreeNode) : nullptr);
 }
 
 void TMainForm::SetActivePage(int32_t Index) {
     ActivePage = std::clamp(Index, 0, std::max(0, Document.Count() - 1));
     ActiveLayer = 0;
-    UndoCount = RedoCount = 0;
+    SetActiveObject(nullptr);
+    if (Document.Count() > 0) {
+        GetActiveLayer().DeselectAll();
+        ResetUndoHistory();
+    } else {
+        ClearUndo();
+    }
     StatusPanels[1]->setText(Document.Count() > 0
                                  ? QString::fromStdString(Document[ActivePage]->GetPageTitle(ActivePage))
                                  : QString());

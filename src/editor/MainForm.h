@@ -9,6 +9,7 @@
 
 #include <QMainWindow>
 
+#include "editor/UndoHistory.h"
 #include "editor/VellumixSetup.h"
 #include "model/Document.h"
 #include "model/DrawContext.h"
@@ -71,6 +72,25 @@ public:
     // The folder of the running program, with a trailing slash: the user's guide, the
     // Glyphport copy and the default dictionary folder are found there.
     std::string ProgramFolder;
+
+    // Undo and redo of the active layer (UndoCommands.cpp).
+    TUndoHistory UndoList{UndoCount, RedoCount, Modified};
+    bool MovePending = false;
+    // The layer being edited: the stencil for ActiveLayer -1, else that layer of the page.
+    TDiagramLayer& GetActiveLayer();
+    void ClearUndo();
+    void PushUndoSnapshot();
+    // Ends every editing step of the active layer: one undo entry named Caption, the
+    // document one step further from its saved state, a repaint.
+    void RecordChange(const std::string& Caption, bool RefreshTree);
+    // The history starts again from the active layer as it is now.
+    void ResetUndoHistory();
+    // Direction -1 is Undo, +1 Redo.
+    void UndoRedoExecute(int32_t Direction);
+    void UndoActionExecute() { UndoRedoExecute(-1); }
+    void RedoActionExecute() { UndoRedoExecute(+1); }
+    // The object tree shows the document again: pages, their layers and objects.
+    void RefreshObjectTree();
 
     QAction* Action(const std::string& Name) const;
 

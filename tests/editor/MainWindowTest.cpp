@@ -17,6 +17,7 @@
 #include "EditorTestSupport.h"
 #include "editor/IdleEventMulticast.h"
 #include "editor/PanelFrame.h"
+#include "objects/ShapeObject.h"
 
 namespace vellumix {
 namespace {
@@ -118,14 +119,15 @@ TEST_F(MainWindow, CommandsOfLaterEditorPartsStayDisabledWhileTheDocumentCommand
     for (const char* name : {"NewAction", "OpenAction", "OpenNewAction", "SaveAction", "SaveAsAction",
                              "ExportAction", "OptionsAction", "ExitAction", "AboutAction", "SupportAction"})
         EXPECT_TRUE(form.Action(name)->isEnabled()) << name;
-    for (const char* name : {"PrintAction", "UndoAction", "PasteAction", "DeleteAction", "NewPageAction",
-                             "GroupAction", "ExpressionEvaluator", "DrawLineAction", "LineColorAction"})
+    for (const char* name : {"PrintAction", "PasteAction", "DeleteAction", "NewPageAction", "GroupAction",
+                             "ExpressionEvaluator", "LineColorAction"})
         EXPECT_FALSE(form.Action(name)->isEnabled()) << name;
-    // A state that would enable them (an undo step) does not connect what is not built.
-    form.UndoCount = 1;
-    form.InvalidateActions();
+    // A state that would enable them (an active object) does not connect what is not built.
+    TDiagramLayer& layer = form.GetActiveLayer();
+    layer.Add(TRectangleObject::CreateDefault(nullptr));
+    form.SetActiveObject(layer[0]);
     IdleTurn();
-    EXPECT_FALSE(form.Action("UndoAction")->isEnabled());
+    EXPECT_FALSE(form.Action("DeleteAction")->isEnabled());
 }
 
 TEST_F(MainWindow, ToolbarStatusBarAndPanesAreLaidOutAsTheUserExpects) {
