@@ -30,6 +30,7 @@
 #include "core/StringUtils.h"
 #include "editor/AutoRecovery.h"
 #include "editor/EditorDialogs.h"
+#include "editor/RunningCopies.h"
 #include "editor/IdleEventMulticast.h"
 #include "editor/PanelFrame.h"
 #include "editor/RecentFiles.h"
@@ -76,6 +77,7 @@ TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments
     CreateMenus();
     CreateToolBar();
     CreateLayout();
+    ConnectMouseTools();
     RecentFiles = std::make_unique<TRecentFiles>(*ResentFilesMenu, [this](const std::string& Path) {
         try {
             RecentFileClick(Path);
@@ -97,6 +99,9 @@ TMainForm::~TMainForm() {
     // The children outlive this part of the window while QWidget takes them down, and some
     // still signal then (the zoom box on losing the focus).
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+    for (QObject* watched : {static_cast<QObject*>(CanvasFrame), static_cast<QObject*>(TemplateFrame),
+                             static_cast<QObject*>(TemplateScrollBox->viewport())})
+        watched->removeEventFilter(this);
     WriteSettings();
     TIdleEventMulticast::RemoveOwner(this);
 }
@@ -116,9 +121,6 @@ void TMainForm::CreateLayout() {
     CanvasFrame->setObjectName("CanvasFrame");
     CanvasFrame->OnPaint = [this](QPainter& Painter) { CanvasFramePaint(Painter); };
     CanvasFrame->OnResize = [this] { UpdateScrollRanges(); };
-    CanvasFrame->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(CanvasFrame, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& At) { PopupMenu->popup(CanvasFrame->mapToGlobal(At)); });
     ScrollBarX = new QScrollBar(Qt::Horizontal, DrawPanel);
     ScrollBarX->setObjectName("ScrollBarX");
     ScrollBarY = new QScrollBar(Qt::Vertical, DrawPanel);
@@ -144,9 +146,7 @@ void TMainForm::CreateLayout() {
     TemplateFrame = new TDoubleBufferedPanel;
     TemplateFrame->setObjectName("TemplateFrame");
     TemplateFrame->OnPaint = [this](QPainter& Painter) { TemplateFramePaint(Painter); };
-    TemplateFrame->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TemplateFrame, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& At) { TemplatePopupMenu->popup(TemplateFrame->mapToGlobal(At)); });
+    TemplateFrame->setContextMenuPolicy(Qt::PreventContextMenu);
     TemplateScrollBox->setWidget(TemplateFrame);
     TemplateScrollBox->setWidgetResizable(false);
     QPalette surround = TemplateScrollBox->palette();
@@ -377,6 +377,7 @@ void TMainForm::SetFileName(const std::string& Path) {
     const QString caption = QString::fromStdString(WindowCaption(Path, AppTitle));
     // The desktop adds the application's name to a title that does not end with it.
     setWindowTitle(caption);
+    if (RunningCopies) RunningCopies->Listen(Path.empty() ? std::string() : caption.toStdString());
 }
 
 void TMainForm::AddRecentFile(const std::string& Path) { RecentFiles->Add(Path); }

@@ -2,6 +2,7 @@
 // The editor's main window: one open diagram, the template palette, the menus, toolbar
 // and status bar, and the document commands.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "editor/VellumixSetup.h"
 #include "model/Document.h"
 #include "model/DrawContext.h"
+#include "model/ObjectClasses.h"
 #include "model/PropertyObject.h"
 #include "model/TemplateObjects.h"
 
@@ -29,6 +31,8 @@ class QTreeWidget;
 namespace vellumix {
 
 class TAutoRecovery;
+class TFocusRectOverlay;
+class TRunningCopies;
 class TDoubleBufferedPanel;
 class TEditorDialogs;
 class TRecentFiles;
@@ -36,6 +40,9 @@ class TRecentFiles;
 constexpr int32_t NoPoint = INT32_MIN;
 
 enum TMouseMode : uint8_t { mmEdit = 0, mmZoom = 1, mmMoveCanvas = 2, mmDraw = 3 };
+
+// The mouse buttons held, beside the keys of ssShift, ssAlt and ssCtrl.
+enum : uint8_t { ssLeft = 8, ssRight = 16, ssMiddle = 32 };
 
 class TMainForm : public QMainWindow {
 public:
@@ -91,6 +98,42 @@ public:
     void RedoActionExecute() { UndoRedoExecute(+1); }
     // The object tree shows the document again: pages, their layers and objects.
     void RefreshObjectTree();
+
+    // Mouse tools and selection (MouseTools.cpp, CanvasKeyboard.cpp, PaletteDrag.cpp).
+    uint8_t SavedMouseMode = mmEdit;
+    // What the draw tool creates; TypeCode 0 until a drawing tool was chosen.
+    TObjectClass DrawClass{0, nullptr, nullptr};
+    QAction* DrawAction = nullptr;
+    TPoint MousePos{0, 0};
+    TPoint DragOrigin{NoPoint, 0};
+    QPoint BoxStart{NoPoint, 0};
+    QPoint BoxEnd{NoPoint, 0};
+    int32_t DragHandle = 0;
+    int64_t LastAddPointTime = 0;
+    // Milliseconds of a steady clock; tests replace it.
+    std::function<int64_t()> TickCount;
+    // The object being dragged from the palette; it belongs to the palette.
+    TBaseObject* PaletteObject = nullptr;
+    // The menu the drawing area's right button opens; none in the zoom tool and while a
+    // left+right click adds points.
+    QMenu* CanvasPopupMenu = nullptr;
+    void SetMouseMode(uint8_t Mode);
+    void SelectAllActionExecute();
+    void MouseEditActionExecute() { SetMouseMode(mmEdit); }
+    void ZoomActionExecute() { SetMouseMode(mmZoom); }
+    void MoveCanvasActionExecute() { SetMouseMode(mmMoveCanvas); }
+    void DrawActionExecute(QAction* Sender, const TObjectClass& Class);
+    void CanvasFrameMouseDown(Qt::MouseButton Button, uint8_t Shift, QPoint Point);
+    void CanvasFrameMouseMove(uint8_t Shift, QPoint Point);
+    void CanvasFrameMouseUp(Qt::MouseButton Button, uint8_t Shift, QPoint Point);
+    void CanvasFrameDblClick();
+    // True when the key was one of the drawing area's.
+    bool FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
+    bool FormKeyUp(int Key);
+    void TemplateFrameMouseDown(Qt::MouseButton Button, QPoint Point);
+    void TemplateScrollBoxMouseDown();
+    bool CanvasFrameDragOver(const QObject* Source, const QMimeData& Data) const;
+    void CanvasFrameDragDrop(QPoint Point);
 
     QAction* Action(const std::string& Name) const;
 
@@ -158,6 +201,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
     bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
 
 private:
     // MainActions.cpp
@@ -187,6 +233,18 @@ private:
     void LoadDocument(const std::string& Path);
     void SaveDocumentAs(bool ThenAddRecent);
     void ShowSupportDialog();
+    // MouseTools.cpp
+    void ConnectMouseTools();
+    void StartPaletteDrag();
+    // The link point found near the cursor (device Point) glues the active line's dragged
+    // end; Delta is then the move to apply to DragOrigin.
+    bool GlueToNearLinkPoint(QPoint Point, TPoint& Delta);
+    void ContinueLine();
+    void FollowLink(const std::string& Target);
+    void DrawFocusRect();
+    QPoint PaletteDragStart{NoPoint, 0};
+    std::unique_ptr<TRunningCopies> RunningCopies;
+    TFocusRectOverlay* FocusOverlay = nullptr;
 
     TEditorDialogs& Dialogs;
     std::vector<std::string> Arguments;
