@@ -117,7 +117,13 @@ void TMainForm::ResetView() {
     const int32_t percent = ProgramSetup() ? ProgramSetup()->ReadIntegerDef("Zoom", 100) : 100;
     const std::string zoom = std::to_string(percent) + "%";
     ZoomBox->setEditText(QString::fromStdString(zoom));
-    ApplyZoomText(zoom);
+    try {
+        ApplyZoomText(zoom);
+    } catch (const Exception&) {
+        // A stored zoom out of range is forgotten.
+        ZoomBox->setEditText("100%");
+        ApplyZoomText("100%");
+    }
     ScrollBarX->setValue(-8);
     ScrollBarY->setValue(-8);
     UpdateRecoveryCopy();

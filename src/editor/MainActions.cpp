@@ -323,10 +323,8 @@ void TMainForm::CreateToolBar() {
     ZoomBox->setStatusTip("Zoom");
     ZoomBox->addItems({"25%", "50%", "75%", "100%", "150%", "200%", "400%", "800%"});
     ZoomBox->setMinimumContentsLength(5);
-    connect(ZoomBox, &QComboBox::textActivated, this,
-            [this](const QString& Text) { ApplyZoomText(Text.toStdString()); });
-    connect(ZoomBox->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { ApplyZoomText(ZoomBox->currentText().toStdString()); });
+    connect(ZoomBox, &QComboBox::textActivated, this, [this] { ZoomBoxClick(); });
+    connect(ZoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { ZoomBoxClick(); });
     bar->addWidget(ZoomBox);
     for (const char* name : {"ZoomAction", "MoveCanvasAction", "MouseEditAction"}) add(name);
     bar->addSeparator();

@@ -77,6 +77,7 @@ TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments
     CreateMenus();
     CreateToolBar();
     CreateLayout();
+    CreateCanvasView();
     ConnectMouseTools();
     RecentFiles = std::make_unique<TRecentFiles>(*ResentFilesMenu, [this](const std::string& Path) {
         try {
@@ -119,15 +120,11 @@ void TMainForm::CreateLayout() {
     static_cast<QFrame*>(DrawPanel)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     CanvasFrame = new TDoubleBufferedPanel(DrawPanel);
     CanvasFrame->setObjectName("CanvasFrame");
-    CanvasFrame->OnPaint = [this](QPainter& Painter) { CanvasFramePaint(Painter); };
-    CanvasFrame->OnResize = [this] { UpdateScrollRanges(); };
     ScrollBarX = new QScrollBar(Qt::Horizontal, DrawPanel);
     ScrollBarX->setObjectName("ScrollBarX");
     ScrollBarY = new QScrollBar(Qt::Vertical, DrawPanel);
     ScrollBarY->setObjectName("ScrollBarY");
     for (QScrollBar* bar : {ScrollBarX, ScrollBarY}) {
-        bar->setPageStep(128);
-        bar->setSingleStep(16);
         bar->setFocusPolicy(Qt::NoFocus);
         connect(bar, &QScrollBar::valueChanged, this, [this] { InvalidateCanvas(); });
     }
@@ -145,7 +142,6 @@ void TMainForm::CreateLayout() {
     TemplateScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TemplateFrame = new TDoubleBufferedPanel;
     TemplateFrame->setObjectName("TemplateFrame");
-    TemplateFrame->OnPaint = [this](QPainter& Painter) { TemplateFramePaint(Painter); };
     TemplateFrame->setContextMenuPolicy(Qt::PreventContextMenu);
     TemplateScrollBox->setWidget(TemplateFrame);
     TemplateScrollBox->setWidgetResizable(false);
@@ -173,8 +169,7 @@ void TMainForm::CreateLayout() {
     resize(900, 640);
     Splitter1->setSizes({121, 600});
     Splitter2->setSizes({720, 184});
-    connect(Splitter2, &QSplitter::splitterMoved, this,
-            [this] { StatusPanels[2]->setFixedWidth(std::max(1, TemplateScrollBox->width())); });
+    connect(Splitter2, &QSplitter::splitterMoved, this, [this] { StatusBarResize(); });
 
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel;
@@ -335,14 +330,6 @@ void TMainForm::OfferRecovery() {
 
 void TMainForm::IdleUpdate() {
     if (ActionsDirty) UpdateActions();
-    if (CanvasDirty) {
-        CanvasDirty = false;
-        CanvasFrame->update();
-    }
-    if (PaletteDirty) {
-        PaletteDirty = false;
-        TemplateFrame->update();
-    }
 }
 
 void TMainForm::UpdateActions() {
@@ -381,8 +368,6 @@ void TMainForm::SetFileName(const std::string& Path) {
 }
 
 void TMainForm::AddRecentFile(const std::string& Path) { RecentFiles->Add(Path); }
-
-void TMainForm::InvalidateCanvas() { CanvasDirty = true; }
 
 void TMainForm::SetActiveObject(TBaseObject* Object) {
     if (Object) Object->Selected = true;

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 
+#include "editor/CanvasPainter.h"
 #include "editor/UndoHistory.h"
 #include "editor/VellumixSetup.h"
 #include "model/Document.h"
@@ -17,6 +18,7 @@
 #include "model/ObjectClasses.h"
 #include "model/PropertyObject.h"
 #include "model/TemplateObjects.h"
+#include "platform/Bitmap.h"
 
 class QAction;
 class QComboBox;
@@ -27,6 +29,7 @@ class QScrollBar;
 class QSplitter;
 class QToolButton;
 class QTreeWidget;
+class QWheelEvent;
 
 namespace vellumix {
 
@@ -104,7 +107,6 @@ public:
     // What the draw tool creates; TypeCode 0 until a drawing tool was chosen.
     TObjectClass DrawClass{0, nullptr, nullptr};
     QAction* DrawAction = nullptr;
-    TPoint MousePos{0, 0};
     TPoint DragOrigin{NoPoint, 0};
     QPoint BoxStart{NoPoint, 0};
     QPoint BoxEnd{NoPoint, 0};
@@ -142,10 +144,11 @@ public:
     void SetFileName(const std::string& Path);
     void ResetView();
     void AddRecentFile(const std::string& Path);
-    void InvalidateCanvas();
     void InvalidatePalette();
     void SetActiveObject(TBaseObject* Object);
     void SetActivePage(int32_t Index);
+    // The zoom box's text as a zoom (a percentage or an expression giving one, "%" and
+    // what follows it ignored); raises "Invalid numeric value" for a zoom out of range.
     void ApplyZoomText(const std::string& Text);
     // The close question; false when the user cancelled.
     bool CloseQuery();
@@ -175,6 +178,38 @@ public:
     void AboutActionExecute();
     void RecentFileClick(const std::string& Path);
     void ResentFilesMenuPopup();
+
+    // canvas view
+    // The hit colour of each pixel of the drawing area (HitMapBlank where nothing is).
+    TBitmap32 HitMapBitmap;
+    // The last mouse position over the drawing area, in object units.
+    TPoint MousePos{};
+    // Marks the drawing area for repainting. ActiveLayerGeometry promises that only
+    // extents or selection of the edited layer's objects changed (a drag), which repaints
+    // just the damaged region.
+    void InvalidateCanvas(TCanvasChange Change = TCanvasChange::Everything);
+    // Paints now when a paint is pending, so that the hit map matches what is shown.
+    void ForcePendingPaint();
+    // HitMapBlank outside the drawing area.
+    uint32_t HitValueAt(QPoint DevicePixel) const;
+    // Through CanvasContext at the current scroll position.
+    TPoint DeviceToModel(QPoint DevicePixel) const;
+    QPoint ModelToDevice(TPoint ModelPoint) const;
+    // The zoom tool: doubles (up to 1600 %) or halves (down to 6.25 %) the zoom and scrolls
+    // ModelPoint to the middle of the drawing area.
+    void ZoomClick(bool ZoomIn, TPoint ModelPoint);
+    // Shows MousePos in the status bar in the display unit.
+    void UpdateCoordinateDisplay();
+    // Scroll ranges for the active page at the current zoom, two inches around it.
+    void UpdateScrollRanges();
+    void ZoomBoxClick();
+    void ZoomBoxEnter();
+    void DrawPanelResize();
+    void StatusBarResize();
+    // True when the wheel event was used; the object tree keeps its own.
+    bool FormMouseWheel(QWheelEvent& Event);
+    // The painter of the drawing area; tests switch its caches off.
+    TCanvasPainter CanvasPainter;
 
     // The widgets.
     QComboBox* ZoomBox = nullptr;
@@ -221,9 +256,9 @@ private:
     void IdleUpdate();
     void WriteSettings();
     // CanvasView.cpp
-    void CanvasFramePaint(QPainter& Painter);
-    void TemplateFramePaint(QPainter& Painter);
-    void UpdateScrollRanges();
+    void CreateCanvasView();
+    void CanvasFramePaint();
+    void TemplateFramePaint();
     // Runs a command; its error is shown and the window stays usable.
     void RunCommand(void (TMainForm::*Handler)());
     // Shows the error that is being handled through the program's error reporter.
@@ -251,6 +286,7 @@ private:
     std::map<std::string, QAction*> Actions;
     std::unique_ptr<TAutoRecovery> Recovery;
     bool SettingsWritten = false;
+    TCanvasChange PendingCanvasChange = TCanvasChange::Everything;
 };
 
 // The window caption for a document path.

@@ -364,7 +364,7 @@ void TMainForm::CanvasFrameMouseMove(uint8_t Shift, QPoint Point) {
             if (delta.X != 0 || delta.Y != 0) {
                 DragOrigin.X += delta.X;
                 DragOrigin.Y += delta.Y;
-                InvalidateCanvas();
+                InvalidateCanvas(TCanvasChange::ActiveLayerGeometry);
                 MovePending = true;
             }
         }
