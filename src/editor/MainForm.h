@@ -23,6 +23,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QMimeData;
 class QMenu;
 class QScrollArea;
 class QScrollBar;

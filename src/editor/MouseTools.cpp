@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QLabel>
@@ -252,8 +253,8 @@ void TMainForm::CanvasFrameMouseDown(Qt::MouseButton Button, uint8_t Shift, QPoi
             CanvasDirty = false;
             CanvasFrameMouseMove(uint8_t(Shift | ssLeft), Point);
             DragHandle = (dynamic_cast<TShapeObject*>(object) || typeid(*object) == typeid(TTextObject))
-                             ? hcBottomRight
-                             : FinishEnd;
+                             ? int32_t(hcBottomRight)
+                             : int32_t(FinishEnd);
             RefreshObjectTree();
             return;
         }
@@ -471,7 +472,10 @@ void TMainForm::CanvasFrameMouseUp(Qt::MouseButton Button, uint8_t Shift, QPoint
         } else if (MovePending) {
             RecordChange("move", false);
             auto* text = dynamic_cast<TTextObject*>(ActiveObject);
-            if (text && text->TakeEditPending()) Action("EditTextAction")->trigger();
+            if (text && text->TakeEditPending()) {
+                if (ActionsDirty) UpdateActions();
+                Action("EditTextAction")->trigger();
+            }
         }
         CanvasPopupMenu = PopupMenu;
     }
