@@ -28,12 +28,16 @@ void TMainForm::RefreshObjectTree() {
         auto* pageItem = new QTreeWidgetItem(TreeView, QStringList(QString::fromLatin1(
                                                            Document[page]->GetPageTitle(page).c_str())));
         TDiagramPage& layers = *Document[page];
-        for (int32_t layer = 0; layer < layers.Count(); ++layer)
-            AddObjects(*new QTreeWidgetItem(pageItem, QStringList(QString("Layer %1").arg(layer + 1))), *layers[layer]);
+        for (int32_t layer = 0; layer < layers.Count(); ++layer) {
+            auto* layerItem = new QTreeWidgetItem(pageItem, QStringList(QString("Layer %1").arg(layer + 1)));
+            AddObjects(*layerItem, *layers[layer]);
+            if (page == ActivePage && layer == ActiveLayer) layerItem->setExpanded(true);
+        }
         if (page == ActivePage) pageItem->setExpanded(true);
     }
     auto* stencilItem = new QTreeWidgetItem(TreeView, QStringList("Global stencil"));
     AddObjects(*stencilItem, *Document.StencilLayer);
+    if (ActiveLayer < 0) stencilItem->setExpanded(true);
     if (ActiveObject) activeItem = static_cast<QTreeWidgetItem*>(ActiveObject->TreeNode);
     if (activeItem) TreeView->setCurrentItem(activeItem);
 }
