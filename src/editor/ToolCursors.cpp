@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 #include <functional>
 #include <map>
 
@@ -32,17 +33,14 @@ void Cross(QPainter& P, double X, double Y, double Arm) {
     P.drawLine(QPointF(X, Y - Arm), QPointF(X, Y + Arm));
 }
 
+// Four arrows pointing away from Centre, each head a small triangle.
 void Arrows(QPainter& P, QPointF Centre, double Arm) {
-    for (int i = 0; i < 4; ++i) {
-        const QLineF line = QLineF::fromPolar(Arm, 90.0 * i).translated(Centre);
-        P.drawLine(line);
-        QLineF a(line.p2(), line.p1()), b(line.p2(), line.p1());
-        a.setLength(4);
-        b.setLength(4);
-        a.setAngle(a.angle() + 40);
-        b.setAngle(b.angle() - 40);
-        P.drawLine(a);
-        P.drawLine(b);
+    const QPointF directions[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    for (const QPointF& d : directions) {
+        const QPointF tip = Centre + d * Arm;
+        const QPointF side(-d.y(), d.x());
+        P.drawLine(Centre, tip);
+        P.drawPolyline(QPolygonF({tip - d * 4 + side * 3, tip, tip - d * 4 - side * 3}));
     }
 }
 
@@ -72,18 +70,14 @@ void RegisterToolCursors() {
         hand.lineTo(7, 18);
         hand.lineTo(10, 16);
         hand.lineTo(12, 19);
-        hand.lineTo(12, 6);
-        hand.arcTo(QRectF(12, 4, 3, 3), 180, -180);
-        hand.lineTo(15, 14);
-        hand.lineTo(15, 9);
-        hand.arcTo(QRectF(15, 7.5, 3, 3), 180, -180);
-        hand.lineTo(18, 14);
-        hand.lineTo(18, 10);
-        hand.arcTo(QRectF(18, 8.5, 3, 3), 180, -180);
-        hand.lineTo(21, 15);
-        hand.lineTo(21, 12);
-        hand.arcTo(QRectF(21, 10.5, 3, 3), 180, -180);
-        hand.lineTo(24, 22);
+        // Four fingers, each up to its tip and back down to the palm.
+        const double tips[] = {6, 9, 10, 12};
+        for (int i = 0; i < 4; ++i) {
+            const double x = 12 + 3 * i;
+            hand.lineTo(x, tips[i]);
+            hand.arcTo(QRectF(x, tips[i] - 1.5, 3, 3), 180, -180);
+            hand.lineTo(x + 3, i < 3 ? 14 : 22);
+        }
         hand.lineTo(21, 28);
         hand.closeSubpath();
         P.drawPath(hand);
@@ -98,14 +92,7 @@ void RegisterToolCursors() {
         P.drawEllipse(QRectF(17, 17, 10, 10));
     }, 8, 8);
     cursors[crPen] = Draw([](QPainter& P) {
-        QPainterPath pen;
-        pen.moveTo(3, 29);
-        pen.lineTo(6, 21);
-        pen.lineTo(22, 5);
-        pen.lineTo(27, 10);
-        pen.lineTo(11, 26);
-        pen.closeSubpath();
-        P.drawPath(pen);
+        P.drawPolygon(QPolygonF({QPointF(3, 29), QPointF(6, 21), QPointF(22, 5), QPointF(27, 10), QPointF(11, 26)}));
     }, 3, 29);
 }
 

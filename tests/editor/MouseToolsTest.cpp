@@ -1,6 +1,7 @@
 // The mouse tools on the real window: drawing, selecting, moving, gluing, box selection,
 // links followed by a double click, and the keys of the drawing area.
 #include <QMouseEvent>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -310,6 +311,69 @@ TEST_F(MouseTools, SpacePansTheViewAndReturnsToTheDrawTool) {
     EXPECT_EQ(F->MouseMode, mmDraw);
     QTest::keyClick(F, Qt::Key_Escape);
     EXPECT_EQ(F->MouseMode, mmEdit);
+}
+
+TEST_F(MouseTools, HoveringShowsTheCursorOfTheHandleAndTheObjectsName) {
+    TRectangleObject* box = AddBox(20, 20, 30);
+    box->Name = "Store";
+    F->SetActiveObject(box);
+    struct THoverCase {
+        const char* Where;
+        QPoint Point;
+        Qt::KeyboardModifiers Keys;
+        Qt::CursorShape Cursor;
+        const char* Status;
+    };
+    const THoverCase cases[] = {
+        {"body", At(Mm(35, 35)), Qt::NoModifier, Qt::SizeAllCursor, "Store"},
+        {"bottom-right handle", At(Mm(50, 50)), Qt::NoModifier, Qt::SizeFDiagCursor, "Store"},
+        {"top-right handle", At(Mm(50, 20)), Qt::NoModifier, Qt::SizeBDiagCursor, "Store"},
+        {"right handle", At(Mm(50, 35)), Qt::NoModifier, Qt::SizeHorCursor, "Store"},
+        {"bottom handle", At(Mm(35, 50)), Qt::NoModifier, Qt::SizeVerCursor, "Store"},
+        {"body with shift", At(Mm(35, 35)), Qt::ShiftModifier, Qt::ArrowCursor, "Store"},
+        {"empty paper", At(Mm(90, 90)), Qt::NoModifier, Qt::ArrowCursor, ""},
+    };
+    for (const THoverCase& c : cases) {
+        Send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, c.Point, c.Keys);
+        EXPECT_EQ(F->CanvasFrame->cursor().shape(), c.Cursor) << c.Where;
+        EXPECT_EQ(F->StatusPanels[0]->text().toStdString(), c.Status) << c.Where;
+    }
+}
+
+TEST_F(MouseTools, PageKeysGoWhereThePageExists) {
+    for (int i = 0; i < 4; ++i) {
+        auto* page = new TDiagramPage;
+        page->InitPage(F->Document[0]);
+        F->Document.Add(page);
+    }
+    struct TKeyCase {
+        int Key;
+        Qt::KeyboardModifiers Keys;
+        int32_t Page;
+    };
+    const TKeyCase cases[] = {
+        {Qt::Key_PageUp, Qt::NoModifier, 0},      {Qt::Key_PageDown, Qt::NoModifier, 1},
+        {Qt::Key_End, Qt::ControlModifier, 4},    {Qt::Key_PageDown, Qt::NoModifier, 4},
+        {Qt::Key_3, Qt::ControlModifier, 2},      {Qt::Key_9, Qt::ControlModifier, 2},
+        {Qt::Key_0, Qt::ControlModifier, 2},      {Qt::Key_Home, Qt::ControlModifier, 0},
+    };
+    for (const TKeyCase& c : cases) {
+        QTest::keyClick(F, Qt::Key(c.Key), c.Keys);
+        EXPECT_EQ(F->ActivePage, c.Page) << QKeySequence(c.Key | int(c.Keys)).toString().toStdString();
+    }
+}
+
+TEST_F(MouseTools, EscapeLeavesTheToolThenTheSelection) {
+    TRectangleObject* box = AddBox(20, 20);
+    F->Action("SelectAllAction")->trigger();
+    EXPECT_EQ(F->ActiveObject, box);
+    F->Action("ZoomAction")->trigger();
+    QTest::keyClick(F, Qt::Key_Escape);
+    EXPECT_EQ(F->MouseMode, mmEdit);
+    EXPECT_TRUE(box->Selected);
+    QTest::keyClick(F, Qt::Key_Escape);
+    EXPECT_FALSE(box->Selected);
+    EXPECT_EQ(F->ActiveObject, nullptr);
 }
 
 TEST_F(MouseTools, APaletteObjectDropsCentredOnTheGridAndNamesTheStep) {
