@@ -133,15 +133,22 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
                 case QEvent::DragEnter:
                 case QEvent::DragMove: {
                     auto* drag = static_cast<QDragMoveEvent*>(Event);
-                    if (CanvasFrameDragOver(drag->source(), *drag->mimeData())) drag->acceptProposedAction();
-                    else drag->ignore();
+                    if (CanvasFrameDragOver(drag->source(), *drag->mimeData())) {
+                        drag->acceptProposedAction();
+                        return true;
+                    }
+                    // Files dropped on the page are the window's, as anywhere else on it.
+                    if (Event->type() == QEvent::DragEnter) dragEnterEvent(static_cast<QDragEnterEvent*>(Event));
                     return true;
                 }
                 case QEvent::Drop: {
                     auto* drop = static_cast<QDropEvent*>(Event);
-                    if (!CanvasFrameDragOver(drop->source(), *drop->mimeData())) return false;
-                    drop->acceptProposedAction();
-                    CanvasFrameDragDrop(drop->position().toPoint());
+                    if (CanvasFrameDragOver(drop->source(), *drop->mimeData())) {
+                        drop->acceptProposedAction();
+                        CanvasFrameDragDrop(drop->position().toPoint());
+                    } else {
+                        dropEvent(drop);
+                    }
                     return true;
                 }
                 default: break;

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "EditorTestSupport.h"
 #include "editor/PanelFrame.h"
@@ -374,6 +375,27 @@ TEST_F(MouseTools, EscapeLeavesTheToolThenTheSelection) {
     QTest::keyClick(F, Qt::Key_Escape);
     EXPECT_FALSE(box->Selected);
     EXPECT_EQ(F->ActiveObject, nullptr);
+}
+
+TEST_F(MouseTools, ThePageTakesDroppedDiagramsAndPaletteObjectsOnlyFromThePalette) {
+    QMimeData palette;
+    palette.setData("application/x-vellumix-palette-object", "Rectangle");
+    F->PaletteObject = F->Palette[0];
+    EXPECT_FALSE(F->CanvasFrameDragOver(nullptr, palette)) << "from another program";
+    EXPECT_FALSE(F->CanvasFrameDragOver(F->TreeView, palette));
+    EXPECT_TRUE(F->CanvasFrameDragOver(F->TemplateFrame, palette));
+
+    const std::string path = WriteDiagram("dropped.vlm", "Dropped");
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(F->CanvasFrame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(F->CanvasFrame, &drop);
+    IdleTurn();
+    EXPECT_EQ(F->FileName, path);
+    EXPECT_EQ(F->Document[0]->Title, "Dropped");
 }
 
 TEST_F(MouseTools, APaletteObjectDropsCentredOnTheGridAndNamesTheStep) {
