@@ -154,14 +154,14 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
                 default: break;
             }
         } else if (Watched == TemplateFrame) {
-            auto* mouse = static_cast<QMouseEvent*>(Event);
+            const auto mouse = [Event] { return static_cast<QMouseEvent*>(Event); };
             switch (Event->type()) {
                 case QEvent::MouseButtonPress:
-                    TemplateFrameMouseDown(mouse->button(), mouse->position().toPoint());
+                    TemplateFrameMouseDown(mouse()->button(), mouse()->position().toPoint());
                     return true;
                 case QEvent::MouseMove:
-                    if ((mouse->buttons() & Qt::LeftButton) && PaletteObject && PaletteDragStart.x() != NoPoint &&
-                        (mouse->position().toPoint() - PaletteDragStart).manhattanLength() >= 4) {
+                    if ((mouse()->buttons() & Qt::LeftButton) && PaletteObject && PaletteDragStart.x() != NoPoint &&
+                        (mouse()->position().toPoint() - PaletteDragStart).manhattanLength() >= 4) {
                         PaletteDragStart.setX(NoPoint);
                         StartPaletteDrag();
                     }
