@@ -21,14 +21,22 @@ TRect Intersection(const TRect& A, const TRect& B) {
                  std::min(A.Bottom, B.Bottom)};
 }
 
-void Include(TRect& Into, const TRect& R, bool& Empty) {
-    if (Empty) {
-        Into = R;
-        Empty = false;
-        return;
+// Adds R to disjoint Regions, uniting it with every region it meets (each object that meets
+// a region is drawn once per region, so overlapping regions would draw twice).
+void AddRegion(std::vector<TRect>& Regions, TRect R) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < Regions.size(); ++i) {
+            if (!Meets(Regions[i], R)) continue;
+            const TRect& other = Regions[i];
+            R = TRect{std::min(other.Left, R.Left), std::min(other.Top, R.Top), std::max(other.Right, R.Right),
+                      std::max(other.Bottom, R.Bottom)};
+            Regions.erase(Regions.begin() + std::ptrdiff_t(i));
+            merged = true;
+            break;
+        }
     }
-    Into = TRect{std::min(Into.Left, R.Left), std::min(Into.Top, R.Top), std::max(Into.Right, R.Right),
-                 std::max(Into.Bottom, R.Bottom)};
+    Regions.push_back(R);
 }
 
 // Copies a Width x Height block of pixels between bitmaps.
@@ -78,19 +86,20 @@ void TCanvasPainter::Paint(const TCanvasScene& Scene, TBitmap32& Image, TBitmap3
         FValid = false;
         return;
     }
-    TRect damage{};
+    std::vector<TRect> damage;
     if (reuse && Damage(Scene, damage)) {
-        damage = Intersection(damage, area);
-        // Even corners keep the handles' 2 x 2 checker on the same pixels as a full paint.
-        damage.Left &= ~1;
-        damage.Top &= ~1;
-        if (!damage.IsEmpty()) {
-            const int32_t w = damage.Right - damage.Left, h = damage.Bottom - damage.Top;
+        for (TRect region : damage) {
+            region = Intersection(region, area);
+            // Even corners keep the handles' 2 x 2 checker on the same pixels as a full paint.
+            region.Left &= ~1;
+            region.Top &= ~1;
+            if (region.IsEmpty()) continue;
+            const int32_t w = region.Width(), h = region.Height();
             TBitmap32 part(w, h), hits(w, h);
-            CopyRegion(FBelow, damage.Left, damage.Top, part, 0, 0, w, h);
-            PaintActive(Scene, damage, part, hits);
-            CopyRegion(part, 0, 0, Image, damage.Left, damage.Top, w, h);
-            CopyRegion(hits, 0, 0, HitMap, damage.Left, damage.Top, w, h);
+            CopyRegion(FBelow, region.Left, region.Top, part, 0, 0, w, h);
+            PaintActive(Scene, region, part, hits);
+            CopyRegion(part, 0, 0, Image, region.Left, region.Top, w, h);
+            CopyRegion(hits, 0, 0, HitMap, region.Left, region.Top, w, h);
         }
         TakeFootprints(Scene);
         return;
@@ -171,18 +180,17 @@ void TCanvasPainter::TakeFootprints(const TCanvasScene& Scene) {
         FFootprints.push_back({PaintedArea(*object, Scene.Context), object->Selected});
 }
 
-bool TCanvasPainter::Damage(const TCanvasScene& Scene, TRect& Region) const {
+bool TCanvasPainter::Damage(const TCanvasScene& Scene, std::vector<TRect>& Regions) const {
     TDiagramLayer* active = ActiveLayerOf(Scene);
     if (!active || size_t(active->Count()) != FFootprints.size()) return false;
-    bool empty = true;
-    Region = TRect{};
+    Regions.clear();
     for (int32_t i = 0; i < active->Count(); ++i) {
         const TBaseObject& object = *(*active)[i];
         const TFootprint now{PaintedArea(object, Scene.Context), object.Selected};
         const TFootprint& before = FFootprints[size_t(i)];
         if (now.Selected == before.Selected && now.Area == before.Area) continue;
-        Include(Region, before.Area, empty);
-        Include(Region, now.Area, empty);
+        AddRegion(Regions, before.Area);
+        AddRegion(Regions, now.Area);
     }
     return true;
 }

@@ -70,9 +70,9 @@ private:
     // that meet Region (device pixels of the whole area); Target covers Region only.
     void PaintActive(const TCanvasScene& Scene, const TRect& Region, TBitmap32& Target, TBitmap32& Hits);
     void TakeFootprints(const TCanvasScene& Scene);
-    // The union of the areas that differ from the last footprints; false when the layer's
-    // object count changed, which needs a full paint.
-    bool Damage(const TCanvasScene& Scene, TRect& Region) const;
+    // Disjoint regions covering the areas that differ from the last footprints; false when
+    // the layer's object count changed, which needs a full paint.
+    bool Damage(const TCanvasScene& Scene, std::vector<TRect>& Regions) const;
 
     TKey FKey;
     bool FValid = false;

@@ -51,8 +51,15 @@ public:
         }
         if (Watched != Form.ZoomBox->lineEdit() && Watched != Form.ZoomBox) return false;
         if (Event->type() == QEvent::FocusIn) Form.ZoomBoxEnter();
-        if (Event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) {
+        if (Event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Escape) {
             Form.setFocus();
+            return true;
+        }
+        // Taken here once, before the box would also activate a matching entry of its list.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Form.ZoomBoxClick();
             return true;
         }
         return false;

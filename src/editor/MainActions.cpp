@@ -323,8 +323,10 @@ void TMainForm::CreateToolBar() {
     ZoomBox->setStatusTip("Zoom");
     ZoomBox->addItems({"25%", "50%", "75%", "100%", "150%", "200%", "400%", "800%"});
     ZoomBox->setMinimumContentsLength(5);
+    // What is typed is taken as typed, not completed to an entry of the list.
+    ZoomBox->setCompleter(nullptr);
+    // Choosing from the list; Enter in the box is taken by the canvas view's key filter.
     connect(ZoomBox, &QComboBox::textActivated, this, [this] { ZoomBoxClick(); });
-    connect(ZoomBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { ZoomBoxClick(); });
     bar->addWidget(ZoomBox);
     for (const char* name : {"ZoomAction", "MoveCanvasAction", "MouseEditAction"}) add(name);
     bar->addSeparator();
