@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
@@ -99,7 +100,13 @@ TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments
 TMainForm::~TMainForm() {
     // The children outlive this part of the window while QWidget takes them down, and some
     // still signal then (the zoom box on losing the focus).
-    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+    // Filters the window owns (on the application and on its own controls) must not see
+    // its remains.
+    const QObject* watched[] = {qApp, ZoomBox, ZoomBox->lineEdit(), TemplateScrollBox, statusBar()};
+    for (QObject* child : findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, this, nullptr);
+        for (const QObject* target : watched) const_cast<QObject*>(target)->removeEventFilter(child);
+    }
     for (QObject* watched : {static_cast<QObject*>(CanvasFrame), static_cast<QObject*>(TemplateFrame),
                              static_cast<QObject*>(TemplateScrollBox->viewport())})
         watched->removeEventFilter(this);

@@ -254,13 +254,15 @@ TEST_F(CanvasView, TheWheelScrollsPaletteOrDrawingAndZoomsWithCtrl) {
         }
     } keys;
     form.installEventFilter(&keys);
+    const double zoom = form.Zoom;
     wheel(form.CanvasFrame, 120, Qt::ControlModifier);
     wheel(form.CanvasFrame, -120, Qt::ControlModifier);
     wheel(form.CanvasFrame, 0, Qt::ControlModifier);
     form.removeEventFilter(&keys);
     EXPECT_EQ(keys.Seen, (std::vector<std::pair<int, bool>>{{Qt::Key_Plus, true}, {Qt::Key_Minus, true},
                                                             {Qt::Key_Minus, true}}));
-    EXPECT_EQ(form.ScrollBarY->value(), -10);
+    // In, out, out: the keys zoomed at the mouse.
+    EXPECT_DOUBLE_EQ(form.Zoom, zoom / 2);
 }
 
 TEST_F(CanvasView, TheStatusBarShowsTheMousePositionInTheDisplayUnit) {
