@@ -14,6 +14,7 @@
 #include "app/ResaveMode.h"
 #include "editor/EditorDialogs.h"
 #include "editor/MainForm.h"
+#include "expression/widgets/PlotFunction.h"
 #include "imaging/PNGGraphic.h"
 #include "objects/ObjectClassRegistration.h"
 #include "services/Application.h"
@@ -71,6 +72,7 @@ int RunEditor(int argc, char** argv, const std::vector<std::string>& Files) {
     LoadLanguage();
     RegisterAllObjectClasses();
     RegisterPNGGraphics();
+    RegisterPlotFunction();
     int result = 0;
     {
         TQtEditorDialogs dialogs;

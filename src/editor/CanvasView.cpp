@@ -1,96 +1,280 @@
-// The drawing area and the palette pane as views of the document and the palette. Editing
-// on the canvas (selection marks, the hit map, the tools) belongs to the mouse tools.
+// The drawing area and the palette pane as views of the document and the palette: scrolling,
+// zoom, the grid, the hit map the mouse tools read, the wheel and the coordinate display.
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
-#include <QPainter>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
+#include "core/Exceptions.h"
 #include "core/StringUtils.h"
 #include "editor/MainForm.h"
-#include "expression/ExpressionEval.h"
 #include "editor/PanelFrame.h"
+#include "expression/ExpressionEval.h"
 #include "model/PageRendering.h"
-#include "platform/Bitmap.h"
 
 namespace vellumix {
 
 namespace {
 
-const QColor SurroundColor(0xC1, 0xD2, 0xEE);
-const TColor SurroundTColor = RGB(0xC1, 0xD2, 0xEE);
-const QColor ShadowColor(0x80, 0x80, 0x80);
-constexpr int ShadowDepth = 4;
-constexpr int PageMargin = 8;
-constexpr double MinZoom = 0.05;
-constexpr double MaxZoom = 20;
+const TColor SurroundColor = RGB(0xC1, 0xD2, 0xEE);
+const char* const SInvalidNumericValue = "Invalid numeric value";
+// Two inches of scrolling room around the page.
+constexpr int32_t ScrollMargin = 128016;
+constexpr double MinZoom = 0.0625;
+constexpr double MaxZoom = 16;
+
+// Routes what the main window handles for the whole window: the wheel anywhere in it, and
+// the zoom box's focus and Escape key.
+class TCanvasViewFilter : public QObject {
+public:
+    explicit TCanvasViewFilter(TMainForm& Form) : QObject(&Form), Form(Form) {}
+
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Wheel) {
+            // Seen first at the widget under the mouse; once used it goes no further.
+            auto* widget = qobject_cast<QWidget*>(Watched);
+            if (!widget || widget->window() != &Form) return false;
+            return Form.FormMouseWheel(*static_cast<QWheelEvent*>(Event));
+        }
+        if (Event->type() == QEvent::Resize && (Watched == Form.TemplateScrollBox || Watched == Form.statusBar())) {
+            Form.StatusBarResize();
+            return false;
+        }
+        if (Watched != Form.ZoomBox->lineEdit() && Watched != Form.ZoomBox) return false;
+        if (Event->type() == QEvent::FocusIn) Form.ZoomBoxEnter();
+        if (Event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key == Qt::Key_Escape) {
+            Form.setFocus();
+            return true;
+        }
+        // Taken here once, before the box would also activate a matching entry of its list.
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Form.ZoomBoxClick();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    TMainForm& Form;
+};
 
 }  // namespace
 
-void TMainForm::CanvasFramePaint(QPainter& Painter) {
-    const QRect area = CanvasFrame->rect();
-    Painter.fillRect(area, SurroundColor);
-    if (ActivePage < 0 || ActivePage >= Document.Count()) return;
-    TDiagramPage& page = *Document[ActivePage];
-    TDrawContext context = CanvasContext;
-    context.ScaleX = context.ScaleY = BaseScale * Zoom;
-    context.Mode = dmView;
-    context.PageIndex = ActivePage;
-    context.Container = &Document;
-    const QRect sheet(-ScrollBarX->value(), -ScrollBarY->value(), std::max(1, Round(page.Width * context.ScaleX)),
-                      std::max(1, Round(page.Height * context.ScaleY)));
-    Painter.fillRect(sheet.translated(ShadowDepth, ShadowDepth).intersected(area), ShadowColor);
-    const QRect visible = sheet.intersected(area);
-    if (visible.isEmpty()) return;
-    // Only the visible part is drawn, so that a page at high zoom costs no more than the window.
-    context.OffsetX = sheet.left() - visible.left();
-    context.OffsetY = sheet.top() - visible.top();
-    const TBitmap32 bitmap = RenderPage(Document, context, visible.width(), visible.height());
-    Painter.drawImage(visible.topLeft(), bitmap.Image());
+void TMainForm::CreateCanvasView() {
+    CanvasFrame->OnPaint = [this] { CanvasFramePaint(); };
+    CanvasFrame->OnResize = [this] { DrawPanelResize(); };
+    TemplateFrame->OnPaint = [this] { TemplateFramePaint(); };
+    auto* filter = new TCanvasViewFilter(*this);
+    qApp->installEventFilter(filter);
+    ZoomBox->installEventFilter(filter);
+    ZoomBox->lineEdit()->installEventFilter(filter);
+    for (QScrollBar* bar : {ScrollBarX, ScrollBarY}) {
+        bar->setPageStep(128);
+        bar->setSingleStep(16);
+    }
+    connect(Action("PrintPreviewAction"), &QAction::toggled, this, [this] { InvalidateCanvas(); });
+    TemplateScrollBox->installEventFilter(filter);
+    statusBar()->installEventFilter(filter);
 }
 
-void TMainForm::TemplateFramePaint(QPainter& Painter) {
-    const QSize size = TemplateFrame->size();
-    Painter.fillRect(QRect(QPoint(0, 0), size), SurroundColor);
-    if (size.isEmpty()) return;
-    TBitmap32 bitmap(size.width(), size.height());
-    bitmap.Fill(SurroundTColor);
-    Palette.DrawObjects(bitmap.Canvas(), PaletteContext);
-    Painter.drawImage(0, 0, bitmap.Image());
+void TMainForm::InvalidateCanvas(TCanvasChange Change) {
+    // A pending full paint stays full when a confined change joins it.
+    if (!CanvasDirty || Change == TCanvasChange::Everything) PendingCanvasChange = Change;
+    CanvasDirty = true;
+    if (CanvasFrame) CanvasFrame->update();
 }
+
+namespace {
+QSize PaletteFrameSize(const TTemplateSheet& Palette, double Scale) {
+    return QSize(std::max(1, int(std::ceil(Palette.SheetWidth * Scale))),
+                 std::max(1, int(std::ceil(Palette.NextY * Scale))));
+}
+}  // namespace
 
 void TMainForm::InvalidatePalette() {
     PaletteDirty = true;
+    // A frame of no size would never be painted, so it takes its size now as well.
     const double scale = PaletteContext.ScaleX > 0 ? PaletteContext.ScaleX : BaseScale * 0.5;
-    TemplateFrame->resize(std::max(1, Round(Palette.SheetWidth * scale)), std::max(1, Round(Palette.NextY * scale)));
+    TemplateFrame->resize(PaletteFrameSize(Palette, scale));
+    TemplateFrame->update();
+}
+
+void TMainForm::ForcePendingPaint() {
+    if (!CanvasDirty) return;
+    CanvasFramePaint();
+    CanvasFrame->update();
+}
+
+void TMainForm::CanvasFramePaint() {
+    if (!CanvasDirty) return;
+    CanvasDirty = false;
+    const TCanvasChange change = PendingCanvasChange;
+    PendingCanvasChange = TCanvasChange::Everything;
+    TBitmap32& image = CanvasFrame->Buffer();
+    if (HitMapBitmap.Width() != image.Width() || HitMapBitmap.Height() != image.Height())
+        HitMapBitmap.SetSize(image.Width(), image.Height());
+    CanvasContext.OffsetX = -ScrollBarX->value();
+    CanvasContext.OffsetY = -ScrollBarY->value();
+    if (ActivePage < 0 || ActivePage >= Document.Count()) {
+        CanvasFrame->Clear(SurroundColor, false);
+        HitMapBitmap.Fill(HitMapBlank);
+        CanvasPainter.Reset();
+        return;
+    }
+    CanvasContext.PageIndex = ActivePage;
+    CanvasContext.Container = &Document;
+    TCanvasScene scene;
+    scene.Document = &Document;
+    scene.PageIndex = ActivePage;
+    scene.ActiveLayer = ActiveLayer;
+    scene.Preview = Action("PrintPreviewAction")->isChecked();
+    scene.ShowGrid = Setup.ShowGrid;
+    scene.GridX = std::max(1, Setup.GridX);
+    scene.GridY = std::max(1, Setup.GridY);
+    scene.Surround = SurroundColor;
+    scene.Context = CanvasContext;
+    CanvasPainter.Paint(scene, image, HitMapBitmap, change);
+}
+
+void TMainForm::TemplateFramePaint() {
+    if (!PaletteDirty) return;
+    PaletteDirty = false;
+    const double scale = PaletteContext.ScaleX > 0 ? PaletteContext.ScaleX : BaseScale * 0.5;
+    const QSize size = PaletteFrameSize(Palette, scale);
+    if (TemplateFrame->size() != size) {
+        // The resize brings its own paint with the bitmap of the new size.
+        PaletteDirty = true;
+        TemplateFrame->resize(size);
+        return;
+    }
+    TemplateFrame->Clear(SurroundColor, false);
+    if (TemplateFrame->Buffer().Empty()) return;
+    Palette.DrawObjects(TemplateFrame->Canvas(), PaletteContext);
+}
+
+void TMainForm::DrawPanelResize() {
+    HitMapBitmap.SetSize(CanvasFrame->width(), CanvasFrame->height());
+    if (Document.Count() > 0) UpdateScrollRanges();
+    InvalidateCanvas();
 }
 
 void TMainForm::UpdateScrollRanges() {
-    if (ActivePage < 0 || ActivePage >= Document.Count()) return;
-    const TDiagramPage& page = *Document[ActivePage];
-    const double scale = BaseScale * Zoom;
-    const int width = Round(page.Width * scale), height = Round(page.Height * scale);
-    ScrollBarX->setRange(-PageMargin, std::max(-PageMargin, width + PageMargin + ShadowDepth - CanvasFrame->width()));
-    ScrollBarY->setRange(-PageMargin,
-                         std::max(-PageMargin, height + PageMargin + ShadowDepth - CanvasFrame->height()));
+    CanvasContext.OffsetX = CanvasContext.OffsetY = 0;
+    if (ActivePage >= 0 && ActivePage < Document.Count()) {
+        const TDiagramPage& page = *Document[ActivePage];
+        const TPoint low = CanvasContext.ModelToDevice(-ScrollMargin, -ScrollMargin);
+        const TPoint high = CanvasContext.ModelToDevice(page.Width + ScrollMargin, page.Height + ScrollMargin);
+        ScrollBarX->setRange(low.X, std::max(0, high.X - CanvasFrame->width()));
+        ScrollBarY->setRange(low.Y, std::max(0, high.Y - CanvasFrame->height()));
+    }
     InvalidateCanvas();
 }
 
 void TMainForm::ApplyZoomText(const std::string& Text) {
-    // A percentage, or any expression giving one ("150", "200%", "100*1.5").
-    std::string expression = TrimSpaces(Text);
-    if (!expression.empty() && expression.back() == '%') expression.pop_back();
-    double percent = 0;
-    try {
-        percent = double(EvaluateExpression(expression));
-    } catch (const Exception&) {
-        percent = 0;
-    }
-    if (!(percent / 100 >= MinZoom && percent / 100 <= MaxZoom)) {
-        ZoomBox->setEditText(QString("%1%").arg(Round(Zoom * 100)));
-        return;
-    }
-    Zoom = percent / 100;
+    const size_t percent = Text.find('%');
+    const double zoom = double(EvaluateExpression(Text.substr(0, percent))) / 100;
+    if (!(zoom >= 0.0001 && zoom <= 100)) throw Exception(SInvalidNumericValue);
+    Zoom = zoom;
+    CanvasContext.ScaleX = CanvasContext.ScaleY = BaseScale * Zoom;
+    if (percent == std::string::npos) ZoomBox->setEditText(QString::fromStdString(TrimSpaces(Text) + "%"));
+    ZoomBox->lineEdit()->deselect();
     UpdateScrollRanges();
+}
+
+void TMainForm::ZoomBoxClick() {
+    try {
+        ApplyZoomText(ZoomBox->currentText().toStdString());
+    } catch (...) {
+        ReportError();
+    }
+}
+
+void TMainForm::ZoomBoxEnter() {
+    if (ActivePage < 0 || ActivePage >= Document.Count()) return;
+    TBaseObjectList* layer = ActiveLayer < 0 ? static_cast<TBaseObjectList*>(Document.StencilLayer.get())
+                                             : ActiveLayer < (*Document[ActivePage]).Count()
+                                                   ? (*Document[ActivePage])[ActiveLayer]
+                                                   : nullptr;
+    if (layer) layer->DeselectAll();
+    SetActiveObject(nullptr);
+    InvalidateCanvas();
+}
+
+void TMainForm::ZoomClick(bool ZoomIn, TPoint ModelPoint) {
+    Zoom = ZoomIn ? std::min(2 * Zoom, MaxZoom) : std::max(MinZoom, Zoom / 2);
+    CanvasContext.ScaleX = CanvasContext.ScaleY = BaseScale * Zoom;
+    ZoomBox->setEditText(QString("%1%").arg(Round(Zoom * 100)));
+    UpdateScrollRanges();
+    const TPoint device = CanvasContext.ModelToDevice(ModelPoint);
+    ScrollBarX->setValue(device.X - CanvasFrame->width() / 2);
+    ScrollBarY->setValue(device.Y - CanvasFrame->height() / 2);
+    InvalidateCanvas();
+}
+
+bool TMainForm::FormMouseWheel(QWheelEvent& Event) {
+    if (TreeView->hasFocus()) return false;
+    const int32_t delta = Event.angleDelta().y();
+    if (Event.modifiers() & Qt::ControlModifier) {
+        // Zooms at the mouse like the keypad keys do.
+        QKeyEvent key(QEvent::KeyPress, delta <= 0 ? Qt::Key_Minus : Qt::Key_Plus, Qt::KeypadModifier,
+                      delta <= 0 ? "-" : "+");
+        QApplication::sendEvent(this, &key);
+        return true;
+    }
+    const QPoint at = mapFromGlobal(Event.globalPosition().toPoint());
+    QScrollBar* bar = at.x() >= TemplateScrollBox->mapTo(this, QPoint(0, 0)).x()
+                          ? TemplateScrollBox->verticalScrollBar()
+                          : ScrollBarY;
+    bar->setValue(bar->value() - delta / 2);
+    return true;
+}
+
+TPoint TMainForm::DeviceToModel(QPoint DevicePixel) const {
+    TDrawContext context = CanvasContext;
+    context.OffsetX = -ScrollBarX->value();
+    context.OffsetY = -ScrollBarY->value();
+    return context.DeviceToModel(DevicePixel.x(), DevicePixel.y());
+}
+
+QPoint TMainForm::ModelToDevice(TPoint ModelPoint) const {
+    TDrawContext context = CanvasContext;
+    context.OffsetX = -ScrollBarX->value();
+    context.OffsetY = -ScrollBarY->value();
+    const TPoint device = context.ModelToDevice(ModelPoint);
+    return QPoint(device.X, device.Y);
+}
+
+uint32_t TMainForm::HitValueAt(QPoint DevicePixel) const {
+    if (DevicePixel.x() < 0 || DevicePixel.y() < 0 || DevicePixel.x() >= HitMapBitmap.Width() ||
+        DevicePixel.y() >= HitMapBitmap.Height())
+        return HitMapBlank;
+    return HitMapBitmap.Pixel(DevicePixel.x(), DevicePixel.y());
+}
+
+void TMainForm::UpdateCoordinateDisplay() {
+    const TDisplayUnit& unit = DisplayUnit(Setup.DisplayUnits);
+    const auto shown = [&unit](int32_t Value) {
+        return QString::number(Value / unit.Factor, 'f', unit.Decimals) + QString::fromLatin1(unit.Suffix);
+    };
+    StatusPanels[2]->setText("x=" + shown(MousePos.X) + "  y=" + shown(MousePos.Y));
+}
+
+void TMainForm::StatusBarResize() {
+    StatusPanels[2]->setFixedWidth(std::max(1, TemplateScrollBox->width()));
+    StatusPanels[0]->resize(
+        std::max(0, statusBar()->contentsRect().width() - StatusPanels[1]->width() - StatusPanels[2]->width()),
+        StatusPanels[0]->height());
 }
 
 }  // namespace vellumix

@@ -10,6 +10,7 @@
 
 #include "export/PageExport.h"
 #include "core/StringUtils.h"
+#include "expression/widgets/ExpressionEvalForm.h"
 #include "editor/About.h"
 #include "editor/AutoRecovery.h"
 #include "editor/EditorDialogs.h"
@@ -107,7 +108,13 @@ void TMainForm::ResetView() {
     const int32_t percent = ProgramSetup() ? ProgramSetup()->ReadIntegerDef("Zoom", 100) : 100;
     const std::string zoom = std::to_string(percent) + "%";
     ZoomBox->setEditText(QString::fromStdString(zoom));
-    ApplyZoomText(zoom);
+    try {
+        ApplyZoomText(zoom);
+    } catch (const Exception&) {
+        // A stored zoom out of range is forgotten.
+        ZoomBox->setEditText("100%");
+        ApplyZoomText("100%");
+    }
     ScrollBarX->setValue(-8);
     ScrollBarY->setValue(-8);
     UpdateRecoveryCopy();
@@ -238,6 +245,8 @@ void TMainForm::ExportActionExecute() {
 
 void TMainForm::OptionsActionExecute() {
     if (!ExecuteSetupDialog(Setup, Dialogs, this)) return;
+    // Undo switched on again: the history starts from the layer as it is.
+    if (Setup.UndoHistory > 0 && UndoList.Count() == 0) PushUndoSnapshot();
     UpdateScrollRanges();
     InvalidateCanvas();
     InvalidateActions();
@@ -258,6 +267,8 @@ void TMainForm::InternetHelpActionExecute() {
     const std::string url = Action("InternetHelpAction")->property("Hint").toString().toStdString();
     if (!Dialogs.OpenUrl(url)) throw Exception(FormatMessage(LoadResString(SOpenFailed).c_str(), url.c_str()));
 }
+
+void TMainForm::ExpressionEvaluatorExecute() { ShowExpressionEvaluator(nullptr, nullptr, this); }
 
 void TMainForm::ShowSupportDialog() {
     // Nothing inside the support dialog may stop the program.

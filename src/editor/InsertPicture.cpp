@@ -60,7 +60,7 @@ void TMainForm::InsertPicture() {
     TBaseObject* added = layer.Items(layer.Add(std::move(picture)));
     added->Selected = true;
     SetActiveObject(added);
-    RecordEdit(FormatMessage("add %s", added->Name.c_str()), true);
+    RecordChange(FormatMessage("add %s", added->Name.c_str()), true);
 }
 
 }  // namespace vellumix

@@ -54,8 +54,8 @@ const TActionInfo ActionTable[] = {
     {"OptionsAction", "File", "Options", "F9", "", "", &TMainForm::OptionsActionExecute},
     {"ExitAction", "File", "Close", "", "", "", &TMainForm::ExitActionExecute},
     // Edit
-    {"UndoAction", "Edit", "Undo", "Ctrl+Z", "Alt+Backspace", "", nullptr},
-    {"RedoAction", "Edit", "Redo", "Ctrl+Y", "Shift+Alt+Backspace", "", nullptr},
+    {"UndoAction", "Edit", "Undo", "Ctrl+Z", "Alt+Backspace", "", &TMainForm::UndoActionExecute},
+    {"RedoAction", "Edit", "Redo", "Ctrl+Y", "Shift+Alt+Backspace", "", &TMainForm::RedoActionExecute},
     {"SelectAllAction", "Edit", "Select all", "Ctrl+A", "", "", nullptr},
     {"CutAction", "Edit", "Cut", "Shift+Del", "Ctrl+X", "", nullptr},
     {"CopyAction", "Edit", "Copy", "Ctrl+Ins", "Ctrl+C", "", nullptr},
@@ -81,7 +81,7 @@ const TActionInfo ActionTable[] = {
      nullptr},
     // Object
     {"PropertiesAction", "Object", "Properties...", "Alt+Return", "", "Object properties", nullptr},
-    {"EditTextAction", "Object", "Edit text...", "F2", "", "", nullptr},
+    {"EditTextAction", "Object", "Edit text...", "F2", "", "", &TMainForm::EditTextActionExecute},
     {"BringToFrontAction", "Object", "Bring to front", "", "", "", nullptr},
     {"SendToBackAction", "Object", "Send to back", "", "", "", nullptr},
     {"GroupAction", "Object", "Group", "Ctrl+G", "", "Group selected objects", nullptr},
@@ -111,7 +111,7 @@ const TActionInfo ActionTable[] = {
     {"HelpFileAction", "Help", "Help Contents", "", "", "", &TMainForm::HelpFileActionExecute},
     {"InternetHelpAction", "Help", "Internet help page", "", "", "https://vellumix.quorvane.example/help/",
      &TMainForm::InternetHelpActionExecute},
-    {"ExpressionEvaluator", "Help", "Expression evaluator...", "F11", "", "", nullptr},
+    {"ExpressionEvaluator", "Help", "Expression evaluator...", "F11", "", "", &TMainForm::ExpressionEvaluatorExecute},
     {"SupportAction", "Help", "Support Vellumix...", "", "", "https://vellumix.quorvane.example/support/",
      &TMainForm::SupportActionExecute},
     {"AboutAction", "Help", "About...", "F1", "", "", &TMainForm::AboutActionExecute},
@@ -324,10 +324,10 @@ void TMainForm::CreateToolBar() {
     ZoomBox->setStatusTip("Zoom");
     ZoomBox->addItems({"25%", "50%", "75%", "100%", "150%", "200%", "400%", "800%"});
     ZoomBox->setMinimumContentsLength(5);
-    connect(ZoomBox, &QComboBox::textActivated, this,
-            [this](const QString& Text) { ApplyZoomText(Text.toStdString()); });
-    connect(ZoomBox->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { ApplyZoomText(ZoomBox->currentText().toStdString()); });
+    // What is typed is taken as typed, not completed to an entry of the list.
+    ZoomBox->setCompleter(nullptr);
+    // Choosing from the list; Enter in the box is taken by the canvas view's key filter.
+    connect(ZoomBox, &QComboBox::textActivated, this, [this] { ZoomBoxClick(); });
     bar->addWidget(ZoomBox);
     for (const char* name : {"ZoomAction", "MoveCanvasAction", "MouseEditAction"}) add(name);
     bar->addSeparator();

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
@@ -32,6 +33,7 @@
 #include "editor/ActionOnIdle.h"
 #include "editor/AutoRecovery.h"
 #include "editor/EditorDialogs.h"
+#include "editor/RunningCopies.h"
 #include "editor/IdleEventMulticast.h"
 #include "editor/MenuAccelerators.h"
 #include "editor/PanelFrame.h"
@@ -89,6 +91,8 @@ TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments
     CreateMenus();
     CreateToolBar();
     CreateLayout();
+    CreateCanvasView();
+    ConnectMouseTools();
     RecentFiles = std::make_unique<TRecentFiles>(*ResentFilesMenu, [this](const std::string& Path) {
         try {
             RecentFileClick(Path);
@@ -111,7 +115,16 @@ TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments
 TMainForm::~TMainForm() {
     // The children outlive this part of the window while QWidget takes them down, and some
     // still signal then (the zoom box on losing the focus).
-    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+    // Filters the window owns (on the application and on its own controls) must not see
+    // its remains.
+    const QObject* watched[] = {qApp, ZoomBox, ZoomBox->lineEdit(), TemplateScrollBox, statusBar()};
+    for (QObject* child : findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, this, nullptr);
+        for (const QObject* target : watched) const_cast<QObject*>(target)->removeEventFilter(child);
+    }
+    for (QObject* watched : {static_cast<QObject*>(CanvasFrame), static_cast<QObject*>(TemplateFrame),
+                             static_cast<QObject*>(TemplateScrollBox->viewport())})
+        watched->removeEventFilter(this);
     WriteSettings();
     TIdleEventMulticast::RemoveOwner(this);
 }
@@ -129,18 +142,11 @@ void TMainForm::CreateLayout() {
     static_cast<QFrame*>(DrawPanel)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     CanvasFrame = new TDoubleBufferedPanel(DrawPanel);
     CanvasFrame->setObjectName("CanvasFrame");
-    CanvasFrame->OnPaint = [this](QPainter& Painter) { CanvasFramePaint(Painter); };
-    CanvasFrame->OnResize = [this] { UpdateScrollRanges(); };
-    CanvasFrame->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(CanvasFrame, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& At) { PopupMenu->popup(CanvasFrame->mapToGlobal(At)); });
     ScrollBarX = new QScrollBar(Qt::Horizontal, DrawPanel);
     ScrollBarX->setObjectName("ScrollBarX");
     ScrollBarY = new QScrollBar(Qt::Vertical, DrawPanel);
     ScrollBarY->setObjectName("ScrollBarY");
     for (QScrollBar* bar : {ScrollBarX, ScrollBarY}) {
-        bar->setPageStep(128);
-        bar->setSingleStep(16);
         bar->setFocusPolicy(Qt::NoFocus);
         connect(bar, &QScrollBar::valueChanged, this, [this] { InvalidateCanvas(); });
     }
@@ -158,10 +164,7 @@ void TMainForm::CreateLayout() {
     TemplateScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TemplateFrame = new TDoubleBufferedPanel;
     TemplateFrame->setObjectName("TemplateFrame");
-    TemplateFrame->OnPaint = [this](QPainter& Painter) { TemplateFramePaint(Painter); };
-    TemplateFrame->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(TemplateFrame, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& At) { TemplatePopupMenu->popup(TemplateFrame->mapToGlobal(At)); });
+    TemplateFrame->setContextMenuPolicy(Qt::PreventContextMenu);
     TemplateScrollBox->setWidget(TemplateFrame);
     TemplateScrollBox->setWidgetResizable(false);
     QPalette surround = TemplateScrollBox->palette();
@@ -188,8 +191,7 @@ void TMainForm::CreateLayout() {
     resize(900, 640);
     Splitter1->setSizes({121, 600});
     Splitter2->setSizes({720, 184});
-    connect(Splitter2, &QSplitter::splitterMoved, this,
-            [this] { StatusPanels[2]->setFixedWidth(std::max(1, TemplateScrollBox->width())); });
+    connect(Splitter2, &QSplitter::splitterMoved, this, [this] { StatusBarResize(); });
 
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel;
@@ -365,14 +367,6 @@ void TMainForm::OfferRecovery() {
 
 void TMainForm::IdleUpdate() {
     if (ActionsDirty) UpdateActions();
-    if (CanvasDirty) {
-        CanvasDirty = false;
-        CanvasFrame->update();
-    }
-    if (PaletteDirty) {
-        PaletteDirty = false;
-        TemplateFrame->update();
-    }
 }
 
 void TMainForm::UpdateActions() {
@@ -408,21 +402,31 @@ void TMainForm::SetFileName(const std::string& Path) {
     const QString caption = QString::fromStdString(WindowCaption(Path, AppTitle));
     // The desktop adds the application's name to a title that does not end with it.
     setWindowTitle(caption);
+    if (RunningCopies) RunningCopies->Listen(Path.empty() ? std::string() : caption.toStdString());
 }
 
 void TMainForm::AddRecentFile(const std::string& Path) { RecentFiles->Add(Path); }
 
-void TMainForm::InvalidateCanvas() { CanvasDirty = true; }
-
 void TMainForm::SetActiveObject(TBaseObject* Object) {
+    if (Object) Object->Selected = true;
+    if (Object == ActiveObject) return;
     ActiveObject = Object;
     InvalidateActions();
+    InvalidateCanvas();
+    if (TreeView->topLevelItemCount() > 0)
+        TreeView->setCurrentItem(Object ? static_cast<QTreeWidgetItem*>(Object->TreeNode) : nullptr);
 }
 
 void TMainForm::SetActivePage(int32_t Index) {
     ActivePage = std::clamp(Index, 0, std::max(0, Document.Count() - 1));
     ActiveLayer = 0;
-    UndoCount = RedoCount = 0;
+    SetActiveObject(nullptr);
+    if (Document.Count() > 0) {
+        GetActiveLayer().DeselectAll();
+        ResetUndoHistory();
+    } else {
+        ClearUndo();
+    }
     StatusPanels[1]->setText(Document.Count() > 0
                                  ? QString::fromStdString(Document[ActivePage]->GetPageTitle(ActivePage))
                                  : QString());

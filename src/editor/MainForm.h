@@ -2,6 +2,7 @@
 // The editor's main window: one open diagram, the template palette, the menus, toolbar
 // and status bar, and the document commands.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,25 +10,33 @@
 
 #include <QMainWindow>
 
+#include "editor/CanvasPainter.h"
+#include "editor/UndoHistory.h"
 #include "editor/VellumixSetup.h"
 #include "model/Document.h"
 #include "model/DrawContext.h"
+#include "model/ObjectClasses.h"
 #include "model/PropertyObject.h"
 #include "model/TemplateObjects.h"
+#include "platform/Bitmap.h"
 
 class QAction;
 class QComboBox;
 class QLabel;
+class QMimeData;
 class QMenu;
 class QScrollArea;
 class QScrollBar;
 class QSplitter;
 class QToolButton;
 class QTreeWidget;
+class QWheelEvent;
 
 namespace vellumix {
 
 class TAutoRecovery;
+class TFocusRectOverlay;
+class TRunningCopies;
 class TDoubleBufferedPanel;
 class TEditorDialogs;
 class TRecentFiles;
@@ -37,6 +46,9 @@ class TDiagramLayer;
 constexpr int32_t NoPoint = INT32_MIN;
 
 enum TMouseMode : uint8_t { mmEdit = 0, mmZoom = 1, mmMoveCanvas = 2, mmDraw = 3 };
+
+// The mouse buttons held, beside the keys of ssShift, ssAlt and ssCtrl.
+enum : uint8_t { ssLeft = 8, ssRight = 16, ssMiddle = 32 };
 
 class TMainForm : public QMainWindow {
 public:
@@ -74,6 +86,65 @@ public:
     // Glyphport copy and the default dictionary folder are found there.
     std::string ProgramFolder;
 
+    // Undo and redo of the active layer (UndoCommands.cpp).
+    TUndoHistory UndoList{UndoCount, RedoCount, Modified};
+    bool MovePending = false;
+    // The layer being edited: the stencil for ActiveLayer -1, else that layer of the page.
+    TDiagramLayer& GetActiveLayer();
+    void ClearUndo();
+    void PushUndoSnapshot();
+    // Ends every editing step of the active layer: one undo entry named Caption, the
+    // document one step further from its saved state, a repaint.
+    void RecordChange(const std::string& Caption, bool RefreshTree);
+    // The history starts again from the active layer as it is now.
+    void ResetUndoHistory();
+    // Direction -1 is Undo, +1 Redo.
+    void UndoRedoExecute(int32_t Direction);
+    void UndoActionExecute() { UndoRedoExecute(-1); }
+    // EditTextCommand.cpp
+    void EditTextActionExecute();
+    // The active layer's object of the tree's current node, or none.
+    TBaseObject* TreeSelectedObject();
+    void ExpressionEvaluatorExecute();
+    void RedoActionExecute() { UndoRedoExecute(+1); }
+    // The object tree shows the document again: pages, their layers and objects.
+    void RefreshObjectTree();
+
+    // Mouse tools and selection (MouseTools.cpp, CanvasKeyboard.cpp, PaletteDrag.cpp).
+    uint8_t SavedMouseMode = mmEdit;
+    // What the draw tool creates; TypeCode 0 until a drawing tool was chosen.
+    TObjectClass DrawClass{0, nullptr, nullptr};
+    QAction* DrawAction = nullptr;
+    TPoint DragOrigin{NoPoint, 0};
+    QPoint BoxStart{NoPoint, 0};
+    QPoint BoxEnd{NoPoint, 0};
+    int32_t DragHandle = 0;
+    int64_t LastAddPointTime = 0;
+    // Milliseconds of a steady clock; tests replace it.
+    std::function<int64_t()> TickCount;
+    // The object being dragged from the palette; it belongs to the palette.
+    TBaseObject* PaletteObject = nullptr;
+    // The menu the drawing area's right button opens; none in the zoom tool and while a
+    // left+right click adds points.
+    QMenu* CanvasPopupMenu = nullptr;
+    void SetMouseMode(uint8_t Mode);
+    void SelectAllActionExecute();
+    void MouseEditActionExecute() { SetMouseMode(mmEdit); }
+    void ZoomActionExecute() { SetMouseMode(mmZoom); }
+    void MoveCanvasActionExecute() { SetMouseMode(mmMoveCanvas); }
+    void DrawActionExecute(QAction* Sender, const TObjectClass& Class);
+    void CanvasFrameMouseDown(Qt::MouseButton Button, uint8_t Shift, QPoint Point);
+    void CanvasFrameMouseMove(uint8_t Shift, QPoint Point);
+    void CanvasFrameMouseUp(Qt::MouseButton Button, uint8_t Shift, QPoint Point);
+    void CanvasFrameDblClick();
+    // True when the key was one of the drawing area's.
+    bool FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers);
+    bool FormKeyUp(int Key);
+    void TemplateFrameMouseDown(Qt::MouseButton Button, QPoint Point);
+    void TemplateScrollBoxMouseDown();
+    bool CanvasFrameDragOver(const QObject* Source, const QMimeData& Data) const;
+    void CanvasFrameDragDrop(QPoint Point);
+
     QAction* Action(const std::string& Name) const;
 
     void InvalidateActions() { ActionsDirty = true; }
@@ -81,10 +152,11 @@ public:
     void SetFileName(const std::string& Path);
     void ResetView();
     void AddRecentFile(const std::string& Path);
-    void InvalidateCanvas();
     void InvalidatePalette();
     void SetActiveObject(TBaseObject* Object);
     void SetActivePage(int32_t Index);
+    // The zoom box's text as a zoom (a percentage or an expression giving one, "%" and
+    // what follows it ignored); raises "Invalid numeric value" for a zoom out of range.
     void ApplyZoomText(const std::string& Text);
     // The close question; false when the user cancelled.
     bool CloseQuery();
@@ -124,11 +196,39 @@ public:
     void InsertPictureActionExecute();
     // Inserts the picture file PicturePath at MousePos as a new selected object.
     void InsertPicture();
-    // The layer being edited: the page's layer ActiveLayer, or the global stencil for -1.
-    TDiagramLayer& GetActiveLayer();
-    TPoint MousePos{0, 0};
     // LineWidthButton, LineColorButton, FillColorButton, TextColorButton.
     std::vector<std::unique_ptr<TStyleButton>> StyleButtons;
+    // canvas view
+    // The hit colour of each pixel of the drawing area (HitMapBlank where nothing is).
+    TBitmap32 HitMapBitmap;
+    // The last mouse position over the drawing area, in object units.
+    TPoint MousePos{};
+    // Marks the drawing area for repainting. ActiveLayerGeometry promises that only
+    // extents or selection of the edited layer's objects changed (a drag), which repaints
+    // just the damaged region.
+    void InvalidateCanvas(TCanvasChange Change = TCanvasChange::Everything);
+    // Paints now when a paint is pending, so that the hit map matches what is shown.
+    void ForcePendingPaint();
+    // HitMapBlank outside the drawing area.
+    uint32_t HitValueAt(QPoint DevicePixel) const;
+    // Through CanvasContext at the current scroll position.
+    TPoint DeviceToModel(QPoint DevicePixel) const;
+    QPoint ModelToDevice(TPoint ModelPoint) const;
+    // The zoom tool: doubles (up to 1600 %) or halves (down to 6.25 %) the zoom and scrolls
+    // ModelPoint to the middle of the drawing area.
+    void ZoomClick(bool ZoomIn, TPoint ModelPoint);
+    // Shows MousePos in the status bar in the display unit.
+    void UpdateCoordinateDisplay();
+    // Scroll ranges for the active page at the current zoom, two inches around it.
+    void UpdateScrollRanges();
+    void ZoomBoxClick();
+    void ZoomBoxEnter();
+    void DrawPanelResize();
+    void StatusBarResize();
+    // True when the wheel event was used; the object tree keeps its own.
+    bool FormMouseWheel(QWheelEvent& Event);
+    // The painter of the drawing area; tests switch its caches off.
+    TCanvasPainter CanvasPainter;
 
     // The widgets.
     QComboBox* ZoomBox = nullptr;
@@ -156,6 +256,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
     bool event(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void keyReleaseEvent(QKeyEvent* Event) override;
 
 private:
     // MainActions.cpp
@@ -173,9 +276,9 @@ private:
     void IdleUpdate();
     void WriteSettings();
     // CanvasView.cpp
-    void CanvasFramePaint(QPainter& Painter);
-    void TemplateFramePaint(QPainter& Painter);
-    void UpdateScrollRanges();
+    void CreateCanvasView();
+    void CanvasFramePaint();
+    void TemplateFramePaint();
     // Runs a command; its error is shown and the window stays usable.
     void RunCommand(void (TMainForm::*Handler)());
     // Shows the error that is being handled through the program's error reporter.
@@ -193,14 +296,25 @@ private:
     // Sets the property on the selection (an edit) or, with no active object, for the
     // objects drawn next.
     void ApplyStyle(uint8_t Number, const TPropertyValue& Value, bool RefreshTree);
-    // The end of an edit of the active layer: the undo entry Caption.
-    void RecordEdit(const std::string& Caption, bool RefreshTree);
+    // MouseTools.cpp
+    void ConnectMouseTools();
+    void StartPaletteDrag();
+    // The link point found near the cursor (device Point) glues the active line's dragged
+    // end; Delta is then the move to apply to DragOrigin.
+    bool GlueToNearLinkPoint(QPoint Point, TPoint& Delta);
+    void ContinueLine();
+    void FollowLink(const std::string& Target);
+    void DrawFocusRect();
+    QPoint PaletteDragStart{NoPoint, 0};
+    std::unique_ptr<TRunningCopies> RunningCopies;
+    TFocusRectOverlay* FocusOverlay = nullptr;
 
     TEditorDialogs& Dialogs;
     std::vector<std::string> Arguments;
     std::map<std::string, QAction*> Actions;
     std::unique_ptr<TAutoRecovery> Recovery;
     bool SettingsWritten = false;
+    TCanvasChange PendingCanvasChange = TCanvasChange::Everything;
 };
 
 // The image plug-ins of Folder join the codec registry, so that the open and export

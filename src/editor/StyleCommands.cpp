@@ -23,10 +23,6 @@ constexpr double UnitsPerQuarterPoint = 222.25;
 
 }  // namespace
 
-TDiagramLayer& TMainForm::GetActiveLayer() {
-    return ActiveLayer < 0 ? *Document.StencilLayer : *Document[ActivePage]->Items(ActiveLayer);
-}
-
 const TBaseObject& TMainForm::StyleSource(uint8_t Number) const {
     if (ActiveObject && ActiveObject->HasProperty(Number)) return *ActiveObject;
     return NewObjectDefaults;
@@ -60,7 +56,7 @@ void TMainForm::ColorButtonExecute(uint8_t Number) {
 void TMainForm::ApplyStyle(uint8_t Number, const TPropertyValue& Value, bool RefreshTree) {
     if (ActiveObject) {
         GetActiveLayer().SetSelectionProperty(Number, Value, false);
-        RecordEdit("edit properties", RefreshTree);
+        RecordChange("edit properties", RefreshTree);
     } else {
         GetActiveLayer().DeselectAll();
         NewObjectDefaults.SetProperty(Number, Value);
@@ -72,12 +68,5 @@ void TMainForm::ApplyStyle(uint8_t Number, const TPropertyValue& Value, bool Ref
 void TMainForm::LineColorActionExecute() { ColorButtonExecute(piLineColor); }
 void TMainForm::FillColorActionExecute() { ColorButtonExecute(piFillColor); }
 void TMainForm::TextColorActionExecute() { ColorButtonExecute(piTextColor); }
-
-void TMainForm::RecordEdit(const std::string& /*Caption*/, bool /*RefreshTree*/) {
-    // Until the undo history exists an edit only marks the document modified.
-    Modified = 1;
-    InvalidateCanvas();
-    InvalidateActions();
-}
 
 }  // namespace vellumix

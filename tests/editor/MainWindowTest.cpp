@@ -18,6 +18,7 @@
 #include "editor/IdleEventMulticast.h"
 #include "editor/MenuAccelerators.h"
 #include "editor/PanelFrame.h"
+#include "objects/ShapeObject.h"
 
 namespace vellumix {
 namespace {
@@ -123,14 +124,14 @@ TEST_F(MainWindow, CommandsOfLaterEditorPartsStayDisabledWhileTheDocumentCommand
                              "InsertPictureAction", "LineWidthAction", "LineColorAction", "FillColorAction",
                              "TextColorAction"})
         EXPECT_TRUE(form.Action(name)->isEnabled()) << name;
-    for (const char* name : {"PrintAction", "UndoAction", "PasteAction", "DeleteAction", "NewPageAction",
-                             "GroupAction", "ExpressionEvaluator", "DrawLineAction"})
+    for (const char* name : {"PrintAction", "PasteAction", "DeleteAction", "NewPageAction", "GroupAction"})
         EXPECT_FALSE(form.Action(name)->isEnabled()) << name;
-    // A state that would enable them (an undo step) does not connect what is not built.
-    form.UndoCount = 1;
-    form.InvalidateActions();
+    // A state that would enable them (an active object) does not connect what is not built.
+    TDiagramLayer& layer = form.GetActiveLayer();
+    layer.Add(TRectangleObject::CreateDefault(nullptr));
+    form.SetActiveObject(layer[0]);
     IdleTurn();
-    EXPECT_FALSE(form.Action("UndoAction")->isEnabled());
+    EXPECT_FALSE(form.Action("DeleteAction")->isEnabled());
 }
 
 TEST_F(MainWindow, ToolbarStatusBarAndPanesAreLaidOutAsTheUserExpects) {

@@ -97,7 +97,20 @@ std::unique_ptr<TMainForm> MainWindow() {
 }  // namespace
 
 void AddEditorSteps(TTour& Tour) {
-    Tour.Add("main-window", [] { return MainWindow(); });
+    Tour.Add("main-window", [] {
+        // The page with a 5 mm grid and the "Check stock" box selected, as while editing.
+        PrepareSettings();
+        ProgramSetup()->WriteBool("ShowGrid", true);
+        ProgramSetup()->WriteInteger("GridX", 5 * Mm);
+        ProgramSetup()->WriteInteger("GridY", 5 * Mm);
+        std::unique_ptr<TMainForm> form = MainWindow();
+        form->show();
+        QApplication::processEvents();
+        (*form->Document[0])[0]->Items(1)->Selected = true;
+        form->InvalidateCanvas();
+        ProgramSetup()->WriteBool("ShowGrid", false);
+        return form;
+    });
     Tour.Add("main-window-file-menu", [] { return DroppedMenu(MainWindow(), "FileMenuAction"); });
     Tour.Add("options-dialog", [] {
         PrepareSettings();

@@ -37,5 +37,6 @@ void AddEditorSteps(TTour& Tour);
 void AddTextEditorSteps(TTour& Tour);
 void AddEvaluatorSteps(TTour& Tour);
 void AddTranslationSteps(TTour& Tour);
+void AddDrawingSteps(TTour& Tour);
 
 }  // namespace vellumix::tour

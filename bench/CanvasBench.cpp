@@ -1,0 +1,116 @@
+// The drawing area of the real main window on the offscreen platform, 1920 x 1080 pixels at
+// 100 % zoom, showing the seeded 10,000-object page of the export benchmark: a full repaint
+// with its hit map, and one mouse-move step of dragging one selected box. Both are also
+// timed with the painter's caches off (every layer and the whole hit map each paint) as
+// the peer, so that the ratio says what the caches and the partial repaint gain.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QScrollBar>
+#include <cstdlib>
+#include <memory>
+
+#include "editor/EditorDialogs.h"
+#include "editor/MainForm.h"
+#include "editor/PanelFrame.h"
+#include "export/BenchDiagram.h"
+#include "objects/ObjectClassRegistration.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+using namespace vellumix;
+
+class TNoDesktop : public TEditorDialogs {
+public:
+    bool Execute(QWidget&) override { return false; }
+    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+    bool OpenUrl(const std::string&) override { return false; }
+};
+
+TNoDesktop Desktop;
+TMainForm* Form = nullptr;
+TBaseObject* Dragged = nullptr;
+
+void SizeDrawingArea(int Width, int Height) {
+    for (int i = 0; i < 3; ++i) {
+        const QSize missing = QSize(Width, Height) - Form->CanvasFrame->size();
+        Form->resize(Form->size() + missing);
+        QApplication::processEvents();
+    }
+}
+
+void Prepare() {
+    RegisterAllObjectClasses();
+    SetDialogs(std::make_unique<testing::TScriptedDialogs>());
+    Form = new TMainForm(Desktop, {});
+    Form->show();
+    QApplication::processEvents();
+    bench::TSvgWriter unused;
+    bench::Generate(10000, 1, Form->Document, unused);
+    Form->ResetView();
+    SizeDrawingArea(1920, 1080);
+    // The box nearest the middle of the page is the one dragged.
+    TDiagramLayer& layer = *(*Form->Document[0])[0];
+    int64_t best = INT64_MAX;
+    for (TBaseObject* object : layer) {
+        if (std::string(object->ClassName()) != "TRectangleObject") continue;
+        const int64_t dx = (object->Bounds.Left + object->Bounds.Right) / 2 - DefaultPageWidth / 2;
+        const int64_t dy = (object->Bounds.Top + object->Bounds.Bottom) / 2 - DefaultPageHeight / 2;
+        if (dx * dx + dy * dy < best) best = dx * dx + dy * dy, Dragged = object;
+    }
+    Dragged->Selected = true;
+    Form->InvalidateCanvas();
+    Form->ForcePendingPaint();
+}
+
+void CheckSize(benchmark::State& State) {
+    if (Form->CanvasFrame->width() != 1920 || Form->CanvasFrame->height() != 1080)
+        State.SkipWithError("the drawing area is not 1920 x 1080 (screen too small?)");
+}
+
+void BM_FullRepaint(benchmark::State& State) {
+    CheckSize(State);
+    Form->CanvasPainter.UseCache = State.range(0) != 0;
+    for (auto _ : State) {
+        Form->InvalidateCanvas();
+        Form->ForcePendingPaint();
+    }
+    Form->CanvasPainter.UseCache = true;
+}
+
+void BM_DragStep(benchmark::State& State) {
+    CheckSize(State);
+    const bool cached = State.range(0) != 0;
+    Form->CanvasPainter.UseCache = cached;
+    TDiagramLayer& layer = *(*Form->Document[0])[0];
+    int32_t step = 0;
+    for (auto _ : State) {
+        // Back and forth by a screen pixel and a bit, as a slow drag does.
+        const int32_t dx = (step++ % 2 == 0) ? 1000 : -1000;
+        TPoint applied{};
+        layer.MoveSelection(dx, dx / 2, applied, 0, TPoint{1, 1}, -1);
+        Form->InvalidateCanvas(cached ? TCanvasChange::ActiveLayerGeometry : TCanvasChange::Everything);
+        Form->ForcePendingPaint();
+    }
+    Form->CanvasPainter.UseCache = true;
+}
+
+BENCHMARK(BM_FullRepaint)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DragStep)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("VELLUMIX_DPI", "96", 0);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Prepare();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete Form;
+    return 0;
+}

@@ -1,0 +1,336 @@
+// The drawing area as the user sees it: zoom, scrolling, the grid, which layers show, the
+// hit map the mouse tools read, the wheel, the coordinates, and the cached painting.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "EditorTestSupport.h"
+#include "editor/PanelFrame.h"
+#include "objects/LineObject.h"
+#include "objects/ShapeObject.h"
+#include "objects/TextObject.h"
+
+namespace vellumix {
+namespace {
+
+constexpr int32_t Mm = UnitsPerMillimetre;
+
+class CanvasView : public EditorTest {
+public:
+    TMainForm& Form_() { return *Form; }
+
+    TDiagramLayer& Layer(int32_t Index) {
+        TDiagramPage& page = *Form->Document[0];
+        while (page.Count() <= Index) page.Add(new TDiagramLayer);
+        return *page[Index];
+    }
+    // A rectangle filled with Fill at Bounds, appended to List.
+    TBaseObject& AddBox(TBaseObjectList& List, const TRect& Bounds, TColor Fill) {
+        auto box = TRectangleObject::CreateDefault(nullptr);
+        static_cast<TShapeObject&>(*box).FillColor = Fill;
+        box->Bounds = Bounds;
+        return *List[List.Add(std::move(box))];
+    }
+    void Repaint() {
+        Form->InvalidateCanvas();
+        Form->ForcePendingPaint();
+    }
+    TColor ShownAt(TPoint Model) {
+        const QPoint p = Form->ModelToDevice(Model);
+        return Form->CanvasFrame->Buffer().Pixel(p.x(), p.y());
+    }
+    uint32_t HitAt(TPoint Model) { return Form->HitValueAt(Form->ModelToDevice(Model)); }
+    void TypeZoom(const char* Text) {
+        Form->ZoomBox->setFocus();
+        Form->ZoomBox->lineEdit()->selectAll();
+        QTest::keyClicks(Form->ZoomBox->lineEdit(), Text);
+        QTest::keyClick(Form->ZoomBox->lineEdit(), Qt::Key_Return);
+    }
+};
+
+TEST_F(CanvasView, TheZoomBoxTakesPercentagesAndRefusesZoomsOutOfRange) {
+    TMainForm& form = Start();
+    const struct {
+        const char* Typed;
+        double Zoom;
+        const char* Shown;
+        bool Refused;
+    } cases[] = {
+        {"150", 1.5, "150%", false},     {"1.5*100", 1.5, "1.5*100%", false}, {" 200 ", 2, "200%", false},
+        {"0.001%", 2, "0.001%", true},   {"20000%", 2, "20000%", true},       {"75% of it", 0.75, "75% of it", false},
+    };
+    for (const auto& c : cases) {
+        Script().Asked.clear();
+        TypeZoom(c.Typed);
+        EXPECT_DOUBLE_EQ(form.Zoom, c.Zoom) << c.Typed;
+        EXPECT_DOUBLE_EQ(form.CanvasContext.ScaleX, form.BaseScale * c.Zoom) << c.Typed;
+        EXPECT_EQ(form.ZoomBox->currentText().toStdString(), c.Shown) << c.Typed;
+        EXPECT_EQ(Script().Errors(), c.Refused ? std::vector<std::string>{"Invalid numeric value."}
+                                               : std::vector<std::string>{})
+            << c.Typed;
+    }
+}
+
+TEST_F(CanvasView, EnteringTheZoomBoxDeselectsTheActiveLayer) {
+    TMainForm& form = Start();
+    TBaseObject& box = AddBox(Layer(0), {10 * Mm, 10 * Mm, 40 * Mm, 30 * Mm}, clRed);
+    box.Selected = true;
+    form.SetActiveObject(&box);
+    form.ZoomBoxEnter();
+    EXPECT_FALSE(box.Selected);
+    EXPECT_EQ(form.ActiveObject, nullptr);
+}
+
+TEST_F(CanvasView, TheZoomToolStopsAtItsLimitsAndCentresTheClickedPoint) {
+    TMainForm& form = Start();
+    const TPoint middle{DefaultPageWidth / 2, DefaultPageHeight / 2};
+    for (int i = 0; i < 8; ++i) form.ZoomClick(true, middle);
+    EXPECT_DOUBLE_EQ(form.Zoom, 16);
+    EXPECT_EQ(form.ZoomBox->currentText(), "1600%");
+    const QPoint centre(form.CanvasFrame->width() / 2, form.CanvasFrame->height() / 2);
+    EXPECT_EQ(form.ModelToDevice(middle), centre);
+    for (int i = 0; i < 12; ++i) form.ZoomClick(false, middle);
+    EXPECT_DOUBLE_EQ(form.Zoom, 0.0625);
+    EXPECT_EQ(form.ZoomBox->currentText(), "6%");
+
+    // At 200 % the page corner cannot come to the middle: the scroll limit holds it back.
+    form.ZoomClick(true, middle);
+    form.ZoomClick(true, middle);
+    form.ZoomClick(true, middle);
+    form.ZoomClick(true, middle);
+    EXPECT_DOUBLE_EQ(form.Zoom, 1);
+    form.ZoomClick(true, TPoint{10 * Mm, 20 * Mm});
+    EXPECT_EQ(form.ModelToDevice(TPoint{10 * Mm, 20 * Mm}), centre);
+    form.ZoomClick(true, TPoint{-200 * Mm, 0});
+    EXPECT_EQ(form.ScrollBarX->value(), form.ScrollBarX->minimum());
+}
+
+TEST_F(CanvasView, TheGridShowsOnlyWhenItsStepsAreAtLeastSixPixels) {
+    TMainForm& form = Start();
+    ASSERT_DOUBLE_EQ(form.BaseScale, 96.0 / 64008);
+    const TColor page = ShownAt({1 * Mm + 1000, 1 * Mm + 1000});
+    const struct {
+        int32_t Step;
+        bool Shown;
+    } cases[] = {{10 * Mm, true}, {4001, true}, {4000, false}, {1, false}};
+    for (const auto& c : cases) {
+        form.Setup.ShowGrid = true;
+        form.Setup.GridX = form.Setup.GridY = c.Step;
+        Repaint();
+        const int32_t steps = 50 * Mm / c.Step;
+        const TPoint point{c.Step * steps, c.Step * steps};
+        EXPECT_EQ(ShownAt(point), c.Shown ? clBlack : page) << c.Step;
+        EXPECT_EQ(ShownAt({point.X + c.Step / 2, point.Y}), page) << c.Step;
+    }
+    form.Setup.GridX = form.Setup.GridY = 10 * Mm;
+    form.Setup.ShowGrid = false;
+    Repaint();
+    EXPECT_EQ(ShownAt({50 * Mm, 50 * Mm}), page);
+}
+
+TEST_F(CanvasView, EditingALayerShowsTheStencilAndTheLayersUpToItPreviewShowsAll) {
+    TMainForm& form = Start();
+    const TRect places[] = {{5 * Mm, 5 * Mm, 25 * Mm, 20 * Mm},
+                            {35 * Mm, 5 * Mm, 55 * Mm, 20 * Mm},
+                            {65 * Mm, 5 * Mm, 85 * Mm, 20 * Mm},
+                            {95 * Mm, 5 * Mm, 115 * Mm, 20 * Mm}};
+    const TColor fills[] = {clRed, TColor(0x008000), clBlue, TColor(0x00FFFF)};
+    AddBox(*form.Document.StencilLayer, places[0], fills[0]);
+    for (int32_t i = 0; i < 3; ++i) AddBox(Layer(i), places[i + 1], fills[i + 1]);
+    const TPoint inside[] = {{15 * Mm, 12 * Mm}, {45 * Mm, 12 * Mm}, {75 * Mm, 12 * Mm}, {105 * Mm, 12 * Mm}};
+    const TColor editTint = 0xF0F7F9;
+    const struct {
+        int32_t Active;
+        bool Preview;
+        bool Shown[4];  // stencil, layers 0 to 2
+        TColor Page;
+        int32_t Hit;  // which of the four carries hit colours
+    } cases[] = {
+        {-1, false, {true, false, false, false}, editTint, 0},
+        {0, false, {true, true, false, false}, editTint, 1},
+        {1, false, {true, true, true, false}, editTint, 2},
+        {0, true, {true, true, true, true}, clWhite, 1},
+        {-1, true, {true, true, true, true}, clWhite, 0},
+    };
+    for (const auto& c : cases) {
+        form.ActiveLayer = c.Active;
+        form.Action("PrintPreviewAction")->setChecked(c.Preview);
+        Repaint();
+        for (int i = 0; i < 4; ++i) {
+            const TColor expected = c.Shown[i] ? fills[i] : c.Page;
+            EXPECT_EQ(ShownAt(inside[i]), expected) << "active " << c.Active << " preview " << c.Preview << " #" << i;
+            EXPECT_EQ(HitAt(inside[i]), i == c.Hit ? uint32_t(MakeHitColor(0, 0)) : HitMapBlank)
+                << "active " << c.Active << " preview " << c.Preview << " #" << i;
+        }
+        EXPECT_EQ(ShownAt({100 * Mm, 80 * Mm}), c.Page);
+    }
+}
+
+TEST_F(CanvasView, TheHitMapHoldsObjectIndicesAndHandleCodes) {
+    TMainForm& form = Start();
+    AddBox(Layer(0), {5 * Mm, 5 * Mm, 25 * Mm, 20 * Mm}, clRed);
+    TBaseObject& second = AddBox(Layer(0), {40 * Mm, 40 * Mm, 80 * Mm, 70 * Mm}, clBlue);
+    second.Selected = true;
+    Repaint();
+    const QPoint topLeft = form.ModelToDevice({40 * Mm, 40 * Mm});
+    const QPoint bottomRight = form.ModelToDevice({80 * Mm, 70 * Mm});
+    const QPoint topMiddle((topLeft.x() + bottomRight.x()) / 2, topLeft.y());
+    const struct {
+        QPoint At;
+        uint32_t Hit;
+    } cases[] = {
+        {form.ModelToDevice({10 * Mm, 10 * Mm}), uint32_t(MakeHitColor(0, 0))},
+        {form.ModelToDevice({60 * Mm, 55 * Mm}), uint32_t(MakeHitColor(0, 1))},
+        {topLeft, uint32_t(MakeHitColor(1, 1))},
+        {topLeft + QPoint(-4, -4), uint32_t(MakeHitColor(1, 1))},
+        {bottomRight, uint32_t(MakeHitColor(4, 1))},
+        {topMiddle, uint32_t(MakeHitColor(5, 1))},
+        {form.ModelToDevice({100 * Mm, 80 * Mm}), HitMapBlank},
+        {QPoint(-1, 5), HitMapBlank},
+        {QPoint(form.CanvasFrame->width(), 5), HitMapBlank},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(form.HitValueAt(c.At), c.Hit) << c.At.x() << "," << c.At.y();
+    EXPECT_EQ(form.HitMapBitmap.Width(), form.CanvasFrame->width());
+    EXPECT_EQ(form.HitMapBitmap.Height(), form.CanvasFrame->height());
+}
+
+TEST_F(CanvasView, APageScrollsTwoInchesBeyondEachSide) {
+    TMainForm& form = Start();
+    EXPECT_EQ(form.ScrollBarX->value(), -8);
+    EXPECT_EQ(form.ScrollBarY->value(), -8);
+    EXPECT_EQ(form.ScrollBarX->singleStep(), 16);
+    EXPECT_EQ(form.ScrollBarX->pageStep(), 128);
+    const int32_t margin = Round(-128016 * form.BaseScale);
+    form.Document[0]->Width = form.Document[0]->Height = 50 * Mm;
+    form.UpdateScrollRanges();
+    EXPECT_EQ(form.ScrollBarX->minimum(), margin);
+    EXPECT_EQ(form.ScrollBarY->minimum(), margin);
+    EXPECT_EQ(form.ScrollBarX->maximum(), 0);
+    EXPECT_EQ(form.ScrollBarY->maximum(), 0);
+    // A large page: the far margin ends at the area's right and bottom edges.
+    form.Document[0]->Width = form.Document[0]->Height = 2000 * Mm;
+    form.UpdateScrollRanges();
+    const int32_t far = Round((2000 * Mm + 128016) * form.BaseScale);
+    EXPECT_EQ(form.ScrollBarX->maximum(), far - form.CanvasFrame->width());
+    EXPECT_EQ(form.ScrollBarY->maximum(), far - form.CanvasFrame->height());
+}
+
+TEST_F(CanvasView, TheWheelScrollsPaletteOrDrawingAndZoomsWithCtrl) {
+    TMainForm& form = Start();
+    form.Palette.NextY = 600 * Mm;
+    form.InvalidatePalette();
+    IdleTurn();
+    QScrollBar* palette = form.TemplateScrollBox->verticalScrollBar();
+    ASSERT_GT(palette->maximum(), 200);
+    palette->setValue(100);
+    form.ScrollBarY->setValue(50);
+    const auto wheel = [](QWidget* Target, int Delta, Qt::KeyboardModifiers Modifiers) {
+        const QPointF at(5, 5);
+        QWheelEvent event(at, Target->mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Target, &event);
+    };
+    wheel(form.CanvasFrame, 120, Qt::NoModifier);
+    EXPECT_EQ(form.ScrollBarY->value(), -10);
+    EXPECT_EQ(palette->value(), 100);
+    wheel(form.TemplateFrame, -240, Qt::NoModifier);
+    EXPECT_EQ(palette->value(), 220);
+    EXPECT_EQ(form.ScrollBarY->value(), -10);
+
+    // With Ctrl the keypad's + or - reaches the window's keys, which zoom at the mouse.
+    struct TKeys : QObject {
+        std::vector<std::pair<int, bool>> Seen;
+        bool eventFilter(QObject*, QEvent* Event) override {
+            if (Event->type() == QEvent::KeyPress) {
+                auto* key = static_cast<QKeyEvent*>(Event);
+                Seen.emplace_back(key->key(), bool(key->modifiers() & Qt::KeypadModifier));
+            }
+            return false;
+        }
+    } keys;
+    form.installEventFilter(&keys);
+    const double zoom = form.Zoom;
+    wheel(form.CanvasFrame, 120, Qt::ControlModifier);
+    wheel(form.CanvasFrame, -120, Qt::ControlModifier);
+    wheel(form.CanvasFrame, 0, Qt::ControlModifier);
+    form.removeEventFilter(&keys);
+    EXPECT_EQ(keys.Seen, (std::vector<std::pair<int, bool>>{{Qt::Key_Plus, true}, {Qt::Key_Minus, true},
+                                                            {Qt::Key_Minus, true}}));
+    // In, out, out: the keys zoomed at the mouse.
+    EXPECT_DOUBLE_EQ(form.Zoom, zoom / 2);
+}
+
+TEST_F(CanvasView, TheStatusBarShowsTheMousePositionInTheDisplayUnit) {
+    TMainForm& form = Start();
+    const struct {
+        uint8_t Unit;
+        TPoint At;
+        const char* Shown;
+    } cases[] = {
+        {0, {31500, 7560}, "x=12.5 mm  y=3.0 mm"},
+        {2, {64008, -32004}, "x=1.00\"  y=-0.50\""},
+        {3, {8890, 0}, "x=10 points  y=0 points"},
+    };
+    for (const auto& c : cases) {
+        form.Setup.DisplayUnits = c.Unit;
+        form.MousePos = c.At;
+        form.UpdateCoordinateDisplay();
+        EXPECT_EQ(form.StatusPanels[2]->text().toStdString(), c.Shown);
+    }
+}
+
+// The cached, partial paint after a drag must leave exactly the pixels and hit colours of
+// a full paint: objects below, glued connectors, texts and handles near the moved object.
+TEST_F(CanvasView, APartialRepaintAfterAMoveMatchesAFullPaint) {
+    TMainForm& form = Start();
+    form.Setup.ShowGrid = true;
+    AddBox(*form.Document.StencilLayer, {0, 0, 60 * Mm, 15 * Mm}, TColor(0x00FFFF));
+    AddBox(Layer(0), {20 * Mm, 20 * Mm, 50 * Mm, 40 * Mm}, TColor(0xFFFF00));
+    TDiagramLayer& layer = Layer(1);
+    TBaseObject& from = AddBox(layer, {10 * Mm, 30 * Mm, 40 * Mm, 45 * Mm}, clRed);
+    TBaseObject& to = AddBox(layer, {70 * Mm, 60 * Mm, 100 * Mm, 80 * Mm}, TColor(0x00FF00));
+    auto* connector = static_cast<TConnectorObject*>(layer[layer.Add(TConnectorObject::CreateDefault(nullptr))]);
+    connector->LinkTo(StartEnd, &from, 2);
+    connector->LinkTo(FinishEnd, &to, 1);
+    auto text = std::make_unique<TTextObject>("Moved around");
+    text->Bounds = {15 * Mm, 50 * Mm, 60 * Mm, 58 * Mm};
+    layer.Add(std::move(text));
+    form.ActiveLayer = 1;
+    from.Selected = true;
+    Repaint();
+
+    const auto snapshot = [&form] {
+        return std::make_pair(form.CanvasFrame->Buffer().Image().copy(), form.HitMapBitmap.Image().copy());
+    };
+    const struct {
+        int32_t DX, DY;
+        bool SelectOther;
+    } steps[] = {{3 * Mm, 1 * Mm, false}, {40 * Mm, 25 * Mm, false}, {-7, 13, true}, {0, 0, true}};
+    for (const auto& step : steps) {
+        TPoint applied{};
+        layer.MoveSelection(step.DX, step.DY, applied, 0, TPoint{1, 1}, -1);
+        if (step.SelectOther) to.Selected = !to.Selected;
+        form.InvalidateCanvas(TCanvasChange::ActiveLayerGeometry);
+        form.ForcePendingPaint();
+        const auto partial = snapshot();
+        form.CanvasPainter.UseCache = false;
+        Repaint();
+        form.CanvasPainter.UseCache = true;
+        const auto full = snapshot();
+        EXPECT_TRUE(partial.first == full.first) << step.DX << "," << step.DY;
+        EXPECT_TRUE(partial.second == full.second) << step.DX << "," << step.DY;
+        // The reference paint left the cache empty; the next step starts from a cached paint.
+        Repaint();
+    }
+    // The move did reach the screen and the hit map.
+    EXPECT_EQ(form.HitValueAt(form.ModelToDevice({from.Bounds.Left + 5 * Mm, from.Bounds.Top + 5 * Mm})),
+              uint32_t(MakeHitColor(0, 0)));
+}
+
+}  // namespace
+}  // namespace vellumix
