@@ -20,6 +20,7 @@
 #include "services/DialogTypes.h"
 #include "services/ErrorReporter.h"
 #include "services/ProgramSetupRegistry.h"
+#include "translation/TranslationTools.h"
 
 using namespace vellumix;
 
@@ -67,6 +68,7 @@ int RunEditor(int argc, char** argv, const std::vector<std::string>& Files) {
     QApplication::setApplicationName("Vellumix");
     SetProgramSetup(std::make_unique<TProgramSetupRegistry>(ProgramKey, false));
     InstallErrorReporter();
+    LoadLanguage();
     RegisterAllObjectClasses();
     RegisterPNGGraphics();
     int result = 0;

@@ -8,7 +8,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "app/ExportMode.h"
+#include "export/PageExport.h"
 #include "core/StringUtils.h"
 #include "editor/About.h"
 #include "editor/AutoRecovery.h"
@@ -16,35 +16,25 @@
 #include "editor/MainForm.h"
 #include "editor/PleaseSupport.h"
 #include "editor/RecentFiles.h"
+#include "editor/WaitCursor.h"
+#include "editor/MenuAccelerators.h"
 #include "expression/widgets/InputNumber.h"
 #include "imaging/BitmapLoaders.h"
 #include "model/PageRendering.h"
 #include "platform/Screen.h"
 #include "services/Dialogs.h"
 #include "services/ProgramSetup.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
 namespace {
 
 const char* const DiagramFilter = "Diagram (*.vlm)|*.vlm";
-const char* const SDiagramModified = "Diagram modified, save before closing?";
-const char* const SReloadQuestion = "Reload and lose changes?";
-const char* const SStartFailed = "The program could not be started: %s";
-const char* const SOpenFailed = "The file could not be opened: %s";
 const char* const SCreditFormat =
     "I would like to thank %s and others for making their software libraries available.";
 const char* const SCreditNames = "The Qt Company, the Independent JPEG Group, Jean-loup Gailly and Mark Adler";
 const char* const HelpFileName = "guide/index.html";
-
-// The hourglass while a long step runs, restored on every path.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 std::string UpperExt(const std::string& Path) {
     return UpperCase(QFileInfo(QString::fromStdString(Path)).suffix().toStdString());
@@ -86,7 +76,7 @@ std::string ExportFilter() {
 
 bool TMainForm::CloseQuery() {
     if (Modified == 0) return true;
-    switch (MessageDlg(SDiagramModified, TMsgDlgType::mtConfirmation,
+    switch (MessageDlg(LoadResString(SDiagramModified), TMsgDlgType::mtConfirmation,
                        {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, 0)) {
         case mrYes:
             SaveActionExecute();
@@ -155,7 +145,7 @@ void TMainForm::OpenNewActionExecute() {
     std::string path = FileName;
     if (!OpenFileDialog(path, DiagramFilter, ofFileMustExist)) return;
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
-    if (!Dialogs.StartProgram(program, {path})) throw Exception(FormatMessage(SStartFailed, program.c_str()));
+    if (!Dialogs.StartProgram(program, {path})) throw Exception(FormatMessage(LoadResString(SStartFailed).c_str(), program.c_str()));
 }
 
 void TMainForm::SaveActionExecute() {
@@ -196,7 +186,7 @@ void TMainForm::SaveAsActionExecute() {
 
 void TMainForm::ReloadActionExecute() {
     if (Modified != 0 &&
-        MessageDlg(SReloadQuestion, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes)
+        MessageDlg(LoadResString(SReloadQuestion), TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes)
         return;
     OpenFile();
 }
@@ -229,6 +219,9 @@ void TMainForm::DropFile(const std::string& Path) {
         OpenFile();
     } else if (ext == "VLT") {
         LoadPaletteFile(Path);
+    } else {
+        PicturePath = Path;
+        InsertPicture();
     }
 }
 
@@ -236,7 +229,7 @@ void TMainForm::ExportActionExecute() {
     std::string path = FolderOf(FileName) + ".emf";
     if (!SaveFileDialog(path, ExportFilter(), ofOverwritePrompt)) return;
     int32_t dpi = ScreenPixelsPerInch();
-    if (!InputInteger(StripEllipsis(Action("ExportAction")->text().toStdString()), "Export file DPI:", dpi, 1, 120,
+    if (!InputInteger(ActionTitle(*Action("ExportAction")).toStdString(), "Export file DPI:", dpi, 1, 120,
                       MinExportDpi, MaxExportDpi))
         return;
     TWaitCursor wait;
@@ -258,12 +251,12 @@ std::string TMainForm::HelpFilePath() const {
 
 void TMainForm::HelpFileActionExecute() {
     const std::string path = HelpFilePath();
-    if (!Dialogs.OpenUrl(path)) throw Exception(FormatMessage(SOpenFailed, path.c_str()));
+    if (!Dialogs.OpenUrl(path)) throw Exception(FormatMessage(LoadResString(SOpenFailed).c_str(), path.c_str()));
 }
 
 void TMainForm::InternetHelpActionExecute() {
     const std::string url = Action("InternetHelpAction")->property("Hint").toString().toStdString();
-    if (!Dialogs.OpenUrl(url)) throw Exception(FormatMessage(SOpenFailed, url.c_str()));
+    if (!Dialogs.OpenUrl(url)) throw Exception(FormatMessage(LoadResString(SOpenFailed).c_str(), url.c_str()));
 }
 
 void TMainForm::ShowSupportDialog() {

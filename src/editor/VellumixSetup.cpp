@@ -18,6 +18,7 @@
 #include "editor/EditorDialogs.h"
 #include "services/Dialogs.h"
 #include "services/ProgramSetup.h"
+#include "translation/LanguageSelector.h"
 
 namespace vellumix {
 
@@ -98,7 +99,7 @@ TVellumixSetupForm::TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Par
     // Language selection and file associations come with their own dialogs.
     auto* languageButton = new QPushButton("Set program language", this);
     languageButton->setObjectName("LanguageButton");
-    languageButton->setEnabled(false);
+    connect(languageButton, &QPushButton::clicked, this, [] { ShowLanguageSelector(true); });
     auto* associationsButton = new QPushButton("File format associations", this);
     associationsButton->setObjectName("FileFormatAssociationsButton");
     associationsButton->setEnabled(false);

@@ -1,5 +1,7 @@
 #include "services/DialogTypes.h"
 
+#include "services/ResourceStrings.h"
+
 namespace vellumix {
 
 namespace {
@@ -11,19 +13,20 @@ std::string& Title() {
 
 const char* MsgDlgCaption(TMsgDlgType Kind) {
     switch (Kind) {
-    case TMsgDlgType::mtWarning: return "Warning";
-    case TMsgDlgType::mtError: return "Error";
-    case TMsgDlgType::mtInformation: return "Information";
-    case TMsgDlgType::mtConfirmation: return "Confirm";
+    case TMsgDlgType::mtWarning: return LoadResString(SMsgDlgWarning).c_str();
+    case TMsgDlgType::mtError: return LoadResString(SMsgDlgError).c_str();
+    case TMsgDlgType::mtInformation: return LoadResString(SMsgDlgInformation).c_str();
+    case TMsgDlgType::mtConfirmation: return LoadResString(SMsgDlgConfirm).c_str();
     case TMsgDlgType::mtCustom: break;
     }
     return ApplicationTitle().c_str();
 }
 
 const char* MsgDlgButtonCaption(TMsgDlgBtn Button) {
-    static const char* const Captions[MsgDlgBtnCount] = {"&Yes", "&No", "OK", "Cancel", "&Abort", "&Retry",
-                                                          "&Ignore", "&All", "N&o to All", "Yes to &All", "&Help"};
-    return Captions[int(Button)];
+    static const TStringID Captions[MsgDlgBtnCount] = {SMsgDlgYes,   SMsgDlgNo,  SMsgDlgOK,      SMsgDlgCancel,
+                                                        SMsgDlgAbort, SMsgDlgRetry, SMsgDlgIgnore, SMsgDlgAll,
+                                                        SMsgDlgNoToAll, SMsgDlgYesToAll, SMsgDlgHelp};
+    return LoadResString(Captions[int(Button)]).c_str();
 }
 
 TModalResult MsgDlgButtonResult(TMsgDlgBtn Button) {

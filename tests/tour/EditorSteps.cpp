@@ -30,6 +30,7 @@ public:
     bool Execute(QWidget&) override { return false; }
     bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
     bool OpenUrl(const std::string&) override { return false; }
+    bool ChooseColor(uint32_t&) override { return false; }
 };
 
 TQuietDesktop& Desktop() {
@@ -97,17 +98,7 @@ std::unique_ptr<TMainForm> MainWindow() {
 
 void AddEditorSteps(TTour& Tour) {
     Tour.Add("main-window", [] { return MainWindow(); });
-    Tour.Add("main-window-file-menu", [] {
-        // The menu as it drops down from the menu bar, shown on its own; the window that
-        // owns its commands goes with it.
-        auto menu = std::make_unique<QMenu>();
-        TMainForm* owner = MainWindow().release();
-        owner->setParent(menu.get(), Qt::Window);
-        owner->show();
-        QApplication::processEvents();
-        menu->addActions(owner->menuBar()->findChild<QMenu*>("FileMenuAction")->actions());
-        return menu;
-    });
+    Tour.Add("main-window-file-menu", [] { return DroppedMenu(MainWindow(), "FileMenuAction"); });
     Tour.Add("options-dialog", [] {
         PrepareSettings();
         return std::make_unique<TVellumixSetupForm>(TVellumixSetup{}, nullptr);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
 #include <cstdio>
 #include <exception>
 
@@ -33,6 +35,16 @@ int TTour::Run(const std::string& Folder, const std::string& Filter) const {
         }
     }
     return failures;
+}
+
+std::unique_ptr<QWidget> DroppedMenu(std::unique_ptr<QWidget> Owner, const char* MenuName) {
+    auto menu = std::make_unique<QMenu>();
+    QWidget* owner = Owner.release();
+    owner->setParent(menu.get(), Qt::Window);
+    owner->show();
+    QApplication::processEvents();
+    menu->addActions(owner->findChild<QMenuBar*>()->findChild<QMenu*>(MenuName)->actions());
+    return menu;
 }
 
 }  // namespace vellumix::tour

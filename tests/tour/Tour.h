@@ -26,9 +26,16 @@ private:
     std::vector<TTourStep> Steps;
 };
 
+// A menu of Owner's menu bar as it drops down, shown on its own; Owner, the window that
+// holds its commands, goes with it.
+std::unique_ptr<QWidget> DroppedMenu(std::unique_ptr<QWidget> Owner, const char* MenuName);
+
 // The views of each area.
 void AddServicesSteps(TTour& Tour);
 void AddNumericEditSteps(TTour& Tour);
 void AddEditorSteps(TTour& Tour);
+void AddTextEditorSteps(TTour& Tour);
+void AddEvaluatorSteps(TTour& Tour);
+void AddTranslationSteps(TTour& Tour);
 
 }  // namespace vellumix::tour

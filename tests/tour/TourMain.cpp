@@ -30,5 +30,8 @@ int main(int argc, char** argv) {
     vellumix::tour::AddServicesSteps(tour);
     vellumix::tour::AddNumericEditSteps(tour);
     vellumix::tour::AddEditorSteps(tour);
+    vellumix::tour::AddTextEditorSteps(tour);
+    vellumix::tour::AddEvaluatorSteps(tour);
+    vellumix::tour::AddTranslationSteps(tour);  // last: German stays in force
     return tour.Run(folder, filter) == 0 ? 0 : 1;
 }
