@@ -16,27 +16,27 @@ constexpr int32_t FirstCapacity = 16;
 constexpr int32_t LoadPieceBytes = 65536;
 }  // namespace
 
-TDynamicList::TDynamicList(int32_t ItemSize) : ItemSize_(std::max(ItemSize, 1)) {}
+TDynamicList::TDynamicList(int32_t ItemSize) : FItemSize(std::max(ItemSize, 1)) {}
 
-TDynamicList::~TDynamicList() { std::free(Data_); }
+TDynamicList::~TDynamicList() { std::free(FData); }
 
 void TDynamicList::Assign(const TAssignObject* Source) {
     const auto* list = dynamic_cast<const TDynamicList*>(Source);
     // Items of another size would be cut or overrun: such a pair is not copyable.
-    if (list == nullptr || list->ItemSize_ != ItemSize_) {
+    if (list == nullptr || list->FItemSize != FItemSize) {
         TStreamClass::Assign(Source);
         return;
     }
     if (list == this) return;
     Clear();
-    SetCapacity(list->Count_);
-    if (list->Count_ > 0) std::memcpy(Data_, list->Data_, static_cast<size_t>(list->Count_) * ItemSize_);
-    Count_ = list->Count_;
+    SetCapacity(list->FCount);
+    if (list->FCount > 0) std::memcpy(FData, list->FData, static_cast<size_t>(list->FCount) * FItemSize);
+    FCount = list->FCount;
 }
 
 void TDynamicList::SaveToStream(TBaseStream& Stream) const {
-    WriteInt32(Stream, Count_);
-    if (Count_ > 0) Stream.Write(Data_, Count_ * ItemSize_);
+    WriteInt32(Stream, FCount);
+    if (FCount > 0) Stream.Write(FData, FCount * FItemSize);
 }
 
 void TDynamicList::LoadFromStream(TBaseStream& Stream) {
@@ -44,56 +44,56 @@ void TDynamicList::LoadFromStream(TBaseStream& Stream) {
     // A stream too short for the count leaves the list empty.
     const int32_t wanted = ReadInt32(Stream);
     if (wanted <= 0) return;
-    const int32_t piece = std::max(1, LoadPieceBytes / ItemSize_);
-    while (Count_ < wanted) {
-        const int32_t start = Count_;
+    const int32_t piece = std::max(1, LoadPieceBytes / FItemSize);
+    while (FCount < wanted) {
+        const int32_t start = FCount;
         const int32_t items = std::min(piece, wanted - start);
-        if (start + items > Capacity_) SetCapacity(std::min(wanted, std::max(start + items, 2 * Capacity_)));
-        const int32_t bytes = items * ItemSize_;
+        if (start + items > FCapacity) SetCapacity(std::min(wanted, std::max(start + items, 2 * FCapacity)));
+        const int32_t bytes = items * FItemSize;
         const int32_t got = Stream.Read(ItemAddress(start), bytes);
-        Count_ = start + std::max(got, 0) / ItemSize_;
+        FCount = start + std::max(got, 0) / FItemSize;
         if (got < bytes) break;
     }
 }
 
 void TDynamicList::Clear() { SetCapacity(0); }
 
-void TDynamicList::Pack() { SetCapacity(Count_); }
+void TDynamicList::Pack() { SetCapacity(FCount); }
 
 void TDynamicList::Delete(int32_t Index) {
-    std::memmove(ItemAddress(Index), ItemAddress(Index + 1), static_cast<size_t>(Count_ - Index - 1) * ItemSize_);
-    --Count_;
+    std::memmove(ItemAddress(Index), ItemAddress(Index + 1), static_cast<size_t>(FCount - Index - 1) * FItemSize);
+    --FCount;
 }
 
 void TDynamicList::SetCapacity(int32_t N) {
     N = std::max(N, 0);
-    if (N == Capacity_) return;
+    if (N == FCapacity) return;
     if (N == 0) {
-        std::free(Data_);
-        Data_ = nullptr;
+        std::free(FData);
+        FData = nullptr;
     } else {
-        void* block = std::realloc(Data_, static_cast<size_t>(N) * static_cast<size_t>(ItemSize_));
+        void* block = std::realloc(FData, static_cast<size_t>(N) * static_cast<size_t>(FItemSize));
         if (block == nullptr) throw std::bad_alloc();
-        Data_ = static_cast<char*>(block);
+        FData = static_cast<char*>(block);
     }
-    Capacity_ = N;
-    Count_ = std::min(Count_, N);
+    FCapacity = N;
+    FCount = std::min(FCount, N);
 }
 
 void TDynamicList::SetCount(int32_t N) {
     N = std::max(N, 0);
-    if (N > Capacity_) SetCapacity(N);
-    Count_ = N;
+    if (N > FCapacity) SetCapacity(N);
+    FCount = N;
 }
 
 void TDynamicList::Grow() {
-    if (Count_ == Capacity_) {
+    if (FCount == FCapacity) {
         if (GrowBy > 0)
-            SetCapacity(Capacity_ + GrowBy);
+            SetCapacity(FCapacity + GrowBy);
         else
-            SetCapacity(Capacity_ == 0 ? FirstCapacity : 2 * Capacity_);
+            SetCapacity(FCapacity == 0 ? FirstCapacity : 2 * FCapacity);
     }
-    ++Count_;
+    ++FCount;
 }
 
 void TDynamicList::MoveItem(int32_t From, int32_t To) {

@@ -32,10 +32,10 @@ public:
     // Removes one item, shifting the rest down; the capacity stays.
     virtual void Delete(int32_t Index);
 
-    int32_t Count() const { return Count_; }
-    int32_t Capacity() const { return Capacity_; }
-    int32_t ItemSize() const { return ItemSize_; }
-    void* Data() const { return Data_; }
+    int32_t Count() const { return FCount; }
+    int32_t Capacity() const { return FCapacity; }
+    int32_t ItemSize() const { return FItemSize; }
+    void* Data() const { return FData; }
 
     // Capacity step when full; 0 doubles the capacity (16 items at first).
     int32_t GrowBy = 0;
@@ -51,13 +51,13 @@ public:
     void MoveItem(int32_t From, int32_t To);
 
 protected:
-    char* ItemAddress(int32_t Index) const { return Data_ + static_cast<int64_t>(Index) * ItemSize_; }
+    char* ItemAddress(int32_t Index) const { return FData + static_cast<int64_t>(Index) * FItemSize; }
 
 private:
-    int32_t Capacity_ = 0;
-    int32_t ItemSize_;
-    char* Data_ = nullptr;
-    int32_t Count_ = 0;
+    int32_t FCapacity = 0;
+    int32_t FItemSize;
+    char* FData = nullptr;
+    int32_t FCount = 0;
 };
 
 // A dynamic list of plain values (points, handles, table entries) indexed as T directly.
@@ -133,23 +133,23 @@ public:
         using reference = T*;
 
         iterator() = default;
-        explicit iterator(TAssignObject* const* Position) : Position_(Position) {}
-        T* operator*() const { return static_cast<T*>(*Position_); }
-        T* operator[](difference_type N) const { return static_cast<T*>(Position_[N]); }
-        iterator& operator++() { ++Position_; return *this; }
-        iterator operator++(int) { iterator old = *this; ++Position_; return old; }
-        iterator& operator--() { --Position_; return *this; }
-        iterator operator--(int) { iterator old = *this; --Position_; return old; }
-        iterator& operator+=(difference_type N) { Position_ += N; return *this; }
-        iterator& operator-=(difference_type N) { Position_ -= N; return *this; }
+        explicit iterator(TAssignObject* const* Position) : FPosition(Position) {}
+        T* operator*() const { return static_cast<T*>(*FPosition); }
+        T* operator[](difference_type N) const { return static_cast<T*>(FPosition[N]); }
+        iterator& operator++() { ++FPosition; return *this; }
+        iterator operator++(int) { iterator old = *this; ++FPosition; return old; }
+        iterator& operator--() { --FPosition; return *this; }
+        iterator operator--(int) { iterator old = *this; --FPosition; return old; }
+        iterator& operator+=(difference_type N) { FPosition += N; return *this; }
+        iterator& operator-=(difference_type N) { FPosition -= N; return *this; }
         friend iterator operator+(iterator It, difference_type N) { return It += N; }
         friend iterator operator+(difference_type N, iterator It) { return It += N; }
         friend iterator operator-(iterator It, difference_type N) { return It -= N; }
-        friend difference_type operator-(iterator A, iterator B) { return A.Position_ - B.Position_; }
+        friend difference_type operator-(iterator A, iterator B) { return A.FPosition - B.FPosition; }
         friend auto operator<=>(iterator A, iterator B) = default;
 
     private:
-        TAssignObject* const* Position_ = nullptr;
+        TAssignObject* const* FPosition = nullptr;
     };
 
     T* operator[](int32_t Index) const { return static_cast<T*>(Objects()[Index]); }

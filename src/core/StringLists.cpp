@@ -58,28 +58,28 @@ void TOpenStringList::LoadFromStream(TBaseStream& Stream) {
 
 const std::string& TOpenStringList::Get(int32_t Index) const {
     CheckIndex(Index);
-    return Items_[Index].String;
+    return FItems[Index].String;
 }
 
 void TOpenStringList::Put(int32_t Index, const std::string& S) {
-    if (Sorted_) Error(SSortedListError);
+    if (FSorted) Error(SSortedListError);
     CheckIndex(Index);
-    Items_[Index].String = S;
+    FItems[Index].String = S;
 }
 
 void* TOpenStringList::GetObject(int32_t Index) const {
     CheckIndex(Index);
-    return Items_[Index].Object;
+    return FItems[Index].Object;
 }
 
 void TOpenStringList::PutObject(int32_t Index, void* Object) {
     CheckIndex(Index);
-    Items_[Index].Object = Object;
+    FItems[Index].Object = Object;
 }
 
 int32_t TOpenStringList::Add(const std::string& S) {
     int32_t index = Count();
-    if (Sorted_ && Find(S, index)) {
+    if (FSorted && Find(S, index)) {
         if (Duplicates == dupIgnore) return index;
         if (Duplicates == dupError) Error(SDuplicateString);
     }
@@ -88,34 +88,34 @@ int32_t TOpenStringList::Add(const std::string& S) {
 }
 
 void TOpenStringList::Clear() {
-    Items_.clear();
-    Items_.shrink_to_fit();
-    Capacity_ = 0;
+    FItems.clear();
+    FItems.shrink_to_fit();
+    FCapacity = 0;
 }
 
 void TOpenStringList::Delete(int32_t Index) {
     CheckIndex(Index);
-    Items_.erase(Items_.begin() + Index);
+    FItems.erase(FItems.begin() + Index);
 }
 
 void TOpenStringList::Exchange(int32_t Index1, int32_t Index2) {
     CheckIndex(Index1);
     CheckIndex(Index2);
-    std::swap(Items_[Index1], Items_[Index2]);
+    std::swap(FItems[Index1], FItems[Index2]);
 }
 
 int32_t TOpenStringList::IndexOf(const std::string& S) const {
-    if (Sorted_) {
+    if (FSorted) {
         int32_t index = 0;
         return Find(S, index) ? index : -1;
     }
     for (int32_t i = 0; i < Count(); ++i)
-        if (SameText(Items_[i].String, S)) return i;
+        if (SameText(FItems[i].String, S)) return i;
     return -1;
 }
 
 void TOpenStringList::Insert(int32_t Index, const std::string& S) {
-    if (Sorted_) Error(SSortedListError);
+    if (FSorted) Error(SSortedListError);
     if (Index < 0 || Index > Count()) Error(SListIndexError, Index);
     InsertItem(Index, S, nullptr);
 }
@@ -123,8 +123,8 @@ void TOpenStringList::Insert(int32_t Index, const std::string& S) {
 void TOpenStringList::SetCount(int32_t N) {
     N = std::max(N, 0);
     if (N > Count()) {
-        if (N > Capacity_) SetCapacity(N);
-        Items_.resize(static_cast<size_t>(N));
+        if (N > FCapacity) SetCapacity(N);
+        FItems.resize(static_cast<size_t>(N));
     } else {
         // Through Delete, so that a list owning its objects frees the dropped ones.
         while (Count() > N) Delete(Count() - 1);
@@ -137,7 +137,7 @@ bool TOpenStringList::Find(const std::string& S, int32_t& Index) const {
     int32_t hi = Count() - 1;
     while (lo <= hi) {
         const int32_t mid = (lo + hi) / 2;
-        const int c = CompareStr(Items_[mid].String, S);
+        const int c = CompareStr(FItems[mid].String, S);
         if (c < 0) {
             lo = mid + 1;
         } else {
@@ -155,12 +155,12 @@ bool TOpenStringList::Find(const std::string& S, int32_t& Index) const {
 
 void TOpenStringList::Sort() {
     CustomSort([](TOpenStringList& List, int32_t Index1, int32_t Index2) {
-        return CompareStr(List.Items_[Index1].String, List.Items_[Index2].String);
+        return CompareStr(List.FItems[Index1].String, List.FItems[Index2].String);
     });
 }
 
 void TOpenStringList::CustomSort(const TStringListSortCompare& Compare) {
-    if (Sorted_ || Count() < 2) return;
+    if (FSorted || Count() < 2) return;
     QuickSort(0, Count() - 1, Compare);
 }
 
@@ -176,7 +176,7 @@ void TOpenStringList::QuickSort(int32_t L, int32_t R, const TStringListSortCompa
             while (i < R && Compare(*this, i, p) < 0) ++i;
             while (j > L && Compare(*this, j, p) > 0) --j;
             if (i <= j) {
-                std::swap(Items_[i], Items_[j]);
+                std::swap(FItems[i], FItems[j]);
                 // The pivot index follows the item it denotes.
                 if (p == i)
                     p = j;
@@ -204,31 +204,31 @@ void TOpenStringList::InsertObject(int32_t Index, const std::string& S, void* Ob
 
 int32_t TOpenStringList::IndexOfObject(const void* Object) const {
     for (int32_t i = 0; i < Count(); ++i)
-        if (Items_[i].Object == Object) return i;
+        if (FItems[i].Object == Object) return i;
     return -1;
 }
 
 void TOpenStringList::AddStrings(const TOpenStringList& Strings) {
     // Copied first: Strings may be this very list.
-    const std::vector<TStringItem> items = Strings.Items_;
+    const std::vector<TStringItem> items = Strings.FItems;
     for (const TStringItem& item : items) AddObject(item.String, item.Object);
 }
 
 void TOpenStringList::SetCapacity(int32_t N) {
     N = std::max(N, Count());
-    if (static_cast<size_t>(N) > Items_.capacity()) Items_.reserve(static_cast<size_t>(N));
-    Capacity_ = N;
+    if (static_cast<size_t>(N) > FItems.capacity()) FItems.reserve(static_cast<size_t>(N));
+    FCapacity = N;
 }
 
 void TOpenStringList::SetSorted(bool Value) {
-    if (Value == Sorted_) return;
+    if (Value == FSorted) return;
     if (Value) Sort();
-    Sorted_ = Value;
+    FSorted = Value;
 }
 
 std::string TOpenStringList::Text() const {
     std::string text;
-    for (const TStringItem& item : Items_) {
+    for (const TStringItem& item : FItems) {
         text += item.String;
         text += LineBreak;
     }
@@ -261,7 +261,7 @@ std::string TOpenStringList::ValueFromIndex(int32_t Index) const {
 
 int32_t TOpenStringList::IndexOfName(const std::string& Name) const {
     for (int32_t i = 0; i < Count(); ++i) {
-        const std::string& s = Items_[i].String;
+        const std::string& s = FItems[i].String;
         const size_t equals = s.find('=');
         if (equals != std::string::npos && SameText(std::string_view(s).substr(0, equals), Name)) return i;
     }
@@ -277,7 +277,7 @@ void TOpenStringList::SetValues(const std::string& Name, const std::string& Valu
     int32_t index = IndexOfName(Name);
     // Checked before anything changes: a sorted list would refuse the Put below only after
     // the placeholder item was added.
-    if (Sorted_ && !Value.empty()) Error(SSortedListError);
+    if (FSorted && !Value.empty()) Error(SSortedListError);
     if (Value.empty()) {
         if (index >= 0) Delete(index);
         return;
@@ -287,13 +287,13 @@ void TOpenStringList::SetValues(const std::string& Name, const std::string& Valu
 }
 
 void TOpenStringList::Grow() {
-    const int32_t delta = Capacity_ > 64 ? Capacity_ / 4 : Capacity_ > 8 ? 16 : 4;
-    SetCapacity(Capacity_ + delta);
+    const int32_t delta = FCapacity > 64 ? FCapacity / 4 : FCapacity > 8 ? 16 : 4;
+    SetCapacity(FCapacity + delta);
 }
 
 void TOpenStringList::InsertItem(int32_t Index, const std::string& S, void* Object) {
-    if (Count() == Capacity_) Grow();
-    Items_.insert(Items_.begin() + Index, TStringItem{S, Object});
+    if (Count() == FCapacity) Grow();
+    FItems.insert(FItems.begin() + Index, TStringItem{S, Object});
 }
 
 int32_t TStringIntegerList::GetValue(int32_t Index) const {

@@ -62,12 +62,12 @@ public:
     int32_t IndexOfObject(const void* Object) const;
     void AddStrings(const TOpenStringList& Strings);
 
-    int32_t Count() const { return static_cast<int32_t>(Items_.size()); }
-    int32_t Capacity() const { return Capacity_; }
+    int32_t Count() const { return static_cast<int32_t>(FItems.size()); }
+    int32_t Capacity() const { return FCapacity; }
     // Never below Count: items are only removed by Delete, SetCount and Clear.
     void SetCapacity(int32_t N);
 
-    bool Sorted() const { return Sorted_; }
+    bool Sorted() const { return FSorted; }
     // Turning sorting on sorts the list; turning it off keeps the order.
     void SetSorted(bool Value);
     uint8_t Duplicates = dupIgnore;
@@ -102,9 +102,9 @@ private:
     void InsertItem(int32_t Index, const std::string& S, void* Object);
     void QuickSort(int32_t L, int32_t R, const TStringListSortCompare& Compare);
 
-    std::vector<TStringItem> Items_;
-    int32_t Capacity_ = 0;
-    bool Sorted_ = false;
+    std::vector<TStringItem> FItems;
+    int32_t FCapacity = 0;
+    bool FSorted = false;
 };
 
 // A string list that owns the objects attached to its strings (of class T, or derived

@@ -22,8 +22,8 @@ TEvaluationState State;
 
 }  // namespace
 
-TEvaluationNesting::TEvaluationNesting(int32_t Position) : Outermost_(State.Depth == 0) {
-    if (Outermost_) {
+TEvaluationNesting::TEvaluationNesting(int32_t Position) : FOutermost(State.Depth == 0) {
+    if (FOutermost) {
         State.Work = 0;
         State.Exhausted = false;
     }

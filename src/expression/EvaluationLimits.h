@@ -23,10 +23,10 @@ public:
     TEvaluationNesting& operator=(const TEvaluationNesting&) = delete;
 
     // True for the evaluation that is no part of another one.
-    bool Outermost() const { return Outermost_; }
+    bool Outermost() const { return FOutermost; }
 
 private:
-    bool Outermost_;
+    bool FOutermost;
 };
 
 // Counts Amount units of work; raises at Position once the budget is spent.

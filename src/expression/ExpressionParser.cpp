@@ -30,17 +30,17 @@ int HexDigitValue(int C) {
 
 }  // namespace
 
-int TExpressionParser::Char() const { return CharAt(Text_, Position_); }
+int TExpressionParser::Char() const { return CharAt(FText, FPosition); }
 
-void TExpressionParser::SkipWhitespace() { vellumix::SkipWhitespace(Text_, Position_); }
+void TExpressionParser::SkipWhitespace() { vellumix::SkipWhitespace(FText, FPosition); }
 
 void TExpressionParser::Require(char Character) {
-    if (Char() != static_cast<unsigned char>(Character)) throw CharacterError(SCharacterExpected, Character, Position_);
-    ++Position_;
+    if (Char() != static_cast<unsigned char>(Character)) throw CharacterError(SCharacterExpected, Character, FPosition);
+    ++FPosition;
 }
 
 long double TExpressionParser::ParseExpression() {
-    const TEvaluationNesting nesting(Position_);
+    const TEvaluationNesting nesting(FPosition);
     // Levels strictly increase upwards, so one entry per level (0 to 5) is enough.
     struct TEntry {
         char Operator;
@@ -52,24 +52,24 @@ long double TExpressionParser::ParseExpression() {
     bool pushed = false;
     const auto reduce = [&](int Level) {
         for (; OperatorPrecedence(stack[top].Operator) >= Level; --top)
-            stack[top - 1].Value = ApplyOperator(stack[top].Operator, stack[top - 1].Value, stack[top].Value, Position_);
+            stack[top - 1].Value = ApplyOperator(stack[top].Operator, stack[top - 1].Value, stack[top].Value, FPosition);
     };
 
     SkipWhitespace();
     for (;;) {
         const int c = Char();
         if (c == ':') {
-            ++Position_;
+            ++FPosition;
             ParseDefinition();
             SkipWhitespace();
         } else {
             if (OperatorPrecedence(c) > 0) {
-                if (!pushed && c != '+' && c != '-') throw UnexpectedCharacter(c, Position_);
-                ++Position_;
+                if (!pushed && c != '+' && c != '-') throw UnexpectedCharacter(c, FPosition);
+                ++FPosition;
                 SkipWhitespace();
                 pending = static_cast<char>(c);
             } else if (pushed) {
-                throw EExpressionError(SOperatorExpected, Position_);
+                throw EExpressionError(SOperatorExpected, FPosition);
             }
             const long double operand = ParseOperand();
             reduce(OperatorPrecedence(pending));
@@ -80,62 +80,62 @@ long double TExpressionParser::ParseExpression() {
         const int next = Char();
         if (next == EndOfText || next == ')' || next == ';') break;
     }
-    if (!pushed) throw EExpressionError(SValueExpected, Position_);
+    if (!pushed) throw EExpressionError(SValueExpected, FPosition);
     reduce(1);
-    ++Position_;
+    ++FPosition;
     return stack[0].Value;
 }
 
 long double TExpressionParser::ParseOperand() {
-    AddEvaluationWork(1, Position_);
+    AddEvaluationWork(1, FPosition);
     const int c = Char();
     if (c == '$' || c == ',' || c == '-' || c == '.' || IsDigit(c)) return ParseNumber();
     if (c == '(') {
-        ++Position_;
+        ++FPosition;
         return ParseExpression();
     }
     if (IsIdentifierStart(c)) return ParseSymbol();
-    if (c == EndOfText) throw EExpressionError(SValueExpected, Position_);
-    throw UnexpectedCharacter(c, Position_);
+    if (c == EndOfText) throw EExpressionError(SValueExpected, FPosition);
+    throw UnexpectedCharacter(c, FPosition);
 }
 
 long double TExpressionParser::ParseNumber() {
     if (Char() == '$') return ParseHexadecimal();
-    const int32_t start = Position_;
-    ++Position_;  // the first character is always part of the run
+    const int32_t start = FPosition;
+    ++FPosition;  // the first character is always part of the run
     for (;;) {
         const int c = Char();
-        const int previous = CharAt(Text_, Position_ - 1);
+        const int previous = CharAt(FText, FPosition - 1);
         if (IsDigit(c) || c == '.' || c == ',' || c == 'E' || c == 'e' ||
             ((c == '+' || c == '-') && (previous == 'E' || previous == 'e')))
-            ++Position_;
+            ++FPosition;
         else
             break;
     }
-    const std::string_view run(Text_.data() + start - 1, static_cast<size_t>(Position_ - start));
+    const std::string_view run(FText.data() + start - 1, static_cast<size_t>(FPosition - start));
     long double value;
-    if (!ReadDecimalNumber(run, value)) throw EExpressionError(SInvalidNumberFormat, Position_);
+    if (!ReadDecimalNumber(run, value)) throw EExpressionError(SInvalidNumberFormat, FPosition);
     return value;
 }
 
 // "$" and up to eight significant hexadecimal digits, a 32-bit two's-complement integer.
 long double TExpressionParser::ParseHexadecimal() {
-    ++Position_;
-    const int32_t first = Position_;
+    ++FPosition;
+    const int32_t first = FPosition;
     uint32_t value = 0;
     int significant = 0;
-    for (int digit; (digit = HexDigitValue(Char())) >= 0; ++Position_) {
+    for (int digit; (digit = HexDigitValue(Char())) >= 0; ++FPosition) {
         if (significant > 0 || digit != 0) ++significant;
         value = (value << 4) | static_cast<uint32_t>(digit);
     }
-    if (Position_ == first || significant > 8) throw EExpressionError(SInvalidNumberFormat, Position_);
+    if (FPosition == first || significant > 8) throw EExpressionError(SInvalidNumberFormat, FPosition);
     return static_cast<int32_t>(value);
 }
 
 long double TExpressionParser::ParseSymbol() {
-    const std::string name = ReadIdentifier(Text_, Position_);
-    TSymbol* symbol = Table_.FindSymbol(name);
-    if (symbol == nullptr) throw EExpressionError("Undefined symbol: " + name, Position_);
+    const std::string name = ReadIdentifier(FText, FPosition);
+    TSymbol* symbol = FTable.FindSymbol(name);
+    if (symbol == nullptr) throw EExpressionError("Undefined symbol: " + name, FPosition);
     switch (symbol->Kind) {
         case skValue:
             if (auto* value = dynamic_cast<TSymbolValue*>(symbol)) return value->Number;
@@ -143,7 +143,7 @@ long double TExpressionParser::ParseSymbol() {
         case skExpression:
             if (auto* expression = dynamic_cast<TSymbolExpression*>(symbol)) {
                 const TSymbolUse use(symbol);
-                return expression->Evaluate(Table_);
+                return expression->Evaluate(FTable);
             }
             break;
         case skFunction:
@@ -152,9 +152,9 @@ long double TExpressionParser::ParseSymbol() {
                 const TSymbolUse use(symbol);
                 try {
                     const long double argument = ParseExpression();
-                    return function->Evaluate(Table_, argument);
+                    return function->Evaluate(FTable, argument);
                 } catch (const Exception& error) {
-                    throw EExpressionError(error.Message(), Position_ - 1);
+                    throw EExpressionError(error.Message(), FPosition - 1);
                 }
             }
             break;
@@ -165,11 +165,11 @@ long double TExpressionParser::ParseSymbol() {
                 const TSymbolUse use(symbol);
                 long double result;
                 try {
-                    result = function->Evaluate(Text_, Position_, Table_);
+                    result = function->Evaluate(FText, FPosition, FTable);
                 } catch (const EExpressionError&) {
                     throw;
                 } catch (const Exception& error) {
-                    throw EExpressionError(error.Message(), Position_ - 1);
+                    throw EExpressionError(error.Message(), FPosition - 1);
                 }
                 SkipWhitespace();
                 Require(')');
@@ -177,65 +177,65 @@ long double TExpressionParser::ParseSymbol() {
             }
             break;
     }
-    throw EExpressionError("Unknown symbol type: " + name, Position_);
+    throw EExpressionError("Unknown symbol type: " + name, FPosition);
 }
 
 void TExpressionParser::ParseDefinition() {
     SkipWhitespace();
-    if (!IsIdentifierStart(Char())) throw EExpressionError(SNameExpected, Position_);
-    const std::string name = ReadIdentifier(Text_, Position_);
+    if (!IsIdentifierStart(Char())) throw EExpressionError(SNameExpected, FPosition);
+    const std::string name = ReadIdentifier(FText, FPosition);
     // A new name moves the names after it: a long text of definitions in falling order
     // would otherwise cost time by the square of its length.
     int32_t index;
-    if (!Table_.Find(name, index)) AddEvaluationWork((Table_.Count() - index) / 8, Position_);
+    if (!FTable.Find(name, index)) AddEvaluationWork((FTable.Count() - index) / 8, FPosition);
     SkipWhitespace();
     int32_t definedAt = 0;
     switch (Char()) {
         case '=': {
-            ++Position_;
+            ++FPosition;
             const long double value = ParseExpression();
-            Table_.SetSymbol(name, new TSymbolValue(value));
+            FTable.SetSymbol(name, new TSymbolValue(value));
             return;
         }
         case '(':
-            ++Position_;
+            ++FPosition;
             SkipWhitespace();
             if (Char() == ')') {
-                ++Position_;
+                ++FPosition;
                 SkipWhitespace();
                 Require('=');
                 SkipWhitespace();
                 std::string expression = StoredExpression(definedAt);
-                Table_.SetSymbol(name, new TSymbolExpression(std::move(expression), definedAt));
+                FTable.SetSymbol(name, new TSymbolExpression(std::move(expression), definedAt));
                 return;
             }
             if (IsIdentifierStart(Char())) {
-                std::string parameter = ReadIdentifier(Text_, Position_);
+                std::string parameter = ReadIdentifier(FText, FPosition);
                 SkipWhitespace();
                 Require(')');
                 SkipWhitespace();
                 Require('=');
                 SkipWhitespace();
                 std::string expression = StoredExpression(definedAt);
-                Table_.SetSymbol(name, new TExpressionFunction(std::move(expression), std::move(parameter), definedAt));
+                FTable.SetSymbol(name, new TExpressionFunction(std::move(expression), std::move(parameter), definedAt));
                 return;
             }
-            throw EExpressionError(SNameExpected, Position_);
-        default: throw EExpressionError(SEqualOrParenthesisExpected, Position_);
+            throw EExpressionError(SNameExpected, FPosition);
+        default: throw EExpressionError(SEqualOrParenthesisExpected, FPosition);
     }
 }
 
 std::string TExpressionParser::StoredExpression(int32_t& DefinedAt) {
-    DefinedAt = Position_;
-    const size_t start = static_cast<size_t>(Position_ - 1);
-    size_t end = Text_.find(';', start);
+    DefinedAt = FPosition;
+    const size_t start = static_cast<size_t>(FPosition - 1);
+    size_t end = FText.find(';', start);
     if (end == std::string::npos) {
-        end = Text_.size();
-        Position_ = static_cast<int32_t>(end) + 1;
+        end = FText.size();
+        FPosition = static_cast<int32_t>(end) + 1;
     } else {
-        Position_ = static_cast<int32_t>(end) + 2;  // past the ";"
+        FPosition = static_cast<int32_t>(end) + 2;  // past the ";"
     }
-    std::string expression = Text_.substr(start, end - start);
+    std::string expression = FText.substr(start, end - start);
     while (!expression.empty() && IsWhitespace(static_cast<unsigned char>(expression.back()))) expression.pop_back();
     if (expression.empty()) throw EExpressionError(SExpressionEmpty, DefinedAt);
     for (char& c : expression)

@@ -10,13 +10,13 @@ class TSymbolTable;
 
 class TExpressionParser {
 public:
-    TExpressionParser(const std::string& Text, TSymbolTable& Table) : Text_(Text), Table_(Table) {}
+    TExpressionParser(const std::string& Text, TSymbolTable& Table) : FText(Text), FTable(Table) {}
 
     // Parses from the current position up to and including the ")" or ";" that ends the
     // expression (or past the end of the text) and returns its value.
     long double ParseExpression();
 
-    int32_t Position() const { return Position_; }
+    int32_t Position() const { return FPosition; }
 
 private:
     int Char() const;
@@ -32,9 +32,9 @@ private:
     // The text of a stored definition, from the position up to the next ";" (consumed).
     std::string StoredExpression(int32_t& DefinedAt);
 
-    const std::string& Text_;
-    TSymbolTable& Table_;
-    int32_t Position_ = 1;
+    const std::string& FText;
+    TSymbolTable& FTable;
+    int32_t FPosition = 1;
 };
 
 }  // namespace vellumix

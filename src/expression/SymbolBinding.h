@@ -16,15 +16,15 @@ public:
 
     // The bound value: the solvers change it between trials. Writing it stays safe when the
     // expression has replaced the name meanwhile; the change is then simply not seen.
-    void SetValue(long double Value) { Value_->Number = Value; }
-    long double Value() const { return Value_->Number; }
+    void SetValue(long double Value) { FValue->Number = Value; }
+    long double Value() const { return FValue->Number; }
 
 private:
-    TSymbolTable& Table_;
-    std::string Name_;
-    TSymbolValue* Value_;
-    TSymbolUse Use_;
-    TSymbol* SetAside_;
+    TSymbolTable& FTable;
+    std::string FName;
+    TSymbolValue* FValue;
+    TSymbolUse FUse;
+    TSymbol* FSetAside;
 };
 
 }  // namespace vellumix

@@ -113,8 +113,8 @@ void TSymbolTable::AddSymbol(const std::string& Name, TSymbol* Symbol) {
 
 void TSymbolTable::Release(TSymbol* Symbol) {
     if (Symbol == nullptr) return;
-    if (Symbol->InUse_ > 0)
-        Symbol->Orphaned_ = true;
+    if (Symbol->FInUse > 0)
+        Symbol->FOrphaned = true;
     else
         delete Symbol;
 }

@@ -14,16 +14,16 @@ const char* const SRecursiveReference = "Recursive reference";
 // Busy for the time of one evaluation, cleared on every exit.
 class TBusy {
 public:
-    explicit TBusy(bool& Flag) : Flag_(Flag) {
-        if (Flag_) throw EExpressionError(SRecursiveReference, 0);
-        Flag_ = true;
+    explicit TBusy(bool& Flag) : FFlag(Flag) {
+        if (FFlag) throw EExpressionError(SRecursiveReference, 0);
+        FFlag = true;
     }
-    ~TBusy() { Flag_ = false; }
+    ~TBusy() { FFlag = false; }
     TBusy(const TBusy&) = delete;
     TBusy& operator=(const TBusy&) = delete;
 
 private:
-    bool& Flag_;
+    bool& FFlag;
 };
 
 }  // namespace

@@ -25,8 +25,8 @@ private:
     // while it is in use the table only marks it, and the last user frees it (TSymbolUse).
     friend class TSymbolTable;
     friend class TSymbolUse;
-    int32_t InUse_ = 0;
-    bool Orphaned_ = false;
+    int32_t FInUse = 0;
+    bool FOrphaned = false;
 };
 
 class TSymbolValue : public TSymbol {
@@ -109,15 +109,15 @@ using TSymbolicFunctionClass = TSymbolicFunction* (*)();
 // use frees it.
 class TSymbolUse {
 public:
-    explicit TSymbolUse(TSymbol* Symbol) : Symbol_(Symbol) { ++Symbol_->InUse_; }
+    explicit TSymbolUse(TSymbol* Symbol) : FSymbol(Symbol) { ++FSymbol->FInUse; }
     ~TSymbolUse() {
-        if (--Symbol_->InUse_ == 0 && Symbol_->Orphaned_) delete Symbol_;
+        if (--FSymbol->FInUse == 0 && FSymbol->FOrphaned) delete FSymbol;
     }
     TSymbolUse(const TSymbolUse&) = delete;
     TSymbolUse& operator=(const TSymbolUse&) = delete;
 
 private:
-    TSymbol* Symbol_;
+    TSymbol* FSymbol;
 };
 
 }  // namespace vellumix

@@ -206,16 +206,10 @@ void TBaseObject::MoveHandle(int32_t DX, int32_t DY, TPoint& Delta, uint8_t /*Sh
 
 void TBaseObject::Rotate(bool FlipH, bool FlipV, const TPoint& Center, double Angle) {
     if (Angle != 0) {
-        const double c = std::cos(Angle);
-        const double s = std::sin(Angle);
-        auto turn = [&](int32_t& x, int32_t& y) {
-            const double dx = static_cast<double>(x) - Center.X;
-            const double dy = static_cast<double>(y) - Center.Y;
-            x = Round(c * dx - s * dy + Center.X);
-            y = Round(s * dx + c * dy + Center.Y);
-        };
-        turn(Bounds.Left, Bounds.Top);
-        turn(Bounds.Right, Bounds.Bottom);
+        const TRotation rotation = RotationBy(Angle);
+        const TPoint topLeft = TurnAbout(TPoint{Bounds.Left, Bounds.Top}, Center, rotation);
+        const TPoint bottomRight = TurnAbout(TPoint{Bounds.Right, Bounds.Bottom}, Center, rotation);
+        Bounds = TRect{topLeft.X, topLeft.Y, bottomRight.X, bottomRight.Y};
     }
     const bool mirrorLinkPoints = HasProperty(piLinkPoints);
     if (FlipH) {

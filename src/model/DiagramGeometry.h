@@ -1,5 +1,5 @@
 #pragma once
-// Diagram geometry shared by every object: fractional points and grid snapping.
+// Diagram geometry shared by every object: points at fractions of bounds, units and grid snapping.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -8,16 +8,6 @@
 #include "core/Geometry.h"
 
 namespace vellumix {
-
-// As link points: fractions of an object's bounds (0 = left/top edge, 1 = right/bottom
-// edge, values outside 0..1 allowed); as polygon vertices the same.
-struct TFloatPoint {
-    double X = 0;
-    double Y = 0;
-    bool operator==(const TFloatPoint&) const = default;
-};
-
-using TFloatPointArray = std::vector<TFloatPoint>;
 
 // The point at a fraction of Box. A damaged file can hold any finite fraction, so the result
 // saturates at +-Limit; a limit well inside the int32 range leaves room for the small offsets

@@ -14,15 +14,7 @@ void Unite(TRect& Into, const TRect& Rect, bool& Empty) {
         Empty = false;
         return;
     }
-    Into.Left = std::min(Into.Left, Rect.Left);
-    Into.Top = std::min(Into.Top, Rect.Top);
-    Into.Right = std::max(Into.Right, Rect.Right);
-    Into.Bottom = std::max(Into.Bottom, Rect.Bottom);
-}
-
-TRect Normalised(const TRect& R) {
-    return TRect{std::min(R.Left, R.Right), std::min(R.Top, R.Bottom), std::max(R.Left, R.Right),
-                 std::max(R.Top, R.Bottom)};
+    Into = United(Into, Rect);
 }
 }  // namespace
 

@@ -188,14 +188,9 @@ void TCurveLineObject::MoveHandle(int32_t DX, int32_t DY, TPoint& Delta, uint8_t
 
 void TCurveLineObject::Rotate(bool FlipH, bool FlipV, const TPoint& Center, double Angle) {
     // Only the points there are turn: a curve of fewer than two draws nothing and stays so.
-    const double c = std::cos(Angle);
-    const double s = std::sin(Angle);
+    const TRotation rotation = RotationBy(Angle);
     for (TPoint& p : Points) {
-        if (Angle != 0) {
-            const double dx = static_cast<double>(p.X) - Center.X;
-            const double dy = static_cast<double>(p.Y) - Center.Y;
-            p = TPoint{Round(c * dx - s * dy + Center.X), Round(s * dx + c * dy + Center.Y)};
-        }
+        if (Angle != 0) p = TurnAbout(p, Center, rotation);
         if (FlipH) p.X = 2 * Center.X - p.X;
         if (FlipV) p.Y = 2 * Center.Y - p.Y;
     }
@@ -216,15 +211,7 @@ int32_t TCurveLineObject::InsertPoint(int32_t Index) {
 }
 
 void TCurveLineObject::UpdateBounds() {
-    if (Points.empty()) return;
-    TRect r{Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
-    for (const TPoint& p : Points) {
-        r.Left = std::min(r.Left, p.X);
-        r.Top = std::min(r.Top, p.Y);
-        r.Right = std::max(r.Right, p.X);
-        r.Bottom = std::max(r.Bottom, p.Y);
-    }
-    Bounds = r;
+    if (!Points.empty()) Bounds = BoundsOf(Points);
 }
 
 void RegisterCurveLineClass() { TObjectRegistry::Register(ObjectClassOf<TCurveLineObject>()); }

@@ -104,79 +104,79 @@ class TTextPass {
 public:
     TTextPass(TCanvas& Canvas, const TDrawContext& Context, const std::string& Text, TTextLayout& Layout, bool Draw,
               int32_t Size, int32_t Ascent)
-        : canvas_(Canvas), context_(Context), text_(Text), layout_(Layout), draw_(Draw), size_(Size) {
-        baselineY_ = layout_.TopY + Ascent;
-        baseY_ = baselineY_;
-        x_ = layout_.LineStartX;
-        lineHeight_ = canvas_.TextHeight(text_);
-        layout_.TotalHeight = lineHeight_;
+        : FCanvas(Canvas), FContext(Context), FText(Text), FLayout(Layout), FDraw(Draw), FSize(Size) {
+        FBaselineY = FLayout.TopY + Ascent;
+        FBaseY = FBaselineY;
+        FX = FLayout.LineStartX;
+        FLineHeight = FCanvas.TextHeight(FText);
+        FLayout.TotalHeight = FLineHeight;
     }
 
     void Run() {
-        const size_t first = text_.find(Backslash);
-        if (first > 0) Output(text_.substr(0, first));
+        const size_t first = FText.find(Backslash);
+        if (first > 0) Output(FText.substr(0, first));
         size_t i = first;
-        while (i < text_.size()) {
-            if (text_[i] != Backslash) {
-                Output(std::string(1, text_[i]));
+        while (i < FText.size()) {
+            if (FText[i] != Backslash) {
+                Output(std::string(1, FText[i]));
                 ++i;
                 continue;
             }
-            if (i + 1 < text_.size() && !Code(i)) break;
-            i += CodeExtent(text_, i);
+            if (i + 1 < FText.size() && !Code(i)) break;
+            i += CodeExtent(FText, i);
         }
-        if (overlineX_ != NoPosition) DrawOverline();
+        if (FOverlineX != NoPosition) DrawOverline();
         EndLine();
     }
 
 private:
     void Output(const std::string& Piece) {
-        if (draw_) canvas_.TextOut(x_, baselineY_, Piece);
-        x_ += canvas_.TextWidth(Piece);
+        if (FDraw) FCanvas.TextOut(FX, FBaselineY, Piece);
+        FX += FCanvas.TextWidth(Piece);
     }
 
-    void SetCharHeight(double UnitsPerPoint) { canvas_.Font.Height = -RoundProduct(size_ * UnitsPerPoint, context_.ScaleY); }
-    int32_t CharHeight() const { return std::abs(canvas_.Font.Height); }
+    void SetCharHeight(double UnitsPerPoint) { FCanvas.Font.Height = -RoundProduct(FSize * UnitsPerPoint, FContext.ScaleY); }
+    int32_t CharHeight() const { return std::abs(FCanvas.Font.Height); }
 
     void LowerOverline() {
-        if (overlineX_ != NoPosition)
-            overlineY_ = std::min(overlineY_, baselineY_ - RoundProduct(OverlineRise, CharHeight()));
+        if (FOverlineX != NoPosition)
+            FOverlineY = std::min(FOverlineY, FBaselineY - RoundProduct(OverlineRise, CharHeight()));
     }
 
     // A script starts where the other script of the pair started, so that a subscript
     // sits directly under its superscript.
     void StartScript(int32_t BaselineY) {
-        baselineY_ = BaselineY;
+        FBaselineY = BaselineY;
         SetCharHeight(ScriptHeight);
-        if (scriptX_ == NoPosition) scriptX_ = x_;
-        else x_ = scriptX_;
+        if (FScriptX == NoPosition) FScriptX = FX;
+        else FX = FScriptX;
     }
 
     void DrawOverline() {
-        if (!draw_) return;
-        canvas_.MoveTo(overlineX_, overlineY_);
-        canvas_.LineTo(x_, overlineY_);
+        if (!FDraw) return;
+        FCanvas.MoveTo(FOverlineX, FOverlineY);
+        FCanvas.LineTo(FX, FOverlineY);
     }
 
     void EndLine() {
-        const int32_t width = x_ - layout_.LineStartX;
-        layout_.LineWidths[line_] = width;
-        layout_.MaxWidth = std::max(layout_.MaxWidth, width);
+        const int32_t width = FX - FLayout.LineStartX;
+        FLayout.LineWidths[FLine] = width;
+        FLayout.MaxWidth = std::max(FLayout.MaxWidth, width);
     }
 
     void NewLine() {
         EndLine();
-        ++line_;
-        if (draw_) layout_.LineStartX = layout_.LineStart(line_, context_.ScaleX);
-        x_ = layout_.LineStartX;
-        baselineY_ += canvas_.TextHeight(text_);
-        baseY_ = baselineY_;
-        layout_.TotalHeight += lineHeight_;
+        ++FLine;
+        if (FDraw) FLayout.LineStartX = FLayout.LineStart(FLine, FContext.ScaleX);
+        FX = FLayout.LineStartX;
+        FBaselineY += FCanvas.TextHeight(FText);
+        FBaseY = FBaselineY;
+        FLayout.TotalHeight += FLineHeight;
     }
 
     void SetStyle(uint8_t Bit, bool On) {
-        if (On) canvas_.Font.Style |= Bit;
-        else canvas_.Font.Style &= static_cast<uint8_t>(~Bit);
+        if (On) FCanvas.Font.Style |= Bit;
+        else FCanvas.Font.Style &= static_cast<uint8_t>(~Bit);
     }
 
     void OutputSymbol(const TSymbolCode& Symbol) {
@@ -184,14 +184,14 @@ private:
             Output(std::string(1, Symbol.Byte));
             return;
         }
-        TRestoreOnExit<std::string> fontName(canvas_.Font.Name);
-        canvas_.Font.Name = SymbolFontName;
+        TRestoreOnExit<std::string> fontName(FCanvas.Font.Name);
+        FCanvas.Font.Name = SymbolFontName;
         Output(std::string(1, Symbol.Byte));
     }
 
     // The code whose backslash is at Pos (not the last character); false ends the walk.
     bool Code(size_t Pos) {
-        const char code = text_[Pos + 1];
+        const char code = FText[Pos + 1];
         switch (code) {
             case 'B': SetStyle(fsBold, true); break;
             case 'b': SetStyle(fsBold, false); break;
@@ -200,48 +200,48 @@ private:
             case 'U': SetStyle(fsUnderline, true); break;
             case 'u': SetStyle(fsUnderline, false); break;
             case 'O':
-                if (overlineX_ != NoPosition) break;
-                overlineX_ = x_;
-                overlineY_ = baselineY_ - RoundProduct(OverlineRise, CharHeight());
-                if (draw_) canvas_.Pen = TPen{TPenStyle::psSolid, canvas_.Font.Color, CharHeight() / 16};
+                if (FOverlineX != NoPosition) break;
+                FOverlineX = FX;
+                FOverlineY = FBaselineY - RoundProduct(OverlineRise, CharHeight());
+                if (FDraw) FCanvas.Pen = TPen{TPenStyle::psSolid, FCanvas.Font.Color, CharHeight() / 16};
                 break;
             case 'o':
-                if (overlineX_ == NoPosition) {
+                if (FOverlineX == NoPosition) {
                     Output("\x95");
                     break;
                 }
                 DrawOverline();
-                overlineX_ = NoPosition;
+                FOverlineX = NoPosition;
                 break;
             case 'H':
-                StartScript(baseY_ - RoundProduct(size_ * SuperscriptRise, context_.ScaleY));
+                StartScript(FBaseY - RoundProduct(FSize * SuperscriptRise, FContext.ScaleY));
                 LowerOverline();
                 break;
-            case 'L': StartScript(baseY_ + RoundProduct(size_ * SubscriptDrop, context_.ScaleY)); break;
+            case 'L': StartScript(FBaseY + RoundProduct(FSize * SubscriptDrop, FContext.ScaleY)); break;
             case 'h':
             case 'l':
-                baselineY_ = baseY_;
+                FBaselineY = FBaseY;
                 SetCharHeight(UnitsPerPoint);
-                scriptX_ = NoPosition;
+                FScriptX = NoPosition;
                 break;
-            case 'S': canvas_.Font.Name = SymbolFontName; break;
-            case 's': canvas_.Font.Name = context_.Font.Name; break;
+            case 'S': FCanvas.Font.Name = SymbolFontName; break;
+            case 's': FCanvas.Font.Name = FContext.Font.Name; break;
             case '"': {
-                const size_t close = text_.find('"', Pos + 2);
-                canvas_.Font.Name = text_.substr(Pos + 2, close == std::string::npos ? std::string::npos : close - Pos - 2);
+                const size_t close = FText.find('"', Pos + 2);
+                FCanvas.Font.Name = FText.substr(Pos + 2, close == std::string::npos ? std::string::npos : close - Pos - 2);
                 break;
             }
-            case 'C': canvas_.Font.Color = ParseColor(text_, Pos + 2); break;
-            case 'p': Output(std::to_string(context_.PageIndex + 1)); break;
+            case 'C': FCanvas.Font.Color = ParseColor(FText, Pos + 2); break;
+            case 'p': Output(std::to_string(FContext.PageIndex + 1)); break;
             case 'P':
-                if (auto title = PageTitle(context_)) Output(*title);
+                if (auto title = PageTitle(FContext)) Output(*title);
                 break;
             case 'n': NewLine(); break;
             case 'A':
             case 'N': return false;
             default:
                 if (IsDigit(code)) {
-                    size_ = std::stoi(text_.substr(Pos + 1, CodeExtent(text_, Pos) - 1));
+                    FSize = std::stoi(FText.substr(Pos + 1, CodeExtent(FText, Pos) - 1));
                     SetCharHeight(UnitsPerPoint);
                     LowerOverline();
                 } else if (const TSymbolCode* symbol = FindSymbol(code)) {
@@ -254,20 +254,20 @@ private:
         return true;
     }
 
-    TCanvas& canvas_;
-    const TDrawContext& context_;
-    const std::string& text_;
-    TTextLayout& layout_;
-    const bool draw_;
-    int32_t size_;
-    int32_t x_ = 0;
-    int32_t baselineY_ = 0;
-    int32_t baseY_ = 0;
-    int32_t lineHeight_ = 0;
-    uint8_t line_ = 0;
-    int32_t overlineX_ = NoPosition;
-    int32_t overlineY_ = 0;
-    int32_t scriptX_ = NoPosition;
+    TCanvas& FCanvas;
+    const TDrawContext& FContext;
+    const std::string& FText;
+    TTextLayout& FLayout;
+    const bool FDraw;
+    int32_t FSize;
+    int32_t FX = 0;
+    int32_t FBaselineY = 0;
+    int32_t FBaseY = 0;
+    int32_t FLineHeight = 0;
+    uint8_t FLine = 0;
+    int32_t FOverlineX = NoPosition;
+    int32_t FOverlineY = 0;
+    int32_t FScriptX = NoPosition;
 };
 
 }  // namespace

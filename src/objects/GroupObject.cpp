@@ -194,13 +194,10 @@ void TGroupObject::Rotate(bool FlipH, bool FlipV, const TPoint& Center, double A
     TBaseObject::Rotate(FlipH, FlipV, Center, Angle);
     UpdateGroupBounds();
     if (Angle != 0) {
-        const double c = std::cos(Angle);
-        const double s = std::sin(Angle);
+        const TRotation rotation = RotationBy(Angle);
         for (size_t i = 0; i < positions.size(); ++i) {
-            const double dx = positions[i].X - Center.X;
-            const double dy = positions[i].Y - Center.Y;
-            LinkPoints[i] = TFloatPoint{FractionOf(c * dx - s * dy + Center.X, Bounds.Left, Width()),
-                                        FractionOf(s * dx + c * dy + Center.Y, Bounds.Top, Height())};
+            const TFloatPoint turned = TurnAbout(positions[i], Center, rotation);
+            LinkPoints[i] = TFloatPoint{FractionOf(turned.X, Bounds.Left, Width()), FractionOf(turned.Y, Bounds.Top, Height())};
         }
     }
     NotifyLinks();

@@ -86,8 +86,7 @@ uint32_t TBaseConnectorObject::GetPropertyMask() const {
 
 void TBaseConnectorObject::GetExtent(TRect& Rect) const {
     // The ends may be stored in any order; the outline grows their normalised rectangle.
-    Rect = TRect{std::min(Bounds.Left, Bounds.Right), std::min(Bounds.Top, Bounds.Bottom),
-                 std::max(Bounds.Left, Bounds.Right), std::max(Bounds.Top, Bounds.Bottom)};
+    Rect = Normalised(Bounds);
     GrowByOutline(Rect);
 }
 
@@ -118,14 +117,8 @@ void TBaseConnectorObject::MoveHandle(int32_t DX, int32_t DY, TPoint& Delta, uin
 
 void TBaseConnectorObject::Rotate(bool FlipH, bool FlipV, const TPoint& Center, double Angle) {
     if (Angle != 0) {
-        const double c = std::cos(Angle);
-        const double s = std::sin(Angle);
-        for (int32_t end : {StartEnd, FinishEnd}) {
-            const TPoint p = EndPoint(end);
-            const double dx = static_cast<double>(p.X) - Center.X;
-            const double dy = static_cast<double>(p.Y) - Center.Y;
-            SetEndPoint(end, TPoint{Round(c * dx - s * dy + Center.X), Round(s * dx + c * dy + Center.Y)});
-        }
+        const TRotation rotation = RotationBy(Angle);
+        for (int32_t end : {StartEnd, FinishEnd}) SetEndPoint(end, TurnAbout(EndPoint(end), Center, rotation));
     }
     if (FlipH) {
         Bounds.Left = 2 * Center.X - Bounds.Left;

@@ -73,20 +73,12 @@ void TMetafileObject::Draw(TCanvas& Canvas, const TDrawContext& Context, int32_t
     } else {
         const int32_t w = r.Right - r.Left;
         const int32_t h = r.Bottom - r.Top;
-        const double c = std::cos(Angle);
-        const double s = std::sin(Angle);
         // Turned about the object's centre, on top of whatever mapping the canvas has.
         const TWorldTransformGuard transformGuard(Canvas);
-        const TXForm& previous = transformGuard.Saved();
-        const TXForm turn{c, s, -s, c, r.Left + Width() * Context.ScaleX * 0.5, r.Top + Height() * Context.ScaleY * 0.5};
-        Canvas.SetWorldTransform(TXForm{
-            turn.eM11 * previous.eM11 + turn.eM12 * previous.eM21,
-            turn.eM11 * previous.eM12 + turn.eM12 * previous.eM22,
-            turn.eM21 * previous.eM11 + turn.eM22 * previous.eM21,
-            turn.eM21 * previous.eM12 + turn.eM22 * previous.eM22,
-            turn.eDx * previous.eM11 + turn.eDy * previous.eM21 + previous.eDx,
-            turn.eDx * previous.eM12 + turn.eDy * previous.eM22 + previous.eDy,
-        });
+        TXForm turn = RotationTransform(RotationBy(Angle));
+        turn.eDx = r.Left + Width() * Context.ScaleX * 0.5;
+        turn.eDy = r.Top + Height() * Context.ScaleY * 0.5;
+        Canvas.SetWorldTransform(Compose(turn, transformGuard.Saved()));
         const int32_t left = Div(-w - 1, 2);
         const int32_t top = Div(-h - 1, 2);
         Metafile.Draw(Canvas, TRect{left, top, left + w, top + h});

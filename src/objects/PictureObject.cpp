@@ -65,14 +65,12 @@ void TPictureObject::MoveHandle(int32_t DX, int32_t DY, TPoint& Delta, uint8_t S
 
 void TPictureObject::TurnLinkPoints(double Angle, int32_t OldWidth, int32_t OldHeight, int32_t NewWidth,
                                     int32_t NewHeight) {
-    const double c = std::cos(Angle);
-    const double s = std::sin(Angle);
+    const TRotation rotation = RotationBy(Angle);
     for (TFloatPoint& p : LinkPoints) {
-        const double vx = OldWidth * (p.X - 0.5);
-        const double vy = OldHeight * (p.Y - 0.5);
+        const TFloatPoint v = Turn(TFloatPoint{OldWidth * (p.X - 0.5), OldHeight * (p.Y - 0.5)}, rotation);
         // A box without extent has only its centre to offer.
-        p.X = NewWidth != 0 ? (c * vx - s * vy) / NewWidth + 0.5 : 0.5;
-        p.Y = NewHeight != 0 ? (s * vx + c * vy) / NewHeight + 0.5 : 0.5;
+        p.X = NewWidth != 0 ? v.X / NewWidth + 0.5 : 0.5;
+        p.Y = NewHeight != 0 ? v.Y / NewHeight + 0.5 : 0.5;
     }
 }
 

@@ -28,8 +28,6 @@ void FitAxis(TFloatPointArray& Points, double TFloatPoint::*Coordinate, int32_t&
     for (TFloatPoint& p : Points) p.*Coordinate = (p.*Coordinate - minimum) * scale;
 }
 
-TFloatPoint Turned(double X, double Y, double Cos, double Sin) { return TFloatPoint{Cos * X - Sin * Y, Sin * X + Cos * Y}; }
-
 double FractionOf(double Position, int32_t Low, int32_t Extent) {
     return Extent != 0 ? (Position - Low) / Extent : 0.0;
 }
@@ -101,17 +99,16 @@ void TPolygonObject::Rotate(bool FlipH, bool FlipV, const TPoint& Center, double
         if (w == 0 || h == 0) {
             RotatePositions(Center, Angle);
         } else {
-            const double c = std::cos(Angle);
-            const double s = std::sin(Angle);
+            const TRotation rotation = RotationBy(Angle);
             for (TFloatPoint& p : LinkPoints) {
-                const TFloatPoint v = Turned(w * (p.X - 0.5), h * (p.Y - 0.5), c, s);
+                const TFloatPoint v = Turn(TFloatPoint{w * (p.X - 0.5), h * (p.Y - 0.5)}, rotation);
                 p = TFloatPoint{v.X / w + 0.5, v.Y / h + 0.5};
             }
             const double cx = (static_cast<double>(Bounds.Left) + Bounds.Right) / 2;
             const double cy = (static_cast<double>(Bounds.Top) + Bounds.Bottom) / 2;
-            const TFloatPoint turned = Turned(cx - Center.X, cy - Center.Y, c, s);
-            const int32_t dx = Round(turned.X + Center.X - cx);
-            const int32_t dy = Round(turned.Y + Center.Y - cy);
+            const TFloatPoint turned = TurnAbout(TFloatPoint{cx, cy}, Center, rotation);
+            const int32_t dx = Round(turned.X - cx);
+            const int32_t dy = Round(turned.Y - cy);
             Bounds = TRect{Bounds.Left + dx, Bounds.Top + dy, Bounds.Right + dx, Bounds.Bottom + dy};
             FitPolygonBounds();
         }
@@ -120,20 +117,15 @@ void TPolygonObject::Rotate(bool FlipH, bool FlipV, const TPoint& Center, double
 }
 
 void TPolygonObject::RotatePositions(const TPoint& Center, double Angle) {
-    const double c = std::cos(Angle);
-    const double s = std::sin(Angle);
+    const TRotation rotation = RotationBy(Angle);
     std::vector<TFloatPoint> positions;
-    for (const TFloatPoint& p : LinkPoints) {
-        const TFloatPoint v = Turned(Bounds.Left + static_cast<double>(Width()) * p.X - Center.X,
-                                     Bounds.Top + static_cast<double>(Height()) * p.Y - Center.Y, c, s);
-        positions.push_back(TFloatPoint{v.X + Center.X, v.Y + Center.Y});
-    }
+    for (const TFloatPoint& p : LinkPoints)
+        positions.push_back(TurnAbout(TFloatPoint{Bounds.Left + static_cast<double>(Width()) * p.X,
+                                                  Bounds.Top + static_cast<double>(Height()) * p.Y},
+                                      Center, rotation));
     if (positions.empty()) return;
-    auto byX = [](const TFloatPoint& a, const TFloatPoint& b) { return a.X < b.X; };
-    auto byY = [](const TFloatPoint& a, const TFloatPoint& b) { return a.Y < b.Y; };
-    const auto [left, right] = std::minmax_element(positions.begin(), positions.end(), byX);
-    const auto [top, bottom] = std::minmax_element(positions.begin(), positions.end(), byY);
-    Bounds = TRect{Round(left->X), Round(top->Y), Round(right->X), Round(bottom->Y)};
+    const TRectF box = BoundsOf(positions);
+    Bounds = TRect{Round(box.Left), Round(box.Top), Round(box.Right), Round(box.Bottom)};
     for (size_t i = 0; i < positions.size(); ++i)
         LinkPoints[i] = TFloatPoint{FractionOf(positions[i].X, Bounds.Left, Width()),
                                     FractionOf(positions[i].Y, Bounds.Top, Height())};
@@ -155,8 +147,7 @@ std::unique_ptr<TPolygonObject> TGroupObject::ConvertToPolygon() const {
     for (int32_t i = 0; i < count; ++i) {
         if (dynamic_cast<const TStraightLineObject*>(current) == nullptr) throw EGroupError(SNotSimpleLines);
         corners.push_back(TFloatPoint{static_cast<double>(s.X), static_cast<double>(s.Y)});
-        span = TRect{std::min(span.Left, s.X), std::min(span.Top, s.Y), std::max(span.Right, s.X),
-                     std::max(span.Bottom, s.Y)};
+        span = United(span, TRect{s.X, s.Y, s.X, s.Y});
         const TBaseObject* next = nullptr;
         TPoint other{};
         for (const TBaseObject* child : Children) {

@@ -19,25 +19,25 @@ namespace {
 constexpr size_t MaxStyleEntries = 16;
 constexpr uint32_t EtoPdy = 0x2000;
 
-TPointF Point32(TByteReader& R) {
+TFloatPoint Point32(TByteReader& R) {
     double x = R.I32();
     return {x, double(R.I32())};
 }
 
-TPointF Point16(TByteReader& R) {
+TFloatPoint Point16(TByteReader& R) {
     double x = R.I16();
     return {x, double(R.I16())};
 }
 
-std::vector<TPointF> Points(TByteReader& R, uint32_t Count, bool Small) {
+std::vector<TFloatPoint> Points(TByteReader& R, uint32_t Count, bool Small) {
     R.NeedItems(Count, Small ? 4 : 8);
-    std::vector<TPointF> points;
+    std::vector<TFloatPoint> points;
     points.reserve(Count);
     for (uint32_t i = 0; i < Count; ++i) points.push_back(Small ? Point16(R) : Point32(R));
     return points;
 }
 
-std::vector<std::vector<TPointF>> PolyPoints(TByteReader& R, bool Small) {
+std::vector<std::vector<TFloatPoint>> PolyPoints(TByteReader& R, bool Small) {
     R.Skip(16);
     uint32_t polygons = R.U32();
     uint32_t total = R.U32();
@@ -50,7 +50,7 @@ std::vector<std::vector<TPointF>> PolyPoints(TByteReader& R, bool Small) {
     }
     if (sum > total) R.Fail();
     R.NeedItems(sum, Small ? 4 : 8);
-    std::vector<std::vector<TPointF>> result;
+    std::vector<std::vector<TFloatPoint>> result;
     for (uint32_t count : counts) result.push_back(Points(R, count, Small));
     return result;
 }
@@ -171,7 +171,7 @@ void TEmfPlayer::Record(uint32_t Type, TByteReader& R) {
         bool small = Type >= EMR_POLYBEZIER16;
         uint32_t base = small ? Type - EMR_POLYBEZIER16 + EMR_POLYBEZIER : Type;
         R.Skip(16);
-        std::vector<TPointF> points = Points(R, R.U32(), small);
+        std::vector<TFloatPoint> points = Points(R, R.U32(), small);
         switch (base) {
         case EMR_POLYBEZIER: FDev.PolyBezier(points); break;
         case EMR_POLYGON: FDev.Polygon(points); break;
@@ -193,7 +193,7 @@ void TEmfPlayer::Record(uint32_t Type, TByteReader& R) {
         break;
     }
     case EMR_SETWINDOWORGEX: {
-        TPointF p = Point32(R);
+        TFloatPoint p = Point32(R);
         FDev.SetWindowOrg(p.X, p.Y);
         break;
     }
@@ -203,7 +203,7 @@ void TEmfPlayer::Record(uint32_t Type, TByteReader& R) {
         break;
     }
     case EMR_SETVIEWPORTORGEX: {
-        TPointF p = Point32(R);
+        TFloatPoint p = Point32(R);
         FDev.SetViewportOrg(p.X, p.Y);
         break;
     }
@@ -215,7 +215,7 @@ void TEmfPlayer::Record(uint32_t Type, TByteReader& R) {
         break;
     }
     case EMR_SETPIXELV: {
-        TPointF p = Point32(R);
+        TFloatPoint p = Point32(R);
         FDev.SetPixel(p, R.U32());
         break;
     }
@@ -276,7 +276,7 @@ void TEmfPlayer::Record(uint32_t Type, TByteReader& R) {
         break;
     }
     case EMR_ANGLEARC: {
-        TPointF centre = Point32(R);
+        TFloatPoint centre = Point32(R);
         double radius = R.U32();
         double start = R.F32();
         FDev.AngleArc(centre, radius, start, R.F32());
@@ -284,13 +284,13 @@ void TEmfPlayer::Record(uint32_t Type, TByteReader& R) {
     }
     case EMR_ELLIPSE:
     case EMR_RECTANGLE: {
-        TPointF a = Point32(R), b = Point32(R);
+        TFloatPoint a = Point32(R), b = Point32(R);
         if (Type == EMR_ELLIPSE) FDev.Ellipse(a, b);
         else FDev.Rectangle(a, b);
         break;
     }
     case EMR_ROUNDRECT: {
-        TPointF a = Point32(R), b = Point32(R);
+        TFloatPoint a = Point32(R), b = Point32(R);
         double w = R.I32();
         FDev.RoundRect(a, b, w, R.I32());
         break;
@@ -299,7 +299,7 @@ void TEmfPlayer::Record(uint32_t Type, TByteReader& R) {
     case EMR_ARCTO:
     case EMR_CHORD:
     case EMR_PIE: {
-        TPointF a = Point32(R), b = Point32(R), start = Point32(R), end = Point32(R);
+        TFloatPoint a = Point32(R), b = Point32(R), start = Point32(R), end = Point32(R);
         using K = TPlaybackDevice::TArcKind;
         K kind = Type == EMR_ARC ? K::Arc : Type == EMR_ARCTO ? K::ArcTo : Type == EMR_CHORD ? K::Chord : K::Pie;
         FDev.Arc(kind, a, b, start, end);
@@ -307,7 +307,7 @@ void TEmfPlayer::Record(uint32_t Type, TByteReader& R) {
     }
     case EMR_INTERSECTCLIPRECT:
     case EMR_EXCLUDECLIPRECT: {
-        TPointF a = Point32(R), b = Point32(R);
+        TFloatPoint a = Point32(R), b = Point32(R);
         if (Type == EMR_INTERSECTCLIPRECT) FDev.IntersectClipRect(a, b);
         else FDev.ExcludeClipRect(a, b);
         break;
@@ -382,7 +382,7 @@ void TEmfPlayer::Text(TByteReader& R, bool Wide) {
     R.U32();     // graphics mode
     R.F32();
     R.F32();
-    TPointF reference = Point32(R);
+    TFloatPoint reference = Point32(R);
     uint32_t chars = R.U32();
     uint32_t offString = R.U32();
     uint32_t options = R.U32();

@@ -1,10 +1,12 @@
 #pragma once
 // The drawing tools a canvas draws with: colours, pen, brush, font, text metrics and the
-// world transform. Colours are Windows colour values everywhere outside platform/.
+// world transform (core/Geometry.h). Colours are Windows colour values everywhere outside platform/.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "core/Geometry.h"
 
 namespace vellumix {
 
@@ -121,21 +123,6 @@ enum : uint32_t {
     TA_TOP = 0,
     TA_BOTTOM = 8,
     TA_BASELINE = 24,
-};
-
-// Affine map of logical to device coordinates:
-// x' = x * eM11 + y * eM21 + eDx, y' = x * eM12 + y * eM22 + eDy.
-struct TXForm {
-    double eM11 = 1;
-    double eM12 = 0;
-    double eM21 = 0;
-    double eM22 = 1;
-    double eDx = 0;
-    double eDy = 0;
-
-    bool IsIdentity() const { return *this == TXForm{}; }
-
-    friend bool operator==(const TXForm&, const TXForm&) = default;
 };
 
 }  // namespace vellumix

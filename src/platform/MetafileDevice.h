@@ -151,35 +151,35 @@ public:
     // Clipping: rectangles by logical corners; regions of enhanced metafiles in pixels of
     // the reference device, combined by a RegionMode (none: no region, which only
     // RGN_COPY takes, to clip no more); the path just ended, filled by the fill mode.
-    void IntersectClipRect(TPointF A, TPointF B);
-    void ExcludeClipRect(TPointF A, TPointF B);
+    void IntersectClipRect(TFloatPoint A, TFloatPoint B);
+    void ExcludeClipRect(TFloatPoint A, TFloatPoint B);
     void SelectDeviceClipRegion(const std::optional<std::vector<TRect>>& Rects, uint32_t Mode);
     void SelectClipPath(uint32_t Mode);
-    void OffsetClipRegion(TPointF LogicalOffset);
+    void OffsetClipRegion(TFloatPoint LogicalOffset);
 
     // Drawing in logical coordinates.
-    void MoveTo(TPointF P);
-    void LineTo(TPointF P);
-    void Rectangle(TPointF A, TPointF B);
-    void Ellipse(TPointF A, TPointF B);
-    void RoundRect(TPointF A, TPointF B, double CornerWidth, double CornerHeight);
+    void MoveTo(TFloatPoint P);
+    void LineTo(TFloatPoint P);
+    void Rectangle(TFloatPoint A, TFloatPoint B);
+    void Ellipse(TFloatPoint A, TFloatPoint B);
+    void RoundRect(TFloatPoint A, TFloatPoint B, double CornerWidth, double CornerHeight);
     enum class TArcKind : uint8_t { Arc, ArcTo, Chord, Pie };
-    void Arc(TArcKind Kind, TPointF A, TPointF B, TPointF Start, TPointF End);
-    void AngleArc(TPointF Centre, double Radius, double StartDegrees, double SweepDegrees);
-    void Polygon(const std::vector<TPointF>& Points);
-    void PolyPolygon(const std::vector<std::vector<TPointF>>& Polygons);
-    void Polyline(const std::vector<TPointF>& Points);
-    void PolylineTo(const std::vector<TPointF>& Points);
-    void PolyBezier(const std::vector<TPointF>& Points);
-    void PolyBezierTo(const std::vector<TPointF>& Points);
-    void SetPixel(TPointF P, TColor Color);
+    void Arc(TArcKind Kind, TFloatPoint A, TFloatPoint B, TFloatPoint Start, TFloatPoint End);
+    void AngleArc(TFloatPoint Centre, double Radius, double StartDegrees, double SweepDegrees);
+    void Polygon(const std::vector<TFloatPoint>& Points);
+    void PolyPolygon(const std::vector<std::vector<TFloatPoint>>& Polygons);
+    void Polyline(const std::vector<TFloatPoint>& Points);
+    void PolylineTo(const std::vector<TFloatPoint>& Points);
+    void PolyBezier(const std::vector<TFloatPoint>& Points);
+    void PolyBezierTo(const std::vector<TFloatPoint>& Points);
+    void SetPixel(TFloatPoint P, TColor Color);
     // Text already in the canvas's byte encoding for the selected font; advances, when
     // there is one per character, place the characters (logical units).
-    void TextOut(TPointF P, const std::string& Text, uint32_t Options, const std::optional<TRect>& OpaqueRect,
+    void TextOut(TFloatPoint P, const std::string& Text, uint32_t Options, const std::optional<TRect>& OpaqueRect,
                  const std::vector<double>& Advances = {});
     bool SymbolFontSelected() const;
     // src in bitmap pixels from the top-left; a null bitmap fills by the raster operation.
-    void StretchBitmap(TPointF DestA, TPointF DestB, const TBitmap32* Bitmap, const TRect& Src,
+    void StretchBitmap(TFloatPoint DestA, TFloatPoint DestB, const TBitmap32* Bitmap, const TRect& Src,
                        uint32_t RasterOperation);
 
     // Paths.
@@ -206,16 +206,16 @@ private:
         uint32_t StretchMode = 1;
         uint32_t ArcDirection = 1;
         uint32_t MapMode = gdi::MM_TEXT;
-        TPointF WindowOrg, ViewportOrg;
-        TPointF WindowExt{1, 1}, ViewportExt{1, 1};
+        TFloatPoint WindowOrg, ViewportOrg;
+        TFloatPoint WindowExt{1, 1}, ViewportExt{1, 1};
         TXForm World;
-        TPointF Position;
+        TFloatPoint Position;
         // The clipping region in the picture's target pixels (the canvas clips to it);
         // none: no clipping.
         std::optional<QRegion> Region;
     };
     struct TFigure {
-        std::vector<TPointF> Points;
+        std::vector<TFloatPoint> Points;
         bool Closed = false;
     };
     // Where drawing happens: the logical units mapped to the canvas's own coordinates
@@ -237,39 +237,44 @@ private:
 
     TXForm PageTransform() const;
     TXForm LogicalToTarget() const;
-    TSpace Space();
+    // The space figures are drawn in under the current mapping; leaves the canvas's world
+    // transform set to the space's. Throws EMetafileError for a mapping no figure can be
+    // placed with.
+    TSpace SetUpDrawingSpace();
     // The area of a logical rectangle in target pixels.
-    QRegion RectRegion(TPointF A, TPointF B);
+    QRegion RectRegion(TFloatPoint A, TFloatPoint B);
     // The area of a polygon of target coordinates, by the fill rule, on the surface.
-    QRegion PolygonRegion(const std::vector<TPointF>& Points, Qt::FillRule Rule);
+    QRegion PolygonRegion(const std::vector<TFloatPoint>& Points, Qt::FillRule Rule);
     void CombineClip(const QRegion& Area, uint32_t Mode);
-    QRegion WholeSurface();
+    // Resets the canvas's world transform to the target's own and answers the region of
+    // the whole drawable surface, a pixel beyond it on every side.
+    QRegion ResetToWholeSurface();
     // Hands the state's region to the canvas.
     void ApplyClip();
-    bool Fits(const TSpace& Space, std::initializer_list<TPointF> Logical) const;
-    TPoint ToCanvas(const TSpace& Space, TPointF P) const;
-    TPoint EdgeToCanvas(const TSpace& Space, TPointF P) const;
-    std::vector<TPoint> ToCanvas(const TSpace& Space, const std::vector<TPointF>& Points) const;
+    bool Fits(const TSpace& Space, std::initializer_list<TFloatPoint> Logical) const;
+    TPoint ToCanvas(const TSpace& Space, TFloatPoint P) const;
+    TPoint EdgeToCanvas(const TSpace& Space, TFloatPoint P) const;
+    std::vector<TPoint> ToCanvas(const TSpace& Space, const std::vector<TFloatPoint>& Points) const;
 
     // Sets the canvas's transform, pen and brush for a figure drawn in the space.
     void PrepareCanvas(const TSpace& Space, bool WithPen, bool WithBrush);
     bool PenDashedByDevice(const TSpace& Space) const;
     std::vector<double> GeometricDashes() const;
-    void StrokeFigure(const TSpace& Space, std::vector<TPointF> Points, bool Closed);
+    void StrokeFigure(const TSpace& Space, std::vector<TFloatPoint> Points, bool Closed);
     // Draws a figure with the pen and brush: draw makes the canvas call.
     void DrawFigure(const TSpace& Space, const std::function<void()>& Draw);
-    void StrokeSquareEnds(const std::vector<TPointF>& Run, double Width, bool Extend);
-    void FillPolygons(const TSpace& Space, const std::vector<std::vector<TPointF>>& Polygons);
-    void DrawPolygons(const std::vector<std::vector<TPointF>>& Polygons, bool Fill, bool Stroke);
-    std::vector<TPointF> ArcPoints(TPointF A, TPointF B, TPointF Start, TPointF End, TPointF& Centre) const;
-    std::vector<TPointF> EllipsePoints(TPointF A, TPointF B) const;
-    void AppendToPath(const std::vector<TPointF>& Points, bool StartNewFigure, bool Closed);
+    void StrokeSquareEnds(const std::vector<TFloatPoint>& Run, double Width, bool Extend);
+    void FillPolygons(const TSpace& Space, const std::vector<std::vector<TFloatPoint>>& Polygons);
+    void DrawPolygons(const std::vector<std::vector<TFloatPoint>>& Polygons, bool Fill, bool Stroke);
+    std::vector<TFloatPoint> ArcPoints(TFloatPoint A, TFloatPoint B, TFloatPoint Start, TFloatPoint End, TFloatPoint& Centre) const;
+    std::vector<TFloatPoint> EllipsePoints(TFloatPoint A, TFloatPoint B) const;
+    void AppendToPath(const std::vector<TFloatPoint>& Points, bool StartNewFigure, bool Closed);
     void NewFigure(TFigure Figure);
     // The points of cubic curves from start through each three control points, start left out.
-    std::vector<TPointF> FlattenBeziers(TPointF Start, const std::vector<TPointF>& Controls) const;
+    std::vector<TFloatPoint> FlattenBeziers(TFloatPoint Start, const std::vector<TFloatPoint>& Controls) const;
     void DrawPath(bool Fill, bool Stroke);
     // The part src of the bitmap (clipped to it) stretched between the drawing points.
-    void DrawBitmap(const TSpace& Space, TPointF A, TPointF B, const TBitmap32& Bitmap, TRect Src);
+    void DrawBitmap(const TSpace& Space, TFloatPoint A, TFloatPoint B, const TBitmap32& Bitmap, TRect Src);
 
     TCanvas& FCanvas;
     TPen FSavedPen;
@@ -281,8 +286,8 @@ private:
     TCopyMode FSavedCopyMode;
     TXForm FPicture;
     std::optional<TRect> FFixedViewport;
-    TPointF FPixelsPerMm{96 / 25.4, 96 / 25.4};
-    TPointF FPictureWindowExt{1, 1};
+    TFloatPoint FPixelsPerMm{96 / 25.4, 96 / 25.4};
+    TFloatPoint FPictureWindowExt{1, 1};
     std::vector<std::optional<TGdiObject>> FObjects;
     TState FState;
     std::vector<TState> FSaved;

@@ -55,11 +55,7 @@ void TMetafileCanvas::Bounds(std::span<const TPoint> Points) {
         Rect32(0, 0, -1, -1);
         return;
     }
-    TRect b{Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
-    for (const TPoint& p : Points) {
-        b.Left = std::min(b.Left, p.X), b.Right = std::max(b.Right, p.X);
-        b.Top = std::min(b.Top, p.Y), b.Bottom = std::max(b.Bottom, p.Y);
-    }
+    const TRect b = BoundsOf(Points);
     Rect32(b.Left, b.Top, b.Right, b.Bottom);
 }
 
@@ -280,8 +276,8 @@ void TMetafileCanvas::SetClipRects(std::span<const TRect> Rects) {
     std::vector<TRect> device;
     TRect bounds{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     for (const TRect& r : Rects) {
-        TPointF a = Apply(FTransform, {double(r.Left), double(r.Top)});
-        TPointF b = Apply(FTransform, {double(r.Right), double(r.Bottom)});
+        TFloatPoint a = Apply(FTransform, {double(r.Left), double(r.Top)});
+        TFloatPoint b = Apply(FTransform, {double(r.Right), double(r.Bottom)});
         TRect d{RoundClamped(std::min(a.X, b.X)), RoundClamped(std::min(a.Y, b.Y)), RoundClamped(std::max(a.X, b.X)),
                 RoundClamped(std::max(a.Y, b.Y))};
         if (d.IsEmpty()) continue;

@@ -49,12 +49,12 @@ void TGraphic::SaveToFile(const std::string& FileName) const {
     SaveToStream(file);
 }
 
-int32_t TPicture::Width() const { return Graphic_ ? Graphic_->Width() : 0; }
+int32_t TPicture::Width() const { return FGraphic ? FGraphic->Width() : 0; }
 
-int32_t TPicture::Height() const { return Graphic_ ? Graphic_->Height() : 0; }
+int32_t TPicture::Height() const { return FGraphic ? FGraphic->Height() : 0; }
 
 void TPicture::Draw(TCanvas& Canvas, const TRect& Rect) const {
-    if (Graphic_) Graphic_->Draw(Canvas, Rect);
+    if (FGraphic) FGraphic->Draw(Canvas, Rect);
 }
 
 void TPicture::LoadFromFile(const std::string& FileName) {
@@ -63,20 +63,20 @@ void TPicture::LoadFromFile(const std::string& FileName) {
     if (graphicClass == nullptr) throw EInvalidGraphic(FormatMessage(SUnknownExtension, ext.c_str()));
     std::unique_ptr<TGraphic> graphic = graphicClass->Create();
     graphic->LoadFromFile(FileName);
-    Graphic_ = std::move(graphic);
+    FGraphic = std::move(graphic);
 }
 
 void TPicture::SaveToFile(const std::string& FileName) const {
-    if (Graphic_) Graphic_->SaveToFile(FileName);
+    if (FGraphic) FGraphic->SaveToFile(FileName);
 }
 
 void TPicture::Assign(const TAssignObject* Source) {
     if (Source == nullptr) {
-        Graphic_.reset();
+        FGraphic.reset();
     } else if (const auto* picture = dynamic_cast<const TPicture*>(Source)) {
-        if (picture != this) Graphic_ = picture->Graphic_ ? CopyOf(*picture->Graphic_) : nullptr;
+        if (picture != this) FGraphic = picture->FGraphic ? CopyOf(*picture->FGraphic) : nullptr;
     } else if (const auto* graphic = dynamic_cast<const TGraphic*>(Source)) {
-        if (graphic != Graphic_.get()) Graphic_ = CopyOf(*graphic);
+        if (graphic != FGraphic.get()) FGraphic = CopyOf(*graphic);
     } else {
         TAssignObject::Assign(Source);
     }

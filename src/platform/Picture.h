@@ -67,9 +67,9 @@ public:
     const char* ClassName() const override { return "TPicture"; }
 
     // None when the picture is empty.
-    TGraphic* Graphic() const { return Graphic_.get(); }
+    TGraphic* Graphic() const { return FGraphic.get(); }
     // Takes Value over; none empties the picture.
-    void SetGraphic(std::unique_ptr<TGraphic> Value) { Graphic_ = std::move(Value); }
+    void SetGraphic(std::unique_ptr<TGraphic> Value) { FGraphic = std::move(Value); }
     int32_t Width() const;
     int32_t Height() const;
     void Draw(TCanvas& Canvas, const TRect& Rect) const;
@@ -96,7 +96,7 @@ public:
     static const TGraphicClass* FindGraphicClass(const std::string& Ext);
 
 private:
-    std::unique_ptr<TGraphic> Graphic_;
+    std::unique_ptr<TGraphic> FGraphic;
 };
 
 }  // namespace vellumix

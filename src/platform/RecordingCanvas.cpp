@@ -85,9 +85,9 @@ TRect TRecordingCanvas::ClipRect() const {
     inverse.eDx = -(FTransform.eDx * inverse.eM11 + FTransform.eDy * inverse.eM21);
     inverse.eDy = -(FTransform.eDx * inverse.eM12 + FTransform.eDy * inverse.eM22);
     double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (TPointF corner : {TPointF{0, 0}, TPointF{double(FWidth), 0}, TPointF{0, double(FHeight)},
-                           TPointF{double(FWidth), double(FHeight)}}) {
-        TPointF p = Apply(inverse, corner);
+    for (TFloatPoint corner : {TFloatPoint{0, 0}, TFloatPoint{double(FWidth), 0}, TFloatPoint{0, double(FHeight)},
+                           TFloatPoint{double(FWidth), double(FHeight)}}) {
+        TFloatPoint p = Apply(inverse, corner);
         left = std::min(left, p.X), right = std::max(right, p.X);
         top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
     }

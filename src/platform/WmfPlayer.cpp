@@ -13,21 +13,21 @@ using namespace wmf;
 
 namespace {
 
-TPointF PointYX(TByteReader& R) {
+TFloatPoint PointYX(TByteReader& R) {
     double y = R.I16();
     return {double(R.I16()), y};
 }
 
 // left, top, right, bottom stored as bottom, right, top, left.
-void Box(TByteReader& R, TPointF& A, TPointF& B) {
+void Box(TByteReader& R, TFloatPoint& A, TFloatPoint& B) {
     double bottom = R.I16(), right = R.I16(), top = R.I16(), left = R.I16();
     A = {left, top};
     B = {right, bottom};
 }
 
-std::vector<TPointF> PointsXY(TByteReader& R, uint32_t Count) {
+std::vector<TFloatPoint> PointsXY(TByteReader& R, uint32_t Count) {
     R.NeedItems(Count, 4);
-    std::vector<TPointF> points;
+    std::vector<TFloatPoint> points;
     points.reserve(Count);
     for (uint32_t i = 0; i < Count; ++i) {
         double x = R.I16();
@@ -79,17 +79,17 @@ void TWmfPlayer::Record(uint16_t Function, uint32_t Size, TByteReader& R) {
     case META_SETSTRETCHBLTMODE: FDev.SetStretchMode(R.U16()); break;
     case META_SETTEXTALIGN: FDev.SetTextAlign(R.U16()); break;
     case META_SETWINDOWORG: {
-        TPointF p = PointYX(R);
+        TFloatPoint p = PointYX(R);
         FDev.SetWindowOrg(p.X, p.Y);
         break;
     }
     case META_SETWINDOWEXT: {
-        TPointF p = PointYX(R);
+        TFloatPoint p = PointYX(R);
         FDev.SetWindowExt(p.X, p.Y);
         break;
     }
     case META_OFFSETWINDOWORG: {
-        TPointF p = PointYX(R);
+        TFloatPoint p = PointYX(R);
         FDev.OffsetWindowOrg(p.X, p.Y);
         break;
     }
@@ -102,7 +102,7 @@ void TWmfPlayer::Record(uint16_t Function, uint32_t Size, TByteReader& R) {
     case META_LINETO: FDev.LineTo(PointYX(R)); break;
     case META_RECTANGLE:
     case META_ELLIPSE: {
-        TPointF a, b;
+        TFloatPoint a, b;
         Box(R, a, b);
         if (Function == META_RECTANGLE) FDev.Rectangle(a, b);
         else FDev.Ellipse(a, b);
@@ -110,7 +110,7 @@ void TWmfPlayer::Record(uint16_t Function, uint32_t Size, TByteReader& R) {
     }
     case META_ROUNDRECT: {
         double h = R.I16(), w = R.I16();
-        TPointF a, b;
+        TFloatPoint a, b;
         Box(R, a, b);
         FDev.RoundRect(a, b, w, h);
         break;
@@ -118,8 +118,8 @@ void TWmfPlayer::Record(uint16_t Function, uint32_t Size, TByteReader& R) {
     case META_ARC:
     case META_PIE:
     case META_CHORD: {
-        TPointF end = PointYX(R), start = PointYX(R);
-        TPointF a, b;
+        TFloatPoint end = PointYX(R), start = PointYX(R);
+        TFloatPoint a, b;
         Box(R, a, b);
         using K = TPlaybackDevice::TArcKind;
         FDev.Arc(Function == META_ARC ? K::Arc : Function == META_PIE ? K::Pie : K::Chord, a, b, start, end);
@@ -127,7 +127,7 @@ void TWmfPlayer::Record(uint16_t Function, uint32_t Size, TByteReader& R) {
     }
     case META_POLYGON:
     case META_POLYLINE: {
-        std::vector<TPointF> points = PointsXY(R, R.U16());
+        std::vector<TFloatPoint> points = PointsXY(R, R.U16());
         if (Function == META_POLYGON) FDev.Polygon(points);
         else FDev.Polyline(points);
         break;
@@ -137,7 +137,7 @@ void TWmfPlayer::Record(uint16_t Function, uint32_t Size, TByteReader& R) {
         R.NeedItems(count, 2);
         std::vector<uint16_t> counts;
         for (uint16_t i = 0; i < count; ++i) counts.push_back(R.U16());
-        std::vector<std::vector<TPointF>> polygons;
+        std::vector<std::vector<TFloatPoint>> polygons;
         for (uint16_t n : counts) polygons.push_back(PointsXY(R, n));
         FDev.PolyPolygon(polygons);
         break;
@@ -149,7 +149,7 @@ void TWmfPlayer::Record(uint16_t Function, uint32_t Size, TByteReader& R) {
     }
     case META_INTERSECTCLIPRECT:
     case META_EXCLUDECLIPRECT: {
-        TPointF a, b;
+        TFloatPoint a, b;
         Box(R, a, b);
         if (Function == META_INTERSECTCLIPRECT) FDev.IntersectClipRect(a, b);
         else FDev.ExcludeClipRect(a, b);
@@ -206,7 +206,7 @@ void TWmfPlayer::Record(uint16_t Function, uint32_t Size, TByteReader& R) {
     case META_PATBLT: {
         uint32_t rop = R.U32();
         double h = R.I16(), w = R.I16();
-        TPointF p = PointYX(R);
+        TFloatPoint p = PointYX(R);
         FDev.StretchBitmap(p, {p.X + w, p.Y + h}, nullptr, {}, rop);
         break;
     }
@@ -246,11 +246,11 @@ void TWmfPlayer::Text(TByteReader& R, bool Extended) {
         uint16_t length = R.U16();
         std::span<const uint8_t> text = R.Bytes(length);
         R.Skip(length % 2);
-        TPointF p = PointYX(R);
+        TFloatPoint p = PointYX(R);
         FDev.TextOut(p, std::string(text.begin(), text.end()), 0, std::nullopt);
         return;
     }
-    TPointF p = PointYX(R);
+    TFloatPoint p = PointYX(R);
     uint16_t length = R.U16();
     uint16_t options = R.U16();
     std::optional<TRect> rect;
@@ -274,7 +274,7 @@ void TWmfPlayer::Bitmap(uint16_t Function, uint32_t Size, TByteReader& R) {
     uint32_t rop = gdi::SRCCOPY;
     bool indices = false;
     int32_t srcH = 0, srcW = 0, ySrc = 0, xSrc = 0, destH = 0, destW = 0;
-    TPointF dest;
+    TFloatPoint dest;
     // The blits have a form without a bitmap, one word longer than their function says.
     bool withoutBitmap = Size / 2 == uint32_t(Function >> 8) + 3u;
     switch (Function) {
@@ -310,7 +310,7 @@ void TWmfPlayer::Bitmap(uint16_t Function, uint32_t Size, TByteReader& R) {
         dest = PointYX(R);
         break;
     }
-    TPointF far{dest.X + destW, dest.Y + destH};
+    TFloatPoint far{dest.X + destW, dest.Y + destH};
     if (withoutBitmap && Function != META_STRETCHDIB && Function != META_SETDIBTODEV) {
         FDev.StretchBitmap(dest, far, nullptr, {}, rop);
         return;

@@ -69,8 +69,8 @@ void TWmfCanvas::End() {
 
 void TWmfCanvas::Word(int32_t Value) { FOut.I16(int16_t(std::clamp(Value, -32768, 32767))); }
 
-TPointF TWmfCanvas::Map(double X, double Y) const {
-    TPointF p = Apply(FTransform, {X, Y});
+TFloatPoint TWmfCanvas::Map(double X, double Y) const {
+    TFloatPoint p = Apply(FTransform, {X, Y});
     return {p.X * FScale, p.Y * FScale};
 }
 
@@ -79,7 +79,7 @@ int16_t TWmfCanvas::Unit(double V) const {
     return int16_t(std::clamp(Round(std::clamp(V, -1e9, 1e9)), -32768, 32767));
 }
 
-void TWmfCanvas::BoxRecord(uint16_t Function, TPointF A, TPointF B) {
+void TWmfCanvas::BoxRecord(uint16_t Function, TFloatPoint A, TFloatPoint B) {
     Begin(Function);
     FOut.I16(Unit(B.Y));
     FOut.I16(Unit(B.X));
@@ -88,7 +88,7 @@ void TWmfCanvas::BoxRecord(uint16_t Function, TPointF A, TPointF B) {
     End();
 }
 
-void TWmfCanvas::PointsRecord(uint16_t Function, std::span<const TPointF> Points) {
+void TWmfCanvas::PointsRecord(uint16_t Function, std::span<const TFloatPoint> Points) {
     // A record holds at most this many points; longer figures are cut into pieces.
     constexpr size_t MaxPoints = 8000;
     for (size_t start = 0; start < Points.size(); start += MaxPoints - 1) {
@@ -105,7 +105,7 @@ void TWmfCanvas::PointsRecord(uint16_t Function, std::span<const TPointF> Points
 }
 
 // The outline a figure's corners stand for, one pixel inside on the right and bottom.
-std::vector<TPointF> TWmfCanvas::Outline(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) const {
+std::vector<TFloatPoint> TWmfCanvas::Outline(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) const {
     return {Map(Left, Top), Map(Right, Top), Map(Right, Bottom), Map(Left, Bottom)};
 }
 
@@ -223,10 +223,10 @@ void TWmfCanvas::Ellipse(int32_t Left, int32_t Top, int32_t Right, int32_t Botto
         return;
     }
     double rx = (Right - 1 - Left) / 2.0, ry = (Bottom - 1 - Top) / 2.0;
-    std::vector<TPointF> points;
+    std::vector<TFloatPoint> points;
     AppendArc(points, {Left + rx, Top + ry}, rx, ry, 0, 2 * std::numbers::pi,
               CurveSegments(2 * std::numbers::pi * std::max(rx, ry) * LinearScale(FTransform)));
-    for (TPointF& p : points) p = Map(p.X, p.Y);
+    for (TFloatPoint& p : points) p = Map(p.X, p.Y);
     PointsRecord(META_POLYGON, points);
 }
 
@@ -237,7 +237,7 @@ void TWmfCanvas::RoundRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bot
         return;
     }
     UseTools(true, true);
-    TPointF a = Map(Left, Top), b = Map(Right, Bottom);
+    TFloatPoint a = Map(Left, Top), b = Map(Right, Bottom);
     Begin(META_ROUNDRECT);
     FOut.I16(Unit(CornerHeight * std::abs(FTransform.eM22) * FScale));
     FOut.I16(Unit(CornerWidth * std::abs(FTransform.eM11) * FScale));
@@ -248,8 +248,8 @@ void TWmfCanvas::RoundRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bot
     End();
 }
 
-std::vector<TPointF> TWmfCanvas::Map(std::span<const TPoint> Points) const {
-    std::vector<TPointF> mapped;
+std::vector<TFloatPoint> TWmfCanvas::Map(std::span<const TPoint> Points) const {
+    std::vector<TFloatPoint> mapped;
     for (const TPoint& p : Points) mapped.push_back(Map(p.X, p.Y));
     return mapped;
 }
@@ -266,7 +266,7 @@ void TWmfCanvas::Polyline(std::span<const TPoint> Points) {
 }
 
 void TWmfCanvas::PointRecord(uint16_t Function, int32_t X, int32_t Y) {
-    TPointF p = Map(X, Y);
+    TFloatPoint p = Map(X, Y);
     Begin(Function);
     FOut.I16(Unit(p.Y));
     FOut.I16(Unit(p.X));
@@ -293,7 +293,7 @@ void TWmfCanvas::FillRect(const TRect& Rect) {
 
 void TWmfCanvas::SetPixel(int32_t X, int32_t Y, TColor Color) {
     // A figure without outline leaves out its last pixel: two pixels wide fills one.
-    TPointF p = Map(X, Y);
+    TFloatPoint p = Map(X, Y);
     TPen none = Pen;
     none.Style = TPenStyle::psClear;
     TBrush brush;
@@ -307,7 +307,7 @@ void TWmfCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
     UseFont();
     UseBackground();
     Mode(META_SETTEXTALIGN, FTextAlignMode, GetTextAlign());
-    TPointF p = Map(X, Y);
+    TFloatPoint p = Map(X, Y);
     std::string bytes = Text.substr(0, 0x7FF0);
     Begin(META_EXTTEXTOUT);
     FOut.I16(Unit(p.Y));
@@ -321,7 +321,7 @@ void TWmfCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
 void TWmfCanvas::StretchDraw(const TRect& Dest, const TBitmap32& Bitmap, bool Halftone) {
     if (Bitmap.Empty()) return;
     Mode(META_SETSTRETCHBLTMODE, FStretchMode, Halftone ? gdi::HALFTONE : 3);
-    TPointF a = Map(Dest.Left, Dest.Top), b = Map(Dest.Right, Dest.Bottom);
+    TFloatPoint a = Map(Dest.Left, Dest.Top), b = Map(Dest.Right, Dest.Bottom);
     TEncodedDib dib = EncodeDib(Bitmap);
     Begin(META_STRETCHDIB);
     FOut.U32(RasterOperation(CopyMode));
@@ -351,7 +351,7 @@ void TWmfCanvas::SetClipRects(std::span<const TRect> Rects) {
     for (const TRect& r : Rects) {
         if (r.IsEmpty()) continue;
         double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-        for (TPointF p : Outline(r.Left, r.Top, r.Right, r.Bottom)) {
+        for (TFloatPoint p : Outline(r.Left, r.Top, r.Right, r.Bottom)) {
             left = std::min(left, p.X), right = std::max(right, p.X);
             top = std::min(top, p.Y), bottom = std::max(bottom, p.Y);
         }

@@ -49,13 +49,13 @@ private:
     void End();
     void Word(int32_t Value);
     bool Turned() const { return FTransform.eM12 != 0 || FTransform.eM21 != 0; }
-    TPointF Map(double X, double Y) const;
-    std::vector<TPointF> Map(std::span<const TPoint> Points) const;
+    TFloatPoint Map(double X, double Y) const;
+    std::vector<TFloatPoint> Map(std::span<const TPoint> Points) const;
     void PointRecord(uint16_t Function, int32_t X, int32_t Y);
     int16_t Unit(double V) const;
-    void BoxRecord(uint16_t Function, TPointF A, TPointF B);
-    void PointsRecord(uint16_t Function, std::span<const TPointF> Points);
-    std::vector<TPointF> Outline(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) const;
+    void BoxRecord(uint16_t Function, TFloatPoint A, TFloatPoint B);
+    void PointsRecord(uint16_t Function, std::span<const TFloatPoint> Points);
+    std::vector<TFloatPoint> Outline(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) const;
     void Replace(TObjectKind Kind);
     void UsePen(const TPen& Pen);
     void UseBrush(const TBrush& Brush);

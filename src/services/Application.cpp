@@ -13,7 +13,7 @@ TApplication::TExceptionHandler& Handler() {
 
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
 
-void TApplication::SetExceptionHandler(TExceptionHandler Handler_) { Handler() = std::move(Handler_); }
+void TApplication::SetExceptionHandler(TExceptionHandler FHandler) { Handler() = std::move(FHandler); }
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event) {
     try {

@@ -37,6 +37,6 @@ TModalResult MsgDlgButtonResult(TMsgDlgBtn Button) {
 
 const std::string& ApplicationTitle() { return Title(); }
 
-void SetApplicationTitle(const std::string& Title_) { Title() = Title_; }
+void SetApplicationTitle(const std::string& FTitle) { Title() = FTitle; }
 
 }  // namespace vellumix

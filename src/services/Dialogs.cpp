@@ -18,9 +18,9 @@ TDialogs& Dialogs() {
     return qtDialogs;
 }
 
-std::unique_ptr<TDialogs> SetDialogs(std::unique_ptr<TDialogs> Replacement_) {
+std::unique_ptr<TDialogs> SetDialogs(std::unique_ptr<TDialogs> FReplacement) {
     std::unique_ptr<TDialogs> previous = std::move(Replacement());
-    Replacement() = std::move(Replacement_);
+    Replacement() = std::move(FReplacement);
     return previous;
 }
 

@@ -22,7 +22,7 @@ public:
 };
 }  // namespace
 
-TInputQueryForm::TInputQueryForm(const QString& Caption, const QString& Prompt_, const QString& Text, bool Password,
+TInputQueryForm::TInputQueryForm(const QString& Caption, const QString& FPrompt, const QString& Text, bool Password,
                                  int32_t Width) {
     setObjectName(QStringLiteral("InputQueryForm"));
     setWindowTitle(Caption);
@@ -32,25 +32,25 @@ TInputQueryForm::TInputQueryForm(const QString& Caption, const QString& Prompt_,
     const int32_t clientWidth = std::max(units.Horz(Width), 2 * units.MinButtonWidth() + units.ButtonGap() + 2 * margin);
     const int32_t innerWidth = clientWidth - 2 * margin;
 
-    Prompt = new QLabel(Prompt_, this);
+    Prompt = new QLabel(FPrompt, this);
     Prompt->setObjectName(QStringLiteral("Prompt"));
     Prompt->setWordWrap(true);
     Prompt->setGeometry(margin, units.VertMargin(), innerWidth, Prompt->heightForWidth(innerWidth));
 
-    Edit_ = new QLineEdit(Text, this);
-    Edit_->setObjectName(QStringLiteral("Edit"));
+    FEdit = new QLineEdit(Text, this);
+    FEdit->setObjectName(QStringLiteral("Edit"));
     if (Password) {
         auto* style = new TStarPasswordStyle();
-        style->setParent(Edit_);
-        Edit_->setStyle(style);
-        Edit_->setEchoMode(QLineEdit::Password);
+        style->setParent(FEdit);
+        FEdit->setStyle(style);
+        FEdit->setEchoMode(QLineEdit::Password);
     }
-    Edit_->setGeometry(margin, Prompt->geometry().bottom() + 1 + units.Vert(3), innerWidth, Edit_->sizeHint().height());
-    Edit_->selectAll();
-    Prompt->setBuddy(Edit_);
+    FEdit->setGeometry(margin, Prompt->geometry().bottom() + 1 + units.Vert(3), innerWidth, FEdit->sizeHint().height());
+    FEdit->selectAll();
+    Prompt->setBuddy(FEdit);
 
     const int32_t buttonWidth = units.MinButtonWidth(), buttonHeight = units.ButtonHeight();
-    const int32_t buttonTop = Edit_->geometry().bottom() + 1 + units.Vert(9);
+    const int32_t buttonTop = FEdit->geometry().bottom() + 1 + units.Vert(9);
     const int32_t rowLeft = (clientWidth - 2 * buttonWidth - units.ButtonGap()) / 2;
     OK = new QPushButton(QStringLiteral("OK"), this);
     OK->setObjectName(QStringLiteral("OKButton"));
@@ -61,7 +61,7 @@ TInputQueryForm::TInputQueryForm(const QString& Caption, const QString& Prompt_,
     Cancel->setGeometry(rowLeft + buttonWidth + units.ButtonGap(), buttonTop, buttonWidth, buttonHeight);
     connect(OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    Edit_->setFocus();
+    FEdit->setFocus();
 
     setFixedSize(clientWidth, buttonTop + buttonHeight + units.VertMargin());
 }

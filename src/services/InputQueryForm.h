@@ -20,13 +20,13 @@ public:
     const char* ClassName() const override { return "TInputQueryForm"; }
 
     QLabel* PromptLabel() const { return Prompt; }
-    QLineEdit* Edit() const { return Edit_; }
+    QLineEdit* Edit() const { return FEdit; }
     QPushButton* OKButton() const { return OK; }
     QPushButton* CancelButton() const { return Cancel; }
 
 private:
     QLabel* Prompt;
-    QLineEdit* Edit_;
+    QLineEdit* FEdit;
     QPushButton* OK;
     QPushButton* Cancel;
 };

@@ -77,7 +77,7 @@ const char* const ButtonNames[MsgDlgBtnCount] = {"Yes", "No", "OK", "Cancel", "A
 
 }  // namespace
 
-TMessageForm::TMessageForm(const QString& Text_, TMsgDlgType Kind, std::vector<TMessageButton> Buttons,
+TMessageForm::TMessageForm(const QString& FText, TMsgDlgType Kind, std::vector<TMessageButton> Buttons,
                            int32_t DefaultIndex, int32_t EscapeIndex, int32_t CloseResult, int32_t HelpContext)
     : EscapeIndex(EscapeIndex), CloseResult(CloseResult) {
     setObjectName(QStringLiteral("MessageForm"));
@@ -86,28 +86,28 @@ TMessageForm::TMessageForm(const QString& Text_, TMsgDlgType Kind, std::vector<T
     const TDialogUnits units = TDialogUnits::Of(font());
     const QFontMetrics metrics(font());
 
-    const QRect measured = metrics.boundingRect(QRect(0, 0, ScreenWidth() / 2, 0), TextFlags, Text_);
+    const QRect measured = metrics.boundingRect(QRect(0, 0, ScreenWidth() / 2, 0), TextFlags, FText);
     int32_t widest = 0;
     for (const TMessageButton& button : Buttons)
         widest = std::max(widest, int32_t(metrics.horizontalAdvance(WithoutAccelerators(button.Caption))));
     const bool hasIcon = Kind != TMsgDlgType::mtCustom;
-    Layout_ = LayoutMessage(units, measured.size(), hasIcon, int32_t(Buttons.size()), widest, CaptionPadding(*style()));
+    FLayout = LayoutMessage(units, measured.size(), hasIcon, int32_t(Buttons.size()), widest, CaptionPadding(*style()));
 
     if (hasIcon) {
         Icon = new QLabel(this);
         Icon->setObjectName(QStringLiteral("Image"));
         Icon->setPixmap(style()->standardIcon(IconOf(Kind), nullptr, this).pixmap(MessageIconSize, MessageIconSize));
-        Icon->setGeometry(Layout_.Icon);
+        Icon->setGeometry(FLayout.Icon);
     }
-    Text = new TMessageText(Text_, this);
+    Text = new TMessageText(FText, this);
     Text->setObjectName(QStringLiteral("Message"));
-    Text->setGeometry(Layout_.Text);
+    Text->setGeometry(FLayout.Text);
 
     for (size_t i = 0; i < Buttons.size(); ++i) {
         const TMessageButton& entry = Buttons[i];
         auto* button = new QPushButton(entry.Caption, this);
         button->setObjectName(entry.Name);
-        button->setGeometry(Layout_.Buttons[i]);
+        button->setGeometry(FLayout.Buttons[i]);
         button->setAutoDefault(false);
         if (entry.ShowsHelp) {
             button->setEnabled(bool(HelpHandler()));
@@ -123,7 +123,7 @@ TMessageForm::TMessageForm(const QString& Text_, TMsgDlgType Kind, std::vector<T
         ButtonWidgets[size_t(DefaultIndex)]->setDefault(true);
         ButtonWidgets[size_t(DefaultIndex)]->setFocus();
     }
-    setFixedSize(Layout_.Client);
+    setFixedSize(FLayout.Client);
 }
 
 void TMessageForm::Place(int32_t Left, int32_t Top) {

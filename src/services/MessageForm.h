@@ -32,7 +32,7 @@ public:
 
     const char* ClassName() const override { return "TMessageForm"; }
 
-    const TMessageLayout& Layout() const { return Layout_; }
+    const TMessageLayout& Layout() const { return FLayout; }
     const std::vector<QPushButton*>& Buttons() const { return ButtonWidgets; }
     QPushButton* EscapeButton() const { return EscapeIndex >= 0 ? ButtonWidgets[size_t(EscapeIndex)] : nullptr; }
     QWidget* TextWidget() const { return Text; }
@@ -49,7 +49,7 @@ private:
     std::vector<QPushButton*> ButtonWidgets;
     QWidget* Text = nullptr;
     QLabel* Icon = nullptr;
-    TMessageLayout Layout_;
+    TMessageLayout FLayout;
     int32_t EscapeIndex;
     int32_t CloseResult;
 };

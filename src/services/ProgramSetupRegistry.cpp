@@ -65,7 +65,7 @@ TProgramSetupRegistry::TProgramSetupRegistry(const std::string& KeyName, bool Re
 
 TProgramSetupRegistry::TProgramSetupRegistry(const std::string& KeyName, bool ReadOnly,
                                              const std::string& RootFolder)
-    : KeyName_(KeyName), ReadOnly(ReadOnly), File(SettingsFileOfKey(RootFolder, KeyName)) {}
+    : FKeyName(KeyName), ReadOnly(ReadOnly), File(SettingsFileOfKey(RootFolder, KeyName)) {}
 
 void TProgramSetupRegistry::Write(const std::string& Name, const TSettingValue& Value) {
     if (ReadOnly) throw ESettingsError("Failed to set data for '" + Name + "'");

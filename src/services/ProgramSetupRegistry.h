@@ -25,7 +25,7 @@ public:
     TProgramSetupRegistry(const std::string& KeyName, bool ReadOnly, const std::string& RootFolder);
 
     const char* ClassName() const override { return "TProgramSetupRegistry"; }
-    const std::string& KeyName() const { return KeyName_; }
+    const std::string& KeyName() const { return FKeyName; }
     const std::string& FileName() const { return File.FileName(); }
 
     void WriteString(const std::string& Name, const std::string& Value) override;
@@ -48,7 +48,7 @@ private:
     void Write(const std::string& Name, const TSettingValue& Value);
     TSettingValue ReadTyped(const std::string& Name, TSettingType Type);
 
-    std::string KeyName_;
+    std::string FKeyName;
     bool ReadOnly;
     TSettingsFile File;
 };

@@ -348,11 +348,11 @@ TSettingValues ParseSettings(const std::string& Text) {
     return values;
 }
 
-TSettingsFile::TSettingsFile(std::string FileName) : FileName_(std::move(FileName)) {}
+TSettingsFile::TSettingsFile(std::string FileName) : FFileName(std::move(FileName)) {}
 
 TSettingValues TSettingsFile::ReadAll() const {
-    TLoadResult result = Load(FileName_);
-    ReportProblem(FileName_, result);
+    TLoadResult result = Load(FFileName);
+    ReportProblem(FFileName, result);
     return std::move(result.Values);
 }
 
@@ -364,23 +364,23 @@ std::optional<TSettingValue> TSettingsFile::Find(const std::string& Name) const 
 }
 
 void TSettingsFile::Write(const std::string& Name, const TSettingValue& Value) {
-    MakeFolders(FolderOf(FileName_));
-    TWriteLock lock(FileName_);
-    TLoadResult current = Load(FileName_);
+    MakeFolders(FolderOf(FFileName));
+    TWriteLock lock(FFileName);
+    TLoadResult current = Load(FFileName);
     if (current.State == TLoadState::Unreadable)
-        throw EInOutError(FormatMessage("Error opening \"%s\" - %s", FileName_.c_str(), current.Problem.c_str()));
+        throw EInOutError(FormatMessage("Error opening \"%s\" - %s", FFileName.c_str(), current.Problem.c_str()));
     if (current.State == TLoadState::Damaged) {
-        ReportProblem(FileName_, current);
-        const std::string keptName = FileName_ + ".damaged";
-        if (::rename(FileName_.c_str(), keptName.c_str()) < 0)
+        ReportProblem(FFileName, current);
+        const std::string keptName = FFileName + ".damaged";
+        if (::rename(FFileName.c_str(), keptName.c_str()) < 0)
             RaiseFileError("Error replacing \"%s\" - %s", keptName, errno);
     }
-    RemoveLeftoverTemporaries(FileName_);
+    RemoveLeftoverTemporaries(FFileName);
     // A new spelling of an existing name replaces the entry, as the registry does.
     current.Values.erase(Name);
     current.Values.emplace(Name, Value);
     const std::string text = FormatSettings(current.Values);
-    WriteFileSafely(FileName_, [&text](TBaseStream& Stream) { Stream.Write(text.data(), int32_t(text.size())); });
+    WriteFileSafely(FFileName, [&text](TBaseStream& Stream) { Stream.Write(text.data(), int32_t(text.size())); });
 }
 
 void SetSettingsProblemHandler(std::function<void(const std::string& Message)> Handler) {

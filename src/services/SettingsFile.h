@@ -36,7 +36,7 @@ class TSettingsFile {
 public:
     explicit TSettingsFile(std::string FileName);
 
-    const std::string& FileName() const { return FileName_; }
+    const std::string& FileName() const { return FFileName; }
 
     // The value as stored now, or nothing when it is missing or the file cannot be read.
     std::optional<TSettingValue> Find(const std::string& Name) const;
@@ -47,7 +47,7 @@ public:
     void Write(const std::string& Name, const TSettingValue& Value);
 
 private:
-    std::string FileName_;
+    std::string FFileName;
 };
 
 // The file's text for a set of values, and back. Parse raises EInOutError naming the

@@ -34,27 +34,27 @@ TFloatEdit::TFloatEdit(QWidget* Parent) : TRangedEdit<long double>(Parent) {
 }
 
 void TFloatEdit::SetValue(long double Value) {
-    if (Value == Value_ && Valid()) return;
-    Value_ = !(Value <= Max_) ? Max_ : Value < Min_ ? Min_ : Value;
+    if (Value == FValue && Valid()) return;
+    FValue = !(Value <= FMax) ? FMax : Value < FMin ? FMin : Value;
     UpdateText();
 }
 
 void TFloatEdit::SetFormatString(const std::string& Value) {
-    FormatString_ = Value;
+    FFormatString = Value;
     UpdateText();
 }
 
 std::string TFloatEdit::FormatValue(long double Value) const {
-    return FormatNumberPattern(Value, FormatString_, DecimalSeparator());
+    return FormatNumberPattern(Value, FFormatString, DecimalSeparator());
 }
 
 void TFloatEdit::SpinUp() {
-    SetValue(SpinIncrement_ >= 0 ? Value_ + SpinIncrement_ : Value_ * -SpinIncrement_);
+    SetValue(FSpinIncrement >= 0 ? FValue + FSpinIncrement : FValue * -FSpinIncrement);
     FinishSpin();
 }
 
 void TFloatEdit::SpinDown() {
-    SetValue(SpinIncrement_ >= 0 ? Value_ - SpinIncrement_ : Value_ / -SpinIncrement_);
+    SetValue(FSpinIncrement >= 0 ? FValue - FSpinIncrement : FValue / -FSpinIncrement);
     FinishSpin();
 }
 

@@ -9,7 +9,7 @@ public:
     explicit TFloatEdit(QWidget* Parent = nullptr);
 
     // "0" places always shown, "#" places when significant, as "0.##".
-    const std::string& FormatString() const { return FormatString_; }
+    const std::string& FormatString() const { return FFormatString; }
     // Each shows the value anew (clamped into the range), without raising OnChangeValue;
     // setting the value it already has while the text is valid leaves the text alone.
     void SetValue(long double Value);
@@ -23,10 +23,10 @@ public:
 
 protected:
     bool ParseNumber(const std::string& Text, long double& Number) override;
-    std::string ValueText() const override { return FormatValue(Value_); }
+    std::string ValueText() const override { return FormatValue(FValue); }
 
 private:
-    std::string FormatString_ = "0.##";
+    std::string FFormatString = "0.##";
 };
 
 // Reads a plain decimal number, the first "," taken as the point; false when Text is

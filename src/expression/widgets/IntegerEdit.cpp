@@ -54,20 +54,20 @@ TIntegerEdit::TIntegerEdit(QWidget* Parent) : TRangedEdit<int32_t>(Parent) {
 }
 
 void TIntegerEdit::SetValue(int32_t Value) {
-    Value_ = Value > Max_ ? Max_ : Value < Min_ ? Min_ : Value;
+    FValue = Value > FMax ? FMax : Value < FMin ? FMin : Value;
     UpdateText();
 }
 
 void TIntegerEdit::SpinUp() {
-    const int64_t step = SpinIncrement_;
-    SetValue(Saturate(step >= 0 ? Value_ + step : int64_t(Value_) * -step));
+    const int64_t step = FSpinIncrement;
+    SetValue(Saturate(step >= 0 ? FValue + step : int64_t(FValue) * -step));
     FinishSpin();
 }
 
 void TIntegerEdit::SpinDown() {
-    const int64_t step = SpinIncrement_;
+    const int64_t step = FSpinIncrement;
     // C++ division truncates toward zero, as the factor step asks.
-    SetValue(Saturate(step >= 0 ? Value_ - step : int64_t(Value_) / -step));
+    SetValue(Saturate(step >= 0 ? FValue - step : int64_t(FValue) / -step));
     FinishSpin();
 }
 
@@ -91,7 +91,7 @@ bool TIntegerEdit::ParseNumber(const std::string& Text, long double& Number) {
 }
 
 std::string TIntegerEdit::ValueText() const {
-    return std::to_string(Value_);
+    return std::to_string(FValue);
 }
 
 }  // namespace vellumix

@@ -9,8 +9,8 @@
 
 namespace vellumix {
 
-TNumberInputForm::TNumberInputForm(const QString& Caption, const QString& Prompt_, TValueEdit* Edit, int32_t Width)
-    : Edit_(Edit) {
+TNumberInputForm::TNumberInputForm(const QString& Caption, const QString& FPrompt, TValueEdit* Edit, int32_t Width)
+    : FEdit(Edit) {
     setObjectName(QStringLiteral("NumberInputForm"));
     setWindowTitle(Caption);
     setFont(QApplication::font("QMessageBox"));
@@ -18,21 +18,21 @@ TNumberInputForm::TNumberInputForm(const QString& Caption, const QString& Prompt
     const int32_t clientWidth = units.Horz(Width);
     const int32_t left = units.HorzMargin();
 
-    Prompt = new QLabel(Prompt_, this);
+    Prompt = new QLabel(FPrompt, this);
     Prompt->setObjectName(QStringLiteral("Prompt"));
     Prompt->setAttribute(Qt::WA_TranslucentBackground);
     Prompt->move(left, units.VertMargin());
     Prompt->adjustSize();
 
-    Edit_->setParent(this);
-    Edit_->setObjectName(QStringLiteral("Edit"));
-    Edit_->setGeometry(left, Prompt->geometry().bottom() + 1 + units.Vert(3), clientWidth - 2 * left,
-                       Edit_->sizeHint().height());
-    Edit_->selectAll();
-    Prompt->setBuddy(Edit_);
+    FEdit->setParent(this);
+    FEdit->setObjectName(QStringLiteral("Edit"));
+    FEdit->setGeometry(left, Prompt->geometry().bottom() + 1 + units.Vert(3), clientWidth - 2 * left,
+                       FEdit->sizeHint().height());
+    FEdit->selectAll();
+    Prompt->setBuddy(FEdit);
 
     const int32_t buttonWidth = units.MinButtonWidth(), buttonHeight = units.ButtonHeight();
-    const int32_t buttonTop = Edit_->geometry().bottom() + 1 + units.Vert(9);
+    const int32_t buttonTop = FEdit->geometry().bottom() + 1 + units.Vert(9);
     const int32_t halfGap = units.Horz(2);
     OK = new QPushButton(QStringLiteral("OK"), this);
     OK->setObjectName(QStringLiteral("OKButton"));
@@ -43,7 +43,7 @@ TNumberInputForm::TNumberInputForm(const QString& Caption, const QString& Prompt
     Cancel->setGeometry(clientWidth / 2 + halfGap, buttonTop, buttonWidth, buttonHeight);
     connect(OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    Edit_->setFocus();
+    FEdit->setFocus();
 
     setFixedSize(clientWidth, buttonTop + buttonHeight + units.VertMargin());
 }

@@ -22,13 +22,13 @@ public:
     const char* ClassName() const override { return "TNumberInputForm"; }
 
     QLabel* PromptLabel() const { return Prompt; }
-    TValueEdit* Edit() const { return Edit_; }
+    TValueEdit* Edit() const { return FEdit; }
     QPushButton* OKButton() const { return OK; }
     QPushButton* CancelButton() const { return Cancel; }
 
 private:
     QLabel* Prompt;
-    TValueEdit* Edit_;
+    TValueEdit* FEdit;
     QPushButton* OK;
     QPushButton* Cancel;
 };

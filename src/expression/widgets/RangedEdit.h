@@ -11,42 +11,42 @@ class TRangedEdit : public TValueEdit {
 public:
     using TValueEdit::TValueEdit;
 
-    TNumber Value() const { return Value_; }
-    TNumber Min() const { return Min_; }
-    TNumber Max() const { return Max_; }
-    TNumber SpinIncrement() const { return SpinIncrement_; }
+    TNumber Value() const { return FValue; }
+    TNumber Min() const { return FMin; }
+    TNumber Max() const { return FMax; }
+    TNumber SpinIncrement() const { return FSpinIncrement; }
     // Moving a bound past the value moves the value along and shows it, without raising
     // OnChangeValue.
     void SetMin(TNumber Value) {
-        Min_ = Value;
-        if (Value > Value_) {
-            Value_ = Value;
+        FMin = Value;
+        if (Value > FValue) {
+            FValue = Value;
             UpdateText();
         }
     }
     void SetMax(TNumber Value) {
-        Max_ = Value;
-        if (Value < Value_) {
-            Value_ = Value;
+        FMax = Value;
+        if (Value < FValue) {
+            FValue = Value;
             UpdateText();
         }
     }
     void SetSpinIncrement(TNumber Value) {
-        SpinIncrement_ = Value;
+        FSpinIncrement = Value;
         SetSpinButtons(Value != 0);
     }
 
 protected:
-    long double LowerBound() const override { return Min_; }
-    long double UpperBound() const override { return Max_; }
-    long double NumberValue() const override { return Value_; }
+    long double LowerBound() const override { return FMin; }
+    long double UpperBound() const override { return FMax; }
+    long double NumberValue() const override { return FValue; }
     // Only numbers inside the range arrive here.
-    void StoreNumber(long double Number) override { Value_ = TNumber(Number); }
+    void StoreNumber(long double Number) override { FValue = TNumber(Number); }
 
-    TNumber Value_ = 0;
-    TNumber Min_ = 0;
-    TNumber Max_ = 100;
-    TNumber SpinIncrement_ = 0;
+    TNumber FValue = 0;
+    TNumber FMin = 0;
+    TNumber FMax = 100;
+    TNumber FSpinIncrement = 0;
 };
 
 }  // namespace vellumix

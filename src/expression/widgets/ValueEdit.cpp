@@ -37,19 +37,19 @@ bool TValueEdit::EvaluateText(const std::string& Text, long double& Number) cons
 void TValueEdit::ParseText() {
     long double number = 0;
     if (!ParseNumber(EncodeWindows1252(text()), number) || std::isnan(number)) {
-        if (Valid_) {
+        if (FValid) {
             SetValid(false);
             ChangeValue();
         }
     } else if (number < LowerBound() || number > UpperBound()) {
-        if (Valid_) SetValid(false);
+        if (FValid) SetValid(false);
         const long double bound = number < LowerBound() ? LowerBound() : UpperBound();
         if (bound != NumberValue()) {
             StoreNumber(bound);
             ChangeValue();
         }
     } else {
-        if (!Valid_) SetValid(true);
+        if (!FValid) SetValid(true);
         StoreNumber(number);
         ChangeValue();
     }
@@ -57,7 +57,7 @@ void TValueEdit::ParseText() {
 }
 
 void TValueEdit::SetValid(bool Value) {
-    Valid_ = Value;
+    FValid = Value;
     QPalette colours = palette();
     colours.setColor(QPalette::Text, Value ? QApplication::palette(this).color(QPalette::Text) : InvalidTextColor);
     setPalette(colours);
@@ -71,7 +71,7 @@ void TValueEdit::ChangeValue() {
 }
 
 void TValueEdit::UpdateText() {
-    if (!Valid_) SetValid(true);
+    if (!FValid) SetValid(true);
     // setText does not count as the user's typing, so the text is not parsed again.
     setText(QString::fromLatin1(ValueText()));
     FollowTextLength();

@@ -31,7 +31,7 @@ public:
     TSymbolTable* Symbols = nullptr;
 
     // Whether the text denotes an allowed value (and shows in the normal colour).
-    bool Valid() const { return Valid_; }
+    bool Valid() const { return FValid; }
     TSpinButtons* SpinButtons() const { return Buttons; }
 
     virtual void SpinUp() = 0;
@@ -69,7 +69,7 @@ private:
     void LayOut();
     void FollowTextLength();
 
-    bool Valid_ = true;
+    bool FValid = true;
     bool Shown = false;
     Qt::Alignment WantedAlignment = Qt::AlignLeft;
     TSpinButtons* Buttons = nullptr;
