@@ -14,11 +14,13 @@
 #include "app/ResaveMode.h"
 #include "editor/EditorDialogs.h"
 #include "editor/MainForm.h"
+#include "imaging/ICOLoader.h"
 #include "imaging/PNGGraphic.h"
 #include "objects/ObjectClassRegistration.h"
 #include "services/Application.h"
 #include "services/DialogTypes.h"
 #include "services/ErrorReporter.h"
+#include "services/IconSelectionDialog.h"
 #include "services/ProgramSetupRegistry.h"
 
 using namespace vellumix;
@@ -69,6 +71,7 @@ int RunEditor(int argc, char** argv, const std::vector<std::string>& Files) {
     InstallErrorReporter();
     RegisterAllObjectClasses();
     RegisterPNGGraphics();
+    ICOLoader().Selector = &IconSelectionDialog();
     int result = 0;
     {
         TQtEditorDialogs dialogs;

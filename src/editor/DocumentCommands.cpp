@@ -146,14 +146,14 @@ void TMainForm::OpenFile() {
 void TMainForm::OpenActionExecute() {
     if (!CloseQuery()) return;
     std::string path = FileName;
-    if (!OpenFileDialog(path, DiagramFilter, ofFileMustExist)) return;
+    if (!ExecutePictureOpenDialog(path, DiagramFilter, ofFileMustExist)) return;
     SetFileName(path);
     OpenFile();
 }
 
 void TMainForm::OpenNewActionExecute() {
     std::string path = FileName;
-    if (!OpenFileDialog(path, DiagramFilter, ofFileMustExist)) return;
+    if (!ExecutePictureOpenDialog(path, DiagramFilter, ofFileMustExist)) return;
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
     if (!Dialogs.StartProgram(program, {path})) throw Exception(FormatMessage(SStartFailed, program.c_str()));
 }
