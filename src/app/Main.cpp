@@ -15,11 +15,13 @@
 #include "editor/EditorDialogs.h"
 #include "editor/MainForm.h"
 #include "expression/widgets/PlotFunction.h"
+#include "imaging/ICOLoader.h"
 #include "imaging/PNGGraphic.h"
 #include "objects/ObjectClassRegistration.h"
 #include "services/Application.h"
 #include "services/DialogTypes.h"
 #include "services/ErrorReporter.h"
+#include "services/IconSelectionDialog.h"
 #include "services/ProgramSetupRegistry.h"
 #include "translation/TranslationTools.h"
 
@@ -73,6 +75,7 @@ int RunEditor(int argc, char** argv, const std::vector<std::string>& Files) {
     RegisterAllObjectClasses();
     RegisterPNGGraphics();
     RegisterPlotFunction();
+    ICOLoader().Selector = &IconSelectionDialog();
     int result = 0;
     {
         TQtEditorDialogs dialogs;

@@ -143,14 +143,14 @@ void TMainForm::OpenFile() {
 void TMainForm::OpenActionExecute() {
     if (!CloseQuery()) return;
     std::string path = FileName;
-    if (!OpenFileDialog(path, DiagramFilter, ofFileMustExist)) return;
+    if (!ExecutePictureOpenDialog(path, DiagramFilter, ofFileMustExist)) return;
     SetFileName(path);
     OpenFile();
 }
 
 void TMainForm::OpenNewActionExecute() {
     std::string path = FileName;
-    if (!OpenFileDialog(path, DiagramFilter, ofFileMustExist)) return;
+    if (!ExecutePictureOpenDialog(path, DiagramFilter, ofFileMustExist)) return;
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
     if (!Dialogs.StartProgram(program, {path})) throw Exception(FormatMessage(LoadResString(SStartFailed).c_str(), program.c_str()));
 }

@@ -27,7 +27,8 @@ int32_t HundredthsToUnits(int32_t Hundredths) { return int32_t(Round(double(Hund
 
 void TMainForm::InsertPictureActionExecute() {
     std::string path = PicturePath;
-    if (!OpenFileDialog(path, "Known image formats (" + BitmapLoaders().GetLoadFilter(), ofFileMustExist)) return;
+    if (!ExecutePictureOpenDialog(path, "Known image formats (" + BitmapLoaders().GetLoadFilter(), ofFileMustExist))
+        return;
     PicturePath = path;
     InsertPicture();
 }

@@ -47,6 +47,10 @@ bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOpt
     return Dialogs().SaveFileDialog(Path, Filter, Options);
 }
 
+bool ExecutePictureOpenDialog(std::string& FileName, const std::string& Filter, TFileDialogOptions Options) {
+    return Dialogs().PictureOpenDialog(FileName, Filter, Options);
+}
+
 void ShowSettingsProblemsAsWarnings() {
     SetSettingsProblemHandler(
         [](const std::string& Message) { MessageDlg(Message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, 0); });

@@ -36,6 +36,12 @@ public:
     // As above; the current name's extension chooses the filter entry, and a name typed
     // without an extension gets the selected entry's.
     virtual bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) = 0;
+    // As OpenFileDialog, with a preview of the selected picture (or diagram, when an image
+    // plug-in reads it). Replacements that do not tell the two apart answer it as the
+    // plain open dialog.
+    virtual bool PictureOpenDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) {
+        return OpenFileDialog(Path, Filter, Options);
+    }
 };
 
 // The dialogs in force: the Qt dialogs unless a replacement was set.
@@ -53,6 +59,8 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
                 int32_t Width = 180);
 bool OpenFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options = 0);
 bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options = ofOverwritePrompt);
+// The open dialog with the picture preview, for opening diagrams and inserting pictures.
+bool ExecutePictureOpenDialog(std::string& FileName, const std::string& Filter, TFileDialogOptions Options);
 
 // From now on a settings file that cannot be read is reported in a warning dialog (once
 // for each file) instead of on standard error.

@@ -33,17 +33,22 @@ int32_t SelectedEntry(const QFileDialog& Dialog) {
 
 }  // namespace
 
+void SetUpOpenFileDialog(QFileDialog& Dialog, const std::string& Path, const std::string& Filter,
+                         TFileDialogOptions Options) {
+    Dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if ((Options & ofAllowMultiSelect) != 0)
+        Dialog.setFileMode(QFileDialog::ExistingFiles);
+    else
+        Dialog.setFileMode((Options & ofFileMustExist) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QStringList filters = NameFilters(ParseFileFilter(Filter));
+    if (!filters.isEmpty()) Dialog.setNameFilters(filters);
+    StartAt(Dialog, Path, true);
+}
+
 std::unique_ptr<QFileDialog> CreateOpenFileDialog(const std::string& Path, const std::string& Filter,
                                                   TFileDialogOptions Options) {
     auto dialog = std::make_unique<QFileDialog>();
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    if ((Options & ofAllowMultiSelect) != 0)
-        dialog->setFileMode(QFileDialog::ExistingFiles);
-    else
-        dialog->setFileMode((Options & ofFileMustExist) != 0 ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    const QStringList filters = NameFilters(ParseFileFilter(Filter));
-    if (!filters.isEmpty()) dialog->setNameFilters(filters);
-    StartAt(*dialog, Path, true);
+    SetUpOpenFileDialog(*dialog, Path, Filter, Options);
     return dialog;
 }
 

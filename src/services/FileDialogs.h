@@ -9,6 +9,9 @@
 
 namespace vellumix {
 
+// Sets an open dialog up from the program's path, filter and options.
+void SetUpOpenFileDialog(QFileDialog& Dialog, const std::string& Path, const std::string& Filter,
+                         TFileDialogOptions Options);
 std::unique_ptr<QFileDialog> CreateOpenFileDialog(const std::string& Path, const std::string& Filter,
                                                   TFileDialogOptions Options);
 // Preselects the name and the filter entry of the name's extension; the default suffix

@@ -7,6 +7,7 @@
 #include "services/InputQueryForm.h"
 #include "services/MessageForm.h"
 #include "services/MessageText.h"
+#include "services/OpenPictureDialog.h"
 
 namespace vellumix {
 
@@ -46,6 +47,10 @@ bool TQtDialogs::SaveFileDialog(std::string& Path, const std::string& Filter, TF
     if (dialog->exec() != QDialog::Accepted) return false;
     Path = SaveFileDialogResult(*dialog, Path, Filter);
     return true;
+}
+
+bool TQtDialogs::PictureOpenDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) {
+    return RunOpenPictureDialog(Path, Filter, Options);
 }
 
 }  // namespace vellumix

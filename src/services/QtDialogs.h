@@ -15,6 +15,7 @@ public:
                     int32_t Width) override;
     bool OpenFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) override;
     bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) override;
+    bool PictureOpenDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) override;
 };
 
 }  // namespace vellumix

@@ -175,6 +175,18 @@ TEST_F(DocumentCommands, OpenInNewWindowStartsTheProgramWithThePathAsItsOnlyArgu
     EXPECT_EQ(form.FileName, "");
 }
 
+TEST_F(DocumentCommands, OpeningADiagramAsksInTheDialogWithThePicturePreview) {
+    TMainForm& form = Start();
+    for (const char* action : {"OpenAction", "OpenNewAction"}) {
+        Script().TextAnswers.push_back({false, ""});
+        form.Action(action)->trigger();
+        ASSERT_FALSE(Script().Asked.empty()) << action;
+        EXPECT_TRUE(Script().Asked.back().PictureDialog) << action;
+        EXPECT_EQ(Script().Asked.back().Text, "Diagram (*.vlm)|*.vlm") << action;
+    }
+    EXPECT_TRUE(Desktop.Started.empty());
+}
+
 TEST_F(DocumentCommands, DroppedPalettesReplaceThePaletteWithoutTouchingTheDiagram) {
     const std::string diagram = WriteDiagram("diagram.vlm");
     TTemplateSheet palette;

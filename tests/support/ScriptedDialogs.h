@@ -17,6 +17,7 @@ struct TAskedQuestion {
     TMsgDlgType Kind = TMsgDlgType::mtCustom;
     TMsgDlgButtons Buttons;
     std::vector<std::string> Captions;
+    bool PictureDialog = false;  // the open dialog with the picture preview was asked
 };
 
 class TScriptedDialogs : public TDialogs {
@@ -43,6 +44,10 @@ public:
     }
     bool OpenFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions) override {
         Asked.push_back({Filter, TMsgDlgType::mtCustom, {}, {}});
+        return NextTextAnswer(Path);
+    }
+    bool PictureOpenDialog(std::string& Path, const std::string& Filter, TFileDialogOptions) override {
+        Asked.push_back({Filter, TMsgDlgType::mtCustom, {}, {}, true});
         return NextTextAnswer(Path);
     }
     bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions) override {

@@ -38,5 +38,6 @@ void AddTextEditorSteps(TTour& Tour);
 void AddEvaluatorSteps(TTour& Tour);
 void AddTranslationSteps(TTour& Tour);
 void AddDrawingSteps(TTour& Tour);
+void AddOpenDialogSteps(TTour& Tour);
 
 }  // namespace vellumix::tour

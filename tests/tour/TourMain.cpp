@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
     vellumix::tour::AddServicesSteps(tour);
     vellumix::tour::AddNumericEditSteps(tour);
     vellumix::tour::AddEditorSteps(tour);
+    vellumix::tour::AddOpenDialogSteps(tour);
     vellumix::tour::AddTextEditorSteps(tour);
     vellumix::tour::AddEvaluatorSteps(tour);
     vellumix::tour::AddDrawingSteps(tour);
