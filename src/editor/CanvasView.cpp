@@ -76,6 +76,7 @@ void TMainForm::CreateCanvasView() {
     CanvasFrame->OnResize = [this] { DrawPanelResize(); };
     TemplateFrame->OnPaint = [this] { TemplateFramePaint(); };
     auto* filter = new TCanvasViewFilter(*this);
+    CanvasViewFilter = filter;
     qApp->installEventFilter(filter);
     ZoomBox->installEventFilter(filter);
     ZoomBox->lineEdit()->installEventFilter(filter);

@@ -95,6 +95,7 @@ TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments
 }
 
 TMainForm::~TMainForm() {
+    delete CanvasViewFilter;
     // The children outlive this part of the window while QWidget takes them down, and some
     // still signal then (the zoom box on losing the focus).
     for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);

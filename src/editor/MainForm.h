@@ -210,6 +210,9 @@ private:
     std::unique_ptr<TAutoRecovery> Recovery;
     bool SettingsWritten = false;
     TCanvasChange PendingCanvasChange = TCanvasChange::Everything;
+    // The canvas view's application-wide event filter; deleted first when the window goes,
+    // since it reads the window's fields.
+    QObject* CanvasViewFilter = nullptr;
 };
 
 // The window caption for a document path.
