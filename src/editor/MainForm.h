@@ -34,6 +34,8 @@ class TAutoRecovery;
 class TDoubleBufferedPanel;
 class TEditorDialogs;
 class TRecentFiles;
+class TStyleButton;
+class TDiagramLayer;
 
 constexpr int32_t NoPoint = INT32_MIN;
 
@@ -120,8 +122,6 @@ public:
     // canvas view
     // The hit colour of each pixel of the drawing area (HitMapBlank where nothing is).
     TBitmap32 HitMapBitmap;
-    // The last mouse position over the drawing area, in object units.
-    TPoint MousePos{};
     // Marks the drawing area for repainting. ActiveLayerGeometry promises that only
     // extents or selection of the edited layer's objects changed (a drag), which repaints
     // just the damaged region.
@@ -148,6 +148,20 @@ public:
     bool FormMouseWheel(QWheelEvent& Event);
     // The painter of the drawing area; tests switch its caches off.
     TCanvasPainter CanvasPainter;
+    // Style buttons and pictures (StyleCommands.cpp, InsertPicture.cpp).
+    void UpdateStyleButtons();
+    void LineWidthActionExecute();
+    void LineColorActionExecute();
+    void FillColorActionExecute();
+    void TextColorActionExecute();
+    void InsertPictureActionExecute();
+    // Inserts the picture file PicturePath at MousePos as a new selected object.
+    void InsertPicture();
+    // The layer being edited: the page's layer ActiveLayer, or the global stencil for -1.
+    TDiagramLayer& GetActiveLayer();
+    TPoint MousePos{0, 0};
+    // LineWidthButton, LineColorButton, FillColorButton, TextColorButton.
+    std::vector<std::unique_ptr<TStyleButton>> StyleButtons;
 
     // The widgets.
     QComboBox* ZoomBox = nullptr;
@@ -171,6 +185,7 @@ public:
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
     bool event(QEvent* Event) override;
@@ -203,6 +218,16 @@ private:
     void LoadDocument(const std::string& Path);
     void SaveDocumentAs(bool ThenAddRecent);
     void ShowSupportDialog();
+    // A colour button's command for property Number (piLineColor, piFillColor, piTextColor).
+    void ColorButtonExecute(uint8_t Number);
+    // What a style button shows and starts from: the active object's value when it has
+    // the property, else the defaults for new objects.
+    const TBaseObject& StyleSource(uint8_t Number) const;
+    // Sets the property on the selection (an edit) or, with no active object, for the
+    // objects drawn next.
+    void ApplyStyle(uint8_t Number, const TPropertyValue& Value, bool RefreshTree);
+    // The end of an edit of the active layer: the undo entry Caption.
+    void RecordEdit(const std::string& Caption, bool RefreshTree);
 
     TEditorDialogs& Dialogs;
     std::vector<std::string> Arguments;
@@ -214,6 +239,10 @@ private:
     // since it reads the window's fields.
     QObject* CanvasViewFilter = nullptr;
 };
+
+// The image plug-ins of Folder join the codec registry, so that the open and export
+// dialogs offer their formats; a folder already searched adds nothing.
+void LoadImagePlugins(const std::string& Folder);
 
 // The window caption for a document path.
 std::string WindowCaption(const std::string& Path, const std::string& AppTitle);

@@ -30,5 +30,7 @@ private:
 void AddServicesSteps(TTour& Tour);
 void AddNumericEditSteps(TTour& Tour);
 void AddEditorSteps(TTour& Tour);
+void AddTextEditorSteps(TTour& Tour);
+void AddEvaluatorSteps(TTour& Tour);
 
 }  // namespace vellumix::tour
