@@ -45,7 +45,7 @@ public:
             if (!widget || widget->window() != &Form) return false;
             return Form.FormMouseWheel(*static_cast<QWheelEvent*>(Event));
         }
-        if (Event->type() == QEvent::Resize && (Watched == Form.TemplateScrollBox || Watched == Form.statusBar())) {
+        if (Event->type() == QEvent::Resize && Watched == Form.statusBar()) {
             Form.StatusBarResize();
             return false;
         }
@@ -76,6 +76,7 @@ void TMainForm::CreateCanvasView() {
     CanvasFrame->OnResize = [this] { DrawPanelResize(); };
     TemplateFrame->OnPaint = [this] { TemplateFramePaint(); };
     auto* filter = new TCanvasViewFilter(*this);
+    CanvasViewFilter = filter;
     qApp->installEventFilter(filter);
     ZoomBox->installEventFilter(filter);
     ZoomBox->lineEdit()->installEventFilter(filter);
@@ -84,7 +85,6 @@ void TMainForm::CreateCanvasView() {
         bar->setSingleStep(16);
     }
     connect(Action("PrintPreviewAction"), &QAction::toggled, this, [this] { InvalidateCanvas(); });
-    TemplateScrollBox->installEventFilter(filter);
     statusBar()->installEventFilter(filter);
 }
 

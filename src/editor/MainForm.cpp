@@ -113,6 +113,7 @@ TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments
 }
 
 TMainForm::~TMainForm() {
+    delete CanvasViewFilter;
     // The children outlive this part of the window while QWidget takes them down, and some
     // still signal then (the zoom box on losing the focus).
     // Filters the window owns (on the application and on its own controls) must not see

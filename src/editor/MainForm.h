@@ -201,8 +201,6 @@ public:
     // canvas view
     // The hit colour of each pixel of the drawing area (HitMapBlank where nothing is).
     TBitmap32 HitMapBitmap;
-    // The last mouse position over the drawing area, in object units.
-    TPoint MousePos{};
     // Marks the drawing area for repainting. ActiveLayerGeometry promises that only
     // extents or selection of the edited layer's objects changed (a drag), which repaints
     // just the damaged region.
@@ -315,6 +313,9 @@ private:
     std::unique_ptr<TAutoRecovery> Recovery;
     bool SettingsWritten = false;
     TCanvasChange PendingCanvasChange = TCanvasChange::Everything;
+    // The canvas view's application-wide event filter; deleted first when the window goes,
+    // since it reads the window's fields.
+    QObject* CanvasViewFilter = nullptr;
 };
 
 // The image plug-ins of Folder join the codec registry, so that the open and export

@@ -118,7 +118,7 @@ TTextEditorForm::TTextEditorForm(const std::string& Text, const TFont& Font, QWi
 
     Preview = new TDoubleBufferedPanel(this);
     Preview->setObjectName("Preview");
-    Preview->OnPaint = [this](QPainter& Painter) { PreviewPaint(Painter); };
+    Preview->OnPaint = [this] { PreviewPaint(); };
 
     OKButton = new QPushButton("OK", this);
     OKButton->setObjectName("OKButton");
@@ -229,16 +229,15 @@ bool TTextEditorForm::RichEditKeyDown(const QKeyEvent& Key) {
     return false;
 }
 
-void TTextEditorForm::PreviewPaint(QPainter& Painter) {
-    const QSize size = Preview->size();
-    if (size.isEmpty()) return;
+void TTextEditorForm::PreviewPaint() {
+    // The panel's own off-screen bitmap, copied to the screen after this returns.
+    TBitmap32& bitmap = Preview->Buffer();
+    if (bitmap.Empty()) return;
     const QColor background = palette().color(QPalette::Window);
-    TBitmap32 bitmap(size.width(), size.height());
     bitmap.Fill(RGB(uint8_t(background.red()), uint8_t(background.green()), uint8_t(background.blue())));
     TDrawContext context = FPreviewContext;
-    context.OffsetY = size.height() / 2;
+    context.OffsetY = bitmap.Height() / 2;
     FPreviewObject->Draw(bitmap.Canvas(), context, 0);
-    Painter.drawImage(0, 0, bitmap.Image());
 }
 
 bool EditText(QWidget* Parent, std::string& Text, const TFont& Font, TEditorDialogs& Dialogs) {

@@ -55,7 +55,7 @@ private:
     void RichEditChange();
     // Ctrl+Enter accepts, Escape cancels; true when the key was taken.
     bool RichEditKeyDown(const QKeyEvent& Key);
-    void PreviewPaint(QPainter& Painter);
+    void PreviewPaint();
 
     std::unique_ptr<TTextObject> FPreviewObject;
     TDrawContext FPreviewContext;
