@@ -201,6 +201,8 @@ public:
     // canvas view
     // The hit colour of each pixel of the drawing area (HitMapBlank where nothing is).
     TBitmap32 HitMapBitmap;
+    // The last mouse position over the drawing area, in object units.
+    TPoint MousePos{0, 0};
     // Marks the drawing area for repainting. ActiveLayerGeometry promises that only
     // extents or selection of the edited layer's objects changed (a drag), which repaints
     // just the damaged region.
