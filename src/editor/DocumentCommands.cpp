@@ -244,7 +244,7 @@ void TMainForm::ExportActionExecute() {
 }
 
 void TMainForm::OptionsActionExecute() {
-    if (!ExecuteSetupDialog(Setup, Dialogs, this)) return;
+    if (!ExecuteSetupDialog(Setup, Dialogs, this, [this] { ShowFormatAssociations(false); })) return;
     UpdateScrollRanges();
     InvalidateCanvas();
     InvalidateActions();

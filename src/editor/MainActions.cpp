@@ -63,7 +63,7 @@ const TActionInfo ActionTable[] = {
     {"InsertPictureAction", "Edit", "Insert picture...", "", "", "Insert picture from file", nullptr},
     {"InheritLayerAction", "Edit", "Insert inherited layer...", "", "", "", nullptr},
     // Diagram
-    {"SpellCheckAction", "Diagram", "Spell checker...", "Ctrl+F7", "", "", nullptr},
+    {"SpellCheckAction", "Diagram", "Spell checker...", "Ctrl+F7", "", "", &TMainForm::SpellCheckActionExecute},
     {"DiagramFontAction", "Diagram", "Default font...", "", "", "Set diagram font", nullptr},
     {"PagePropertiesAction", "Diagram", "Page properties...", "", "", "", nullptr},
     {"NewPageAction", "Diagram", "New page", "", "", "", nullptr},

@@ -40,6 +40,7 @@
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"
 #include "services/ProgramSetup.h"
+#include "services/SpellChecker.h"
 #include "services/ProgramSetupRegistry.h"
 #include "services/WindowPlacement.h"
 
@@ -276,10 +277,18 @@ void TMainForm::HandleCommandLine() {
     const auto isPalette = [](const std::string& Path) {
         return LowerCase(QFileInfo(QString::fromStdString(Path)).suffix().toStdString()) == "vlt";
     };
-    if (Arguments.empty() || Arguments[0] == "*") {
-        // The first-run mode of installers also asks for the language and the file
-        // associations; those dialogs are not part of this build.
+    if (Arguments.empty()) {
         NewDocument(false);
+        return;
+    }
+    if (Arguments[0] == "*") {
+        // The first-run mode of installers also asks for the file associations.
+        NewDocument(false);
+        try {
+            ShowFormatAssociations(true);
+        } catch (...) {
+            ReportError();
+        }
         return;
     }
     if (isPalette(Arguments[0])) {

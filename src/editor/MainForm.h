@@ -31,6 +31,8 @@ class TAutoRecovery;
 class TDoubleBufferedPanel;
 class TEditorDialogs;
 class TRecentFiles;
+class TSpellCheckForm;
+class TSpellCheckTarget;
 
 constexpr int32_t NoPoint = INT32_MIN;
 
@@ -110,6 +112,9 @@ public:
     void InternetHelpActionExecute();
     void SupportActionExecute();
     void AboutActionExecute();
+    void SpellCheckActionExecute();
+    // The file-association dialog: at first run with every type checked and "Skip".
+    void ShowFormatAssociations(bool FirstRun);
     void RecentFileClick(const std::string& Path);
     void ResentFilesMenuPopup();
 
@@ -131,6 +136,8 @@ public:
     QMenu* ResentFilesMenu = nullptr;
     QToolButton* OpenButton = nullptr;
     QToolButton* SaveButton = nullptr;
+    // Kept between uses, so that ignored words stay ignored.
+    std::unique_ptr<TSpellCheckForm> SpellCheckForm;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -172,6 +179,7 @@ private:
     std::vector<std::string> Arguments;
     std::map<std::string, QAction*> Actions;
     std::unique_ptr<TAutoRecovery> Recovery;
+    std::unique_ptr<TSpellCheckTarget> SpellTarget;
     bool SettingsWritten = false;
 };
 

@@ -190,7 +190,7 @@ TEST_F(HeadlessModes, WithoutADisplayTheEditorSaysSoInsteadOfStarting) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err,
               "The editor needs a display (DISPLAY or WAYLAND_DISPLAY is not set); use --export, --dump, --resave, "
-              "--convert or --eval (see --help) without one.\n");
+              "--convert, --eval, --thumbnail or --install-desktop (see --help) without one.\n");
 }
 
 // The calculator: one table through all arguments, results as the evaluator shows them,
