@@ -14,6 +14,7 @@
 #include "model/DrawContext.h"
 #include "model/PropertyObject.h"
 #include "model/TemplateObjects.h"
+#include "services/HunspellCheck.h"
 
 class QAction;
 class QComboBox;
@@ -138,6 +139,8 @@ public:
     QToolButton* SaveButton = nullptr;
     // Kept between uses, so that ignored words stay ignored.
     std::unique_ptr<TSpellCheckForm> SpellCheckForm;
+    // Where the desktop installs dictionaries, listed beside Setup.DictionaryPath.
+    std::string SystemDictionaryPath = DefaultSystemDictionaryPath;
 
 protected:
     void showEvent(QShowEvent* Event) override;

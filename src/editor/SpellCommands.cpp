@@ -48,7 +48,7 @@ void TMainForm::SpellCheckActionExecute() {
     if (SpellCheckForm && SpellCheckForm->DictionaryPath() != Setup.DictionaryPath) SpellCheckForm.reset();
     if (!SpellCheckForm) {
         SpellTarget = std::make_unique<TMainSpellTarget>(*this);
-        SpellCheckForm = std::make_unique<TSpellCheckForm>(*SpellTarget, Setup.DictionaryPath, this);
+        SpellCheckForm = std::make_unique<TSpellCheckForm>(*SpellTarget, Setup.DictionaryPath, this, SystemDictionaryPath);
     }
     if (SpellCheckForm->LanguageBox->count() == 0) {
         SpellCheckForm.reset();

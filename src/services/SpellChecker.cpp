@@ -274,17 +274,7 @@ bool TSpellCheckForm::CheckObject(TTextObject& Object) {
 }
 
 TSpellCheckForm::TAnswer TSpellCheckForm::ShowWord(TTextObject& Object, const std::string& Word) {
-    LookUpLabel->setText(QString::fromUtf8(SNotInDictionary));
-    StartButton->setText(QString::fromUtf8(SIgnore));
-    WordEdit->setText(DecodeWindows1252(Word));
-    IgnoreAllButton->setEnabled(true);
-    StopButton->setEnabled(true);
-    AddButton->setEnabled(true);
-    ReplaceButton->setEnabled(false);
-    ObjectLabel->setText(DecodeWindows1252(Object.Name));
-    TextLabel->setText(DecodeWindows1252(Object.Text));
-    ListBox->clear();
-    for (const std::string& suggestion : FSpellCheck.GetSuggestions(Word)) ListBox->addItem(DecodeWindows1252(suggestion));
+    PresentWord(Object.Name, Object.Text, Word);
     FAnswer = TAnswer::Waiting;
     if (OnWordShown) OnWordShown();
     // The interface stays alive through message processing rather than a nested modal
@@ -297,6 +287,20 @@ TSpellCheckForm::TAnswer TSpellCheckForm::ShowWord(TTextObject& Object, const st
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     return FAnswer;
+}
+
+void TSpellCheckForm::PresentWord(const std::string& ObjectName, const std::string& Text, const std::string& Word) {
+    LookUpLabel->setText(QString::fromUtf8(SNotInDictionary));
+    StartButton->setText(QString::fromUtf8(SIgnore));
+    WordEdit->setText(DecodeWindows1252(Word));
+    IgnoreAllButton->setEnabled(true);
+    StopButton->setEnabled(true);
+    AddButton->setEnabled(true);
+    ReplaceButton->setEnabled(false);
+    ObjectLabel->setText(DecodeWindows1252(ObjectName));
+    TextLabel->setText(DecodeWindows1252(Text));
+    ListBox->clear();
+    for (const std::string& suggestion : FSpellCheck.GetSuggestions(Word)) ListBox->addItem(DecodeWindows1252(suggestion));
 }
 
 void TSpellCheckForm::IgnoreAllButtonClick() {

@@ -69,6 +69,9 @@ public:
     QCheckBox* ActiveLayerOnlyBox;
     QCheckBox* SkipSymbolsBox;
 
+    // Shows a word as a check stops at it (labels, buttons, suggestions) without waiting.
+    void PresentWord(const std::string& ObjectName, const std::string& Text, const std::string& Word);
+
     void StartButtonClick();
     void IgnoreAllButtonClick();
     void AddButtonClick();

@@ -30,5 +30,6 @@ private:
 void AddServicesSteps(TTour& Tour);
 void AddNumericEditSteps(TTour& Tour);
 void AddEditorSteps(TTour& Tour);
+void AddDesktopSteps(TTour& Tour);
 
 }  // namespace vellumix::tour

@@ -30,5 +30,6 @@ int main(int argc, char** argv) {
     vellumix::tour::AddServicesSteps(tour);
     vellumix::tour::AddNumericEditSteps(tour);
     vellumix::tour::AddEditorSteps(tour);
+    vellumix::tour::AddDesktopSteps(tour);
     return tour.Run(folder, filter) == 0 ? 0 : 1;
 }
