@@ -115,7 +115,7 @@ TFormatAssociateForm::TFormatAssociateForm(const std::string& Filter, const std:
         takeUpToBar();
         ++pair;
     }
-    FBoxes->resize(ScrollBox->viewport()->width(), FTop);
+    FBoxes->resize(Panel->width() - 4 - ScrollBox->verticalScrollBar()->sizeHint().width(), FTop);
     if (FTypeBoxes.size() == 1) {
         AllButton->hide();
         NoneButton->hide();
@@ -125,7 +125,9 @@ TFormatAssociateForm::TFormatAssociateForm(const std::string& Filter, const std:
 void TFormatAssociateForm::AddTypeBox(const std::string& Caption, int32_t Tag, bool CheckAll) {
     auto* box = new QCheckBox(DecodeWindows1252(Caption), FBoxes);
     box->setObjectName(QStringLiteral("TypeBox%1").arg(FTypeBoxes.size()));
-    box->setGeometry(6, FTop, ScrollBox->viewport()->width() - 6, box->sizeHint().height());
+    // The scroll box is not laid out yet: its width is the panel's, less frame and bar.
+    const int width = Panel->width() - 4 - ScrollBox->verticalScrollBar()->sizeHint().width() - 6;
+    box->setGeometry(6, FTop, width, box->sizeHint().height());
     const size_t star = Caption.find('*');
     const std::string ext = Caption.substr(star + 1, Caption.size() - star - 2);
     box->setChecked(CheckAll || IsAssociated(ext, ApplicationTitle()));
