@@ -8,7 +8,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "app/ExportMode.h"
+#include "export/PageExport.h"
 #include "core/StringUtils.h"
 #include "editor/About.h"
 #include "editor/AutoRecovery.h"
@@ -16,6 +16,8 @@
 #include "editor/MainForm.h"
 #include "editor/PleaseSupport.h"
 #include "editor/RecentFiles.h"
+#include "editor/WaitCursor.h"
+#include "editor/MenuAccelerators.h"
 #include "expression/widgets/InputNumber.h"
 #include "imaging/BitmapLoaders.h"
 #include "model/PageRendering.h"
@@ -36,15 +38,6 @@ const char* const SCreditFormat =
     "I would like to thank %s and others for making their software libraries available.";
 const char* const SCreditNames = "The Qt Company, the Independent JPEG Group, Jean-loup Gailly and Mark Adler";
 const char* const HelpFileName = "guide/index.html";
-
-// The hourglass while a long step runs, restored on every path.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 std::string UpperExt(const std::string& Path) {
     return UpperCase(QFileInfo(QString::fromStdString(Path)).suffix().toStdString());
@@ -229,6 +222,9 @@ void TMainForm::DropFile(const std::string& Path) {
         OpenFile();
     } else if (ext == "VLT") {
         LoadPaletteFile(Path);
+    } else {
+        PicturePath = Path;
+        InsertPicture();
     }
 }
 
@@ -236,7 +232,7 @@ void TMainForm::ExportActionExecute() {
     std::string path = FolderOf(FileName) + ".emf";
     if (!SaveFileDialog(path, ExportFilter(), ofOverwritePrompt)) return;
     int32_t dpi = ScreenPixelsPerInch();
-    if (!InputInteger(StripEllipsis(Action("ExportAction")->text().toStdString()), "Export file DPI:", dpi, 1, 120,
+    if (!InputInteger(ActionTitle(*Action("ExportAction")).toStdString(), "Export file DPI:", dpi, 1, 120,
                       MinExportDpi, MaxExportDpi))
         return;
     TWaitCursor wait;

@@ -1,9 +1,13 @@
 #include "editor/EditorDialogs.h"
 
+#include <QApplication>
+#include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QProcess>
 #include <QUrl>
+
+#include "platform/QtConvert.h"
 
 namespace vellumix {
 
@@ -21,6 +25,13 @@ bool TQtEditorDialogs::StartProgram(const std::string& Program, const std::vecto
 bool TQtEditorDialogs::OpenUrl(const std::string& Url) {
     const QString text = QString::fromStdString(Url);
     return QDesktopServices::openUrl(Url.find("://") == std::string::npos ? QUrl::fromLocalFile(text) : QUrl(text));
+}
+
+bool TQtEditorDialogs::ChooseColor(uint32_t& Color) {
+    const QColor chosen = QColorDialog::getColor(ToQColor(Color), QApplication::activeWindow());
+    if (!chosen.isValid()) return false;
+    Color = FromQRgb(chosen.rgb());
+    return true;
 }
 
 }  // namespace vellumix

@@ -2,6 +2,7 @@
 // What the editor does beyond the program's questions and file dialogs (services/Dialogs):
 // running its own dialogs, starting other programs and opening files or web pages in the
 // desktop's programs. Tests replace it to answer in place of the user.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
     virtual bool StartProgram(const std::string& Program, const std::vector<std::string>& Arguments) = 0;
     // A file or web address in the desktop's program for it.
     virtual bool OpenUrl(const std::string& Url) = 0;
+    // The colour dialog starting at Color (0x00BBGGRR); true and the chosen colour on OK.
+    // Its custom colours last while the program runs.
+    virtual bool ChooseColor(uint32_t& Color) = 0;
 };
 
 class TQtEditorDialogs : public TEditorDialogs {
@@ -26,6 +30,7 @@ public:
     bool Execute(QWidget& Dialog) override;
     bool StartProgram(const std::string& Program, const std::vector<std::string>& Arguments) override;
     bool OpenUrl(const std::string& Url) override;
+    bool ChooseColor(uint32_t& Color) override;
 };
 
 }  // namespace vellumix

@@ -12,7 +12,9 @@
 #include <QToolButton>
 
 #include "editor/MainForm.h"
+#include "editor/MenuAccelerators.h"
 #include "editor/RecentFiles.h"
+#include "editor/StyleButton.h"
 #include "editor/ToolIcons.h"
 
 namespace vellumix {
@@ -60,7 +62,8 @@ const TActionInfo ActionTable[] = {
     {"PasteAction", "Edit", "Paste", "Shift+Ins", "Ctrl+V", "", nullptr},
     {"PasteSpecialAction", "Edit", "Paste special", "Ctrl+B", "", "", nullptr},
     {"DeleteAction", "Edit", "Delete", "Del", "", "", nullptr},
-    {"InsertPictureAction", "Edit", "Insert picture...", "", "", "Insert picture from file", nullptr},
+    {"InsertPictureAction", "Edit", "Insert picture...", "", "", "Insert picture from file",
+     &TMainForm::InsertPictureActionExecute},
     {"InheritLayerAction", "Edit", "Insert inherited layer...", "", "", "", nullptr},
     // Diagram
     {"SpellCheckAction", "Diagram", "Spell checker...", "Ctrl+F7", "", "", &TMainForm::SpellCheckActionExecute},
@@ -123,10 +126,10 @@ const TActionInfo ActionTable[] = {
     {"DrawTextAction", "Mouse", "Insert text", "", "", "", nullptr, true},
     {"DrawRectangleAction", "Mouse", "Draw rectangle", "", "", "", nullptr, true},
     {"DrawEllipseAction", "Mouse", "Draw ellipse", "", "", "", nullptr, true},
-    {"LineWidthAction", "Mouse", "", "", "", "Line width", nullptr},
-    {"LineColorAction", "Mouse", "", "", "", "Line color", nullptr},
-    {"FillColorAction", "Mouse", "", "", "", "Fill color", nullptr},
-    {"TextColorAction", "Mouse", "", "", "", "Text color", nullptr},
+    {"LineWidthAction", "Mouse", "", "", "", "Line width", &TMainForm::LineWidthActionExecute},
+    {"LineColorAction", "Mouse", "", "", "", "Line color", &TMainForm::LineColorActionExecute},
+    {"FillColorAction", "Mouse", "", "", "", "Fill color", &TMainForm::FillColorActionExecute},
+    {"TextColorAction", "Mouse", "", "", "", "Text color", &TMainForm::TextColorActionExecute},
     // Palette
     {"DeleteTemplateAction", "Template", "Delete template object", "", "", "", nullptr},
     {"TemplatePropertiesAction", "Template", "Properties", "", "", "", nullptr},
@@ -251,9 +254,7 @@ void TMainForm::ApplyHintRules() {
     for (const auto& [name, action] : Actions) {
         QString hint = action->property("Hint").toString();
         if (hint.isEmpty()) {
-            hint = action->text();
-            if (hint.endsWith("...")) hint.chop(3);
-            hint.remove('&');
+            hint = ActionTitle(*action);
         }
         action->setProperty("Hint", hint);
     }
@@ -334,10 +335,20 @@ void TMainForm::CreateToolBar() {
                              "DrawTextAction", "DrawRectangleAction", "DrawEllipseAction"})
         add(name);
     bar->addSeparator();
-    for (const char* name : {"LineWidthAction", "LineColorAction", "FillColorAction", "TextColorAction"}) {
-        add(name);
-        QWidget* button = bar->widgetForAction(Action(name));
-        button->setObjectName(QString(name).replace("Action", "Button"));
+    // Each style button's tag starts at the value its first glyph shows.
+    const struct {
+        const char* Name;
+        TStyleGlyphKind Kind;
+        int64_t Tag;
+    } styleButtons[] = {{"LineWidthAction", TStyleGlyphKind::LineWidth, -1},
+                        {"LineColorAction", TStyleGlyphKind::LineColor, 0},
+                        {"FillColorAction", TStyleGlyphKind::FillColor, 0xFFFFFF},
+                        {"TextColorAction", TStyleGlyphKind::TextColor, 0}};
+    for (const auto& style : styleButtons) {
+        add(style.Name);
+        StyleButtons.push_back(std::make_unique<TStyleButton>(*Action(style.Name), style.Kind, style.Tag));
+        QWidget* button = bar->widgetForAction(Action(style.Name));
+        button->setObjectName(QString(style.Name).replace("Action", "Button"));
         button->setFixedSize(23, 22);
     }
 }

@@ -26,13 +26,18 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <set>
 
 #include "core/StringUtils.h"
+#include "editor/ActionOnIdle.h"
 #include "editor/AutoRecovery.h"
 #include "editor/EditorDialogs.h"
 #include "editor/IdleEventMulticast.h"
+#include "editor/MenuAccelerators.h"
 #include "editor/PanelFrame.h"
 #include "editor/RecentFiles.h"
+#include "editor/StyleButton.h"
+#include "imaging/ImageDLLLoader.h"
 #include "model/PageRendering.h"
 #include "objects/GroupObject.h"
 #include "objects/TextObject.h"
@@ -60,6 +65,12 @@ qint64 FileSizeOrMinusOne(const std::string& Path) {
 }
 
 }  // namespace
+
+void LoadImagePlugins(const std::string& Folder) {
+    // One program has one window; a folder is searched only once however many are made.
+    static std::set<std::string> searched;
+    if (searched.insert(Folder).second) ImageDLLLoader().AddPlugins(Folder);
+}
 
 std::string WindowCaption(const std::string& Path, const std::string& AppTitle) {
     return Path.empty() ? AppTitle : DisplayName(Path) + " - " + AppTitle;
@@ -196,6 +207,7 @@ void TMainForm::showEvent(QShowEvent* Event) {
 
 void TMainForm::FirstShow() {
     LocateImageViewer();
+    LoadImagePlugins(RastermindPath);
     TProgramSetup* settings = ProgramSetup();
     // Without a store the support message still shows, and everything else takes its default.
     if (!settings || settings->ReadBoolDef("ShowPleaseSupport", true)) ShowSupportDialog();
@@ -234,13 +246,26 @@ void TMainForm::FirstShow() {
     NewObjectDefaults.SetProperty(piLineColor, uint32_t(0));
     NewObjectDefaults.SetProperty(piFillColor, uint32_t(0xFFFFFF));
     NewObjectDefaults.SetProperty(piTextColor, uint32_t(0));
+    UpdateStyleButtons();
     setAcceptDrops(true);
     ApplyHintRules();
+    // Header entries are plain submenu titles already, so they stay enabled.
+    AssignAccelerators(*menuBar());
+    AssignAccelerators(*PopupMenu);
+    AssignAccelerators(*TemplatePopupMenu);
 
     RecentFiles->UpdateMenu();
     HandleCommandLine();
     OfferRecovery();
     InvalidateActions();
+    // The status bar's coordinate panel follows the palette's width once the layout of
+    // the first show has settled.
+    new TActionOnIdle(*this);
+}
+
+void TMainForm::moveEvent(QMoveEvent* Event) {
+    QMainWindow::moveEvent(Event);
+    StatusPanels[2]->setFixedWidth(std::max(1, TemplateScrollBox->width()));
 }
 
 void TMainForm::LocateImageViewer() {
@@ -379,6 +404,7 @@ void TMainForm::UpdateActions() {
     const bool text = dynamic_cast<const TTextObject*>(ActiveObject) || (group && group->TextCarrier());
     enable("EditTextAction", text);
     enable("PropertiesAction", active || TreeView->currentItem() != nullptr);
+    UpdateStyleButtons();
 }
 
 void TMainForm::SetFileName(const std::string& Path) {
@@ -451,12 +477,10 @@ bool TMainForm::event(QEvent* Event) {
 }
 
 void TMainForm::dragEnterEvent(QDragEnterEvent* Event) {
-    // Only what a drop can open is accepted, so that the pointer tells the user beforehand:
-    // pictures are inserted by the picture commands, which are not part of this build.
+    // Diagrams, palettes and pictures: any local file is taken, and one the codecs cannot
+    // read says so when it is dropped.
     const QList<QUrl> urls = Event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.first().isLocalFile()) return;
-    const QString ext = QFileInfo(urls.first().toLocalFile()).suffix().toUpper();
-    if (ext == "VLM" || ext == "VLT") Event->acceptProposedAction();
+    if (!urls.isEmpty() && urls.first().isLocalFile()) Event->acceptProposedAction();
 }
 
 void TMainForm::dropEvent(QDropEvent* Event) {

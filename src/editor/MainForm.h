@@ -34,6 +34,8 @@ class TEditorDialogs;
 class TRecentFiles;
 class TSpellCheckForm;
 class TSpellCheckTarget;
+class TStyleButton;
+class TDiagramLayer;
 
 constexpr int32_t NoPoint = INT32_MIN;
 
@@ -119,6 +121,21 @@ public:
     void RecentFileClick(const std::string& Path);
     void ResentFilesMenuPopup();
 
+    // Style buttons and pictures (StyleCommands.cpp, InsertPicture.cpp).
+    void UpdateStyleButtons();
+    void LineWidthActionExecute();
+    void LineColorActionExecute();
+    void FillColorActionExecute();
+    void TextColorActionExecute();
+    void InsertPictureActionExecute();
+    // Inserts the picture file PicturePath at MousePos as a new selected object.
+    void InsertPicture();
+    // The layer being edited: the page's layer ActiveLayer, or the global stencil for -1.
+    TDiagramLayer& GetActiveLayer();
+    TPoint MousePos{0, 0};
+    // LineWidthButton, LineColorButton, FillColorButton, TextColorButton.
+    std::vector<std::unique_ptr<TStyleButton>> StyleButtons;
+
     // The widgets.
     QComboBox* ZoomBox = nullptr;
     QTreeWidget* TreeView = nullptr;
@@ -145,6 +162,7 @@ public:
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void moveEvent(QMoveEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
     bool event(QEvent* Event) override;
@@ -177,6 +195,16 @@ private:
     void LoadDocument(const std::string& Path);
     void SaveDocumentAs(bool ThenAddRecent);
     void ShowSupportDialog();
+    // A colour button's command for property Number (piLineColor, piFillColor, piTextColor).
+    void ColorButtonExecute(uint8_t Number);
+    // What a style button shows and starts from: the active object's value when it has
+    // the property, else the defaults for new objects.
+    const TBaseObject& StyleSource(uint8_t Number) const;
+    // Sets the property on the selection (an edit) or, with no active object, for the
+    // objects drawn next.
+    void ApplyStyle(uint8_t Number, const TPropertyValue& Value, bool RefreshTree);
+    // The end of an edit of the active layer: the undo entry Caption.
+    void RecordEdit(const std::string& Caption, bool RefreshTree);
 
     TEditorDialogs& Dialogs;
     std::vector<std::string> Arguments;
@@ -185,6 +213,10 @@ private:
     std::unique_ptr<TSpellCheckTarget> SpellTarget;
     bool SettingsWritten = false;
 };
+
+// The image plug-ins of Folder join the codec registry, so that the open and export
+// dialogs offer their formats; a folder already searched adds nothing.
+void LoadImagePlugins(const std::string& Folder);
 
 // The window caption for a document path.
 std::string WindowCaption(const std::string& Path, const std::string& AppTitle);

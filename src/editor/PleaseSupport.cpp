@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/Exceptions.h"
 #include "editor/EditorDialogs.h"
@@ -22,7 +23,12 @@ TPleaseSupportForm::TPleaseSupportForm(const std::string& AppTitle, const std::s
           "Without your support keeping the website running is only an expense for me.", "What can I do?",
           "\u00B7 The easiest is to make a donation", "\u00B7 Help improving the documentation",
           "\u00B7 Translate the program to your language", "\u00B7 Develop plugins"})
-        layout->addWidget(new QLabel(QString::fromUtf8(line), this));
+    {
+        auto* label = new QLabel(QString::fromUtf8(line), this);
+        // The long first line wraps, so that the dialog keeps the width of a message box.
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
     auto* link = new QLabel("<a href=\"support\">Click here to see how</a>", this);
     link->setObjectName("SupportLink");
     const std::string url = SupportUrl;
@@ -36,6 +42,7 @@ TPleaseSupportForm::TPleaseSupportForm(const std::string& AppTitle, const std::s
     button->setDefault(true);
     connect(button, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(button, 0, Qt::AlignHCenter);
+    setFixedWidth(std::max(minimumSizeHint().width(), fontMetrics().averageCharWidth() * 64));
 }
 
 bool TPleaseSupportForm::ShowOnStartup() const { return ShowBox->isChecked(); }

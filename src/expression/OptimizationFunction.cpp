@@ -41,23 +41,32 @@ void TOptimizationFunction::GetDescription(std::string& Description) const {
     }
 }
 
-long double TOptimizationFunction::Evaluate(const std::string& Text, int32_t& Position, TSymbolTable& Table) {
-    // The first argument runs up to the first "," outside parentheses.
-    const int32_t start = Position;
-    int32_t at = start;
+TVariableArguments ReadVariableArguments(const std::string& Text, int32_t& Position) {
+    TVariableArguments arguments;
+    arguments.Start = Position;
+    int32_t at = Position;
     for (int depth = 0;; ++at) {
         const int c = CharAt(Text, at);
         if (c == EndOfText || (c == ')' && --depth < 0)) throw CharacterError(SCharacterExpected, ',', at);
         if (c == '(') ++depth;
         if (c == ',' && depth == 0) break;
     }
-    std::string expression = Text.substr(static_cast<size_t>(start - 1), static_cast<size_t>(at - start));
+    arguments.Expression = Text.substr(static_cast<size_t>(arguments.Start - 1), static_cast<size_t>(at - arguments.Start));
     ++at;
     SkipWhitespace(Text, at);
     if (!IsIdentifierStart(CharAt(Text, at))) throw EExpressionError(SNameExpected, at);
-    const int32_t variableStart = at;
-    const std::string variable = ReadIdentifier(Text, at);
+    arguments.VariableStart = at;
+    arguments.Variable = ReadIdentifier(Text, at);
     Position = at;
+    return arguments;
+}
+
+long double TOptimizationFunction::Evaluate(const std::string& Text, int32_t& Position, TSymbolTable& Table) {
+    TVariableArguments arguments = ReadVariableArguments(Text, Position);
+    const int32_t start = arguments.Start;
+    const int32_t variableStart = arguments.VariableStart;
+    const std::string& variable = arguments.Variable;
+    std::string& expression = arguments.Expression;
 
     auto* guess = dynamic_cast<TSymbolValue*>(Table.FindSymbol("num.Guess"));
     if (guess == nullptr) throw EExpressionError(SGuessUndefined, Position);

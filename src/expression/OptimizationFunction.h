@@ -10,6 +10,19 @@ namespace vellumix {
 
 class TSymbolBinding;
 
+// The arguments "expression, variable" of a function that varies a variable in an
+// expression: the text up to the first "," outside parentheses, then a name.
+struct TVariableArguments {
+    std::string Expression;
+    std::string Variable;
+    int32_t Start = 0;          // where the expression starts in the text
+    int32_t VariableStart = 0;  // where the name starts
+};
+
+// Reads them from Text at Position (1-based, after the opening parenthesis) and leaves
+// Position after the name. Raises "%s expected" for a missing "," and "Name expected".
+TVariableArguments ReadVariableArguments(const std::string& Text, int32_t& Position);
+
 class TOptimizationFunction : public TSymbolicFunction {
 public:
     enum TMode : uint8_t { omArgMin = 0, omMin = 1, omRoot = 2, omSolve = 3 };

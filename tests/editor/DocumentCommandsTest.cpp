@@ -187,12 +187,6 @@ TEST_F(DocumentCommands, DroppedPalettesReplaceThePaletteWithoutTouchingTheDiagr
     EXPECT_EQ(form.FileName, diagram);  // only the first dropped file counts
     EXPECT_EQ(form.Modified, 1);
     EXPECT_TRUE(Script().Questions().empty());
-
-    // A picture is not taken (the picture commands insert pictures), and nothing changes.
-    DropFiles({Path("photo.png")});
-    EXPECT_EQ(form.FileName, diagram);
-    EXPECT_EQ(form.Palette.Count(), 0);
-    EXPECT_TRUE(Script().Asked.empty());
 }
 
 TEST_F(DocumentCommands, ExportAtSixtyFourDpiOfAnA4PageGives529By748Pixels) {

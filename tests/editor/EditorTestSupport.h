@@ -14,6 +14,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,17 @@ public:
     bool OpenUrl(const std::string& Url) override {
         Urls.push_back(Url);
         return true;
+    }
+    // Each colour dialog takes the next answer (none cancels) and records where it started.
+    std::deque<std::optional<uint32_t>> ColorAnswers;
+    std::vector<uint32_t> ColorStarts;
+    bool ChooseColor(uint32_t& Color) override {
+        ColorStarts.push_back(Color);
+        if (ColorAnswers.empty()) throw std::logic_error("unexpected colour dialog");
+        const std::optional<uint32_t> answer = ColorAnswers.front();
+        ColorAnswers.pop_front();
+        if (answer) Color = *answer;
+        return answer.has_value();
     }
 };
 

@@ -16,16 +16,19 @@
 
 #include "EditorTestSupport.h"
 #include "editor/IdleEventMulticast.h"
+#include "editor/MenuAccelerators.h"
 #include "editor/PanelFrame.h"
 
 namespace vellumix {
 namespace {
 
+// The entries as the user reads them, without the accelerator marks.
 std::vector<std::string> Entries(const QWidget& Menu) {
     std::vector<std::string> texts;
-    for (QAction* action : Menu.actions())
-        texts.push_back(action->isSeparator() ? "-" : action->menu() ? ">" + action->text().toStdString()
-                                                                    : action->text().toStdString());
+    for (QAction* action : Menu.actions()) {
+        const std::string text = WithoutAccelerator(action->text()).toStdString();
+        texts.push_back(action->isSeparator() ? "-" : action->menu() ? ">" + text : text);
+    }
     return texts;
 }
 
@@ -53,7 +56,7 @@ TEST_F(MainWindow, MenusListTheCommandsInTheirOrder) {
         {"DiagramMenuAction",
          {"Spell checker...", "Default font...", "-", "Page properties...", "New page", "Rearrange pages...", "-",
           ">Edit layer", "Connect links", "Set layer color..."}},
-        {"EditLayerMenuAction", {"Layer &1", "Layer &2", "Layer &3", "-", "Global stencil"}},
+        {"EditLayerMenuAction", {"Layer 1", "Layer 2", "Layer 3", "-", "Global stencil"}},
         {"ObjectMenuAction",
          {"Properties...", "Edit text...", "-", "Bring to front", "Send to back", "Group", "Ungroup", ">Rotate",
           ">Align", "-", "Convert to polygon", "Convert to metafile", "Add template", "-", "Show object tree"}},
@@ -116,10 +119,12 @@ TEST_F(MainWindow, ActionsCarryTheirShortcutsAndHints) {
 TEST_F(MainWindow, CommandsOfLaterEditorPartsStayDisabledWhileTheDocumentCommandsWork) {
     TMainForm& form = Start();
     for (const char* name : {"NewAction", "OpenAction", "OpenNewAction", "SaveAction", "SaveAsAction",
-                             "ExportAction", "OptionsAction", "ExitAction", "AboutAction", "SupportAction"})
+                             "ExportAction", "OptionsAction", "ExitAction", "AboutAction", "SupportAction",
+                             "InsertPictureAction", "LineWidthAction", "LineColorAction", "FillColorAction",
+                             "TextColorAction"})
         EXPECT_TRUE(form.Action(name)->isEnabled()) << name;
     for (const char* name : {"PrintAction", "UndoAction", "PasteAction", "DeleteAction", "NewPageAction",
-                             "GroupAction", "ExpressionEvaluator", "DrawLineAction", "LineColorAction"})
+                             "GroupAction", "ExpressionEvaluator", "DrawLineAction"})
         EXPECT_FALSE(form.Action(name)->isEnabled()) << name;
     // A state that would enable them (an undo step) does not connect what is not built.
     form.UndoCount = 1;
@@ -179,6 +184,31 @@ TEST_F(MainWindow, TheZoomBoxTakesPercentagesAndExpressions) {
         EXPECT_DOUBLE_EQ(form.Zoom, c.Zoom) << c.Typed;
     }
     EXPECT_EQ(form.ZoomBox->count(), 8);
+}
+
+}  // namespace
+}  // namespace vellumix
+
+namespace vellumix {
+namespace {
+
+TEST_F(MainWindow, TheSupportDialogKeepsTheWidthOfAMessageBoxWithItsLongLineWrapped) {
+    TMainForm& form = Start();
+    int width = 0, firstLineHeight = 0, lineHeight = 0;
+    Desktop.OnExecute = [&](QWidget& Dialog) {
+        Dialog.adjustSize();
+        width = Dialog.width();
+        const auto labels = Dialog.findChildren<QLabel*>();
+        firstLineHeight = labels.front()->heightForWidth(labels.front()->width());
+        lineHeight = labels.front()->fontMetrics().height();
+        return true;
+    };
+    form.Action("SupportAction")->trigger();
+    ASSERT_EQ(Desktop.Executed.back(), "PleaseSupportForm");
+    const int averageChar = form.fontMetrics().averageCharWidth();
+    EXPECT_LE(width, averageChar * 80);
+    EXPECT_GE(width, averageChar * 40);
+    EXPECT_GE(firstLineHeight, 2 * lineHeight);  // the first sentence takes two lines
 }
 
 }  // namespace

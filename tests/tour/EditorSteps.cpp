@@ -30,6 +30,7 @@ public:
     bool Execute(QWidget&) override { return false; }
     bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
     bool OpenUrl(const std::string&) override { return false; }
+    bool ChooseColor(uint32_t&) override { return false; }
 };
 
 TQuietDesktop& Desktop() {

@@ -31,5 +31,7 @@ void AddServicesSteps(TTour& Tour);
 void AddNumericEditSteps(TTour& Tour);
 void AddEditorSteps(TTour& Tour);
 void AddDesktopSteps(TTour& Tour);
+void AddTextEditorSteps(TTour& Tour);
+void AddEvaluatorSteps(TTour& Tour);
 
 }  // namespace vellumix::tour

@@ -31,5 +31,7 @@ int main(int argc, char** argv) {
     vellumix::tour::AddNumericEditSteps(tour);
     vellumix::tour::AddEditorSteps(tour);
     vellumix::tour::AddDesktopSteps(tour);
+    vellumix::tour::AddTextEditorSteps(tour);
+    vellumix::tour::AddEvaluatorSteps(tour);
     return tour.Run(folder, filter) == 0 ? 0 : 1;
 }

@@ -1,0 +1,66 @@
+// Pictures inserted from a file, chosen in the open dialog or dropped on the window: a
+// metafile at its own size, any other picture at the screen's resolution.
+#include <QFileInfo>
+
+#include "core/Exceptions.h"
+#include "core/StringUtils.h"
+#include "editor/MainForm.h"
+#include "editor/WaitCursor.h"
+#include "imaging/BitmapLoaders.h"
+#include "imaging/LinarBitmap.h"
+#include "model/DiagramGeometry.h"
+#include "model/Document.h"
+#include "objects/BitmapObject.h"
+#include "objects/MetafileObject.h"
+#include "platform/Metafile.h"
+#include "platform/Screen.h"
+#include "services/Dialogs.h"
+
+namespace vellumix {
+
+namespace {
+
+// Diagram units per hundredth of a millimetre: 2520 / 100.
+int32_t HundredthsToUnits(int32_t Hundredths) { return int32_t(Round(double(Hundredths) * 2520 / 100)); }
+
+}  // namespace
+
+void TMainForm::InsertPictureActionExecute() {
+    std::string path = PicturePath;
+    if (!OpenFileDialog(path, "Known image formats (" + BitmapLoaders().GetLoadFilter(), ofFileMustExist)) return;
+    PicturePath = path;
+    InsertPicture();
+}
+
+void TMainForm::InsertPicture() {
+    const QFileInfo file(QString::fromStdString(PicturePath));
+    const std::string ext = UpperCase(file.suffix().toStdString());
+    std::unique_ptr<TBaseObject> picture;
+    {
+        TWaitCursor wait;
+        if (ext == "EMF" || ext == "WMF") {
+            TMetafile metafile;
+            metafile.LoadFromFile(PicturePath);
+            picture = std::make_unique<TMetafileObject>(metafile);
+            picture->Bounds = TRect{MousePos.X, MousePos.Y, MousePos.X + HundredthsToUnits(metafile.MMWidth()),
+                                    MousePos.Y + HundredthsToUnits(metafile.MMHeight())};
+        } else {
+            TLinearBitmap bitmap;
+            bitmap.LoadFromFile(PicturePath);
+            const int32_t ppi = ScreenPixelsPerInch();
+            const int32_t width = int32_t(int64_t(bitmap.Width) * UnitsPerInch / ppi);
+            const int32_t height = int32_t(int64_t(bitmap.Height) * UnitsPerInch / ppi);
+            picture = std::make_unique<TBitmapObject>(bitmap);
+            picture->Bounds = TRect{MousePos.X, MousePos.Y, MousePos.X + width, MousePos.Y + height};
+        }
+    }
+    picture->Name += " " + file.completeBaseName().toStdString();
+    TDiagramLayer& layer = GetActiveLayer();
+    layer.DeselectAll();
+    TBaseObject* added = layer.Items(layer.Add(std::move(picture)));
+    added->Selected = true;
+    SetActiveObject(added);
+    RecordEdit(FormatMessage("add %s", added->Name.c_str()), true);
+}
+
+}  // namespace vellumix

@@ -1,0 +1,109 @@
+// Pictures dropped on the window or chosen with Insert picture become picture objects.
+#include <QFile>
+#include <cmath>
+
+#include "EditorTestSupport.h"
+#include "imaging/LinarBitmap.h"
+#include "objects/BitmapObject.h"
+#include "objects/MetafileObject.h"
+#include "platform/Metafile.h"
+#include "platform/MetafileRecorder.h"
+
+namespace vellumix {
+namespace {
+
+class InsertPicture : public EditorTest {
+public:
+    std::string WritePicture(const std::string& Name, int32_t Width, int32_t Height) {
+        TLinearBitmap bitmap(Width, Height, lpfBGR24);
+        const std::string path = Path(Name);
+        bitmap.SaveToFile(path);
+        return path;
+    }
+    TDiagramLayer& Layer() { return Form->GetActiveLayer(); }
+};
+
+TEST_F(InsertPicture, ADroppedPictureIsSizedByTheScreenResolutionAndNamedAfterItsFile) {
+    TMainForm& form = Start();
+    const std::string photo = WritePicture("holiday photo.png", 96, 48);
+    form.MousePos = TPoint{1000, 2000};
+    DropFiles({photo, WriteDiagram("ignored.vlm")});
+    ASSERT_EQ(Layer().Count(), 1);
+    auto* picture = dynamic_cast<TBitmapObject*>(Layer().Items(0));
+    ASSERT_NE(picture, nullptr);
+    // The tests' screen has 96 pixels per inch: 96 pixels are one inch.
+    EXPECT_EQ(picture->Bounds, (TRect{1000, 2000, 1000 + 64008, 2000 + 32004}));
+    EXPECT_EQ(picture->Name, TBitmapObject(TLinearBitmap()).Name + " holiday photo");
+    EXPECT_EQ(picture->Bitmap.Width, 96);
+    EXPECT_TRUE(picture->Selected);
+    EXPECT_EQ(form.ActiveObject, picture);
+    EXPECT_EQ(form.PicturePath, photo);
+    EXPECT_NE(form.Modified, 0);
+    EXPECT_TRUE(form.FileName.empty());  // the diagram dropped with it is not opened
+}
+
+TEST_F(InsertPicture, TheInsertedPictureBecomesTheOnlySelectedObject) {
+    TMainForm& form = Start();
+    DropFiles({WritePicture("one.bmp", 8, 8)});
+    DropFiles({WritePicture("two.png", 8, 8)});
+    ASSERT_EQ(Layer().Count(), 2);
+    EXPECT_FALSE(Layer().Items(0)->Selected);
+    EXPECT_TRUE(Layer().Items(1)->Selected);
+    EXPECT_EQ(form.ActiveObject, Layer().Items(1));
+}
+
+TEST_F(InsertPicture, AMetafileKeepsItsOwnSize) {
+    TMainForm& form = Start();
+    TMetafileCanvas canvas(200, 100);
+    canvas.Rectangle(10, 10, 190, 90);
+    const TMetafile recorded = canvas.EndRecording();
+    const std::string path = Path("chart.emf");
+    recorded.SaveToFile(path);
+    TMetafile loaded;
+    loaded.LoadFromFile(path);
+    ASSERT_GT(loaded.MMWidth(), 0);
+
+    DropFiles({path});
+    ASSERT_EQ(Layer().Count(), 1);
+    auto* picture = dynamic_cast<TMetafileObject*>(Layer().Items(0));
+    ASSERT_NE(picture, nullptr);
+    // Hundredths of a millimetre to diagram units (2520 per millimetre).
+    EXPECT_EQ(picture->Width(), int32_t(std::lround(loaded.MMWidth() * 25.2)));
+    EXPECT_EQ(picture->Height(), int32_t(std::lround(loaded.MMHeight() * 25.2)));
+    EXPECT_EQ(picture->Name, TMetafileObject(TMetafile()).Name + " chart");
+    EXPECT_EQ(form.ActiveObject, picture);
+}
+
+TEST_F(InsertPicture, TheMenuCommandAsksForAFileOfAKnownFormat) {
+    TMainForm& form = Start();
+    const std::string photo = WritePicture("scan.png", 10, 20);
+    Script().Cancel();
+    form.Action("InsertPictureAction")->trigger();
+    EXPECT_EQ(Layer().Count(), 0);
+    ASSERT_EQ(Script().Asked.size(), 1u);
+    EXPECT_EQ(Script().Asked[0].Text.rfind("Known image formats (", 0), 0u);
+    EXPECT_NE(Script().Asked[0].Text.find("*.png"), std::string::npos);
+
+    Script().ChooseFile(photo);
+    form.Action("InsertPictureAction")->trigger();
+    ASSERT_EQ(Layer().Count(), 1);
+    EXPECT_EQ(Layer().Items(0)->Name, TBitmapObject(TLinearBitmap()).Name + " scan");
+    EXPECT_EQ(form.PicturePath, photo);
+}
+
+TEST_F(InsertPicture, AFileTheCodecsCannotReadIsReportedAndNothingIsInserted) {
+    TMainForm& form = Start();
+    QFile broken(QString::fromStdString(Path("broken.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG\r\n\x1a\nnot really");
+    broken.close();
+    DropFiles({Path("broken.png"), Path("missing.gif")});
+    DropFiles({Path("missing.gif")});
+    EXPECT_EQ(Layer().Count(), 0);
+    EXPECT_EQ(form.ActiveObject, nullptr);
+    EXPECT_EQ(form.Modified, 0);
+    EXPECT_EQ(Script().Errors().size(), 2u);
+}
+
+}  // namespace
+}  // namespace vellumix
