@@ -11,7 +11,9 @@ const char* const UsageText =
     "       vellumix --dump FILE\n"
     "       vellumix --resave IN OUT\n"
     "       vellumix --convert IN OUT\n"
-    "       vellumix --eval EXPRESSION...\n";
+    "       vellumix --eval EXPRESSION...\n"
+    "       vellumix --thumbnail SIZE IN.vlm OUT.png\n"
+    "       vellumix --install-desktop\n";
 
 namespace {
 
@@ -62,6 +64,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
             SetMode(line, TCommandMode::Eval, argument);
             line.Expressions.assign(Arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1, Arguments.end());
             break;
+        } else if (argument == "--thumbnail") {
+            SetMode(line, TCommandMode::Thumbnail, argument);
+            line.Size = WholeNumber(argument, next());
+        } else if (argument == "--install-desktop") {
+            SetMode(line, TCommandMode::InstallDesktop, argument);
         } else if (argument == "--help" || argument == "-h") {
             SetMode(line, TCommandMode::Help, argument);
         } else if (argument.size() > 1 && argument[0] == '-' && argument != "-") {
@@ -83,6 +90,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
         case TCommandMode::Dump:
             expect(1, "--dump needs one file");
             line.Input = plain[0];
+            break;
+        case TCommandMode::Thumbnail:
+            expect(2, "--thumbnail needs a size, a diagram file and an output file");
+            line.Input = plain[0];
+            line.Output = plain[1];
+            break;
+        case TCommandMode::InstallDesktop:
+            expect(0, "--install-desktop takes no files");
             break;
         case TCommandMode::Resave:
         case TCommandMode::Convert:

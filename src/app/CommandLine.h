@@ -8,7 +8,7 @@
 
 namespace vellumix {
 
-enum class TCommandMode { Editor, Export, Dump, Resave, Convert, Eval, Help };
+enum class TCommandMode { Editor, Export, Dump, Resave, Convert, Eval, Thumbnail, InstallDesktop, Help };
 
 struct TCommandLine {
     TCommandMode Mode = TCommandMode::Editor;
@@ -16,6 +16,8 @@ struct TCommandLine {
     std::string Output;
     int32_t Page = 1;
     int32_t Dpi = 96;
+    // --thumbnail: the longer side in pixels.
+    int32_t Size = 0;
     // The plain arguments of the editor mode (a diagram and a palette).
     std::vector<std::string> Files;
     // --eval: every argument after it, in order (so that "-1" is an expression, no option).

@@ -12,6 +12,7 @@
 #include "app/EvalMode.h"
 #include "app/ExportMode.h"
 #include "app/ResaveMode.h"
+#include "app/ThumbnailMode.h"
 #include "editor/EditorDialogs.h"
 #include "editor/MainForm.h"
 #include "expression/widgets/PlotFunction.h"
@@ -19,6 +20,7 @@
 #include "imaging/PNGGraphic.h"
 #include "objects/ObjectClassRegistration.h"
 #include "services/Application.h"
+#include "services/DesktopIntegration.h"
 #include "services/DialogTypes.h"
 #include "services/ErrorReporter.h"
 #include "services/IconSelectionDialog.h"
@@ -30,8 +32,8 @@ using namespace vellumix;
 namespace {
 
 const char* const SNoDisplay =
-    "The editor needs a display (DISPLAY or WAYLAND_DISPLAY is not set); use --export, --dump, --resave, --convert "
-    "or --eval (see --help) without one.";
+    "The editor needs a display (DISPLAY or WAYLAND_DISPLAY is not set); use --export, --dump, --resave, --convert, "
+    "--eval, --thumbnail or --install-desktop (see --help) without one.";
 const char* const ProgramKey = "Software\\Quorvane\\Vellumix";
 
 void Run(const TCommandLine& Line) {
@@ -40,6 +42,11 @@ void Run(const TCommandLine& Line) {
         case TCommandMode::Dump: DumpFile(std::cout, Line.Input); break;
         case TCommandMode::Resave: ResaveFile(Line.Input, Line.Output); break;
         case TCommandMode::Convert: ConvertPicture(Line.Input, Line.Output); break;
+        case TCommandMode::Thumbnail: WriteThumbnail(Line.Input, Line.Size, Line.Output); break;
+        case TCommandMode::InstallDesktop:
+            for (const std::string& file : InstallDesktopIntegration(QCoreApplication::applicationFilePath().toStdString()))
+                std::cout << file << '\n';
+            break;
         case TCommandMode::Editor:
         case TCommandMode::Eval:
         case TCommandMode::Help: break;

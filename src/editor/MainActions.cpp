@@ -66,7 +66,7 @@ const TActionInfo ActionTable[] = {
      &TMainForm::InsertPictureActionExecute},
     {"InheritLayerAction", "Edit", "Insert inherited layer...", "", "", "", nullptr},
     // Diagram
-    {"SpellCheckAction", "Diagram", "Spell checker...", "Ctrl+F7", "", "", nullptr},
+    {"SpellCheckAction", "Diagram", "Spell checker...", "Ctrl+F7", "", "", &TMainForm::SpellCheckActionExecute},
     {"DiagramFontAction", "Diagram", "Default font...", "", "", "Set diagram font", nullptr},
     {"PagePropertiesAction", "Diagram", "Page properties...", "", "", "", nullptr},
     {"NewPageAction", "Diagram", "New page", "", "", "", nullptr},

@@ -47,6 +47,7 @@
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"
 #include "services/ProgramSetup.h"
+#include "services/SpellChecker.h"
 #include "services/ProgramSetupRegistry.h"
 #include "services/WindowPlacement.h"
 #include "translation/LanguageSelector.h"
@@ -308,11 +309,20 @@ void TMainForm::HandleCommandLine() {
     const auto isPalette = [](const std::string& Path) {
         return LowerCase(QFileInfo(QString::fromStdString(Path)).suffix().toStdString()) == "vlt";
     };
-    if (Arguments.empty() || Arguments[0] == "*") {
-        // The first-run mode of installers also asks for the language (and the file
-        // associations, whose dialog is not part of this build).
+    if (Arguments.empty()) {
         NewDocument(false);
-        if (!Arguments.empty()) ShowLanguageSelector(false);
+        return;
+    }
+    if (Arguments[0] == "*") {
+        // The first-run mode of installers also asks for the language and the file
+        // associations.
+        NewDocument(false);
+        try {
+            ShowLanguageSelector(false);
+            ShowFormatAssociations(true);
+        } catch (...) {
+            ReportError();
+        }
         return;
     }
     if (isPalette(Arguments[0])) {

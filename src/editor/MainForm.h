@@ -19,6 +19,7 @@
 #include "model/PropertyObject.h"
 #include "model/TemplateObjects.h"
 #include "platform/Bitmap.h"
+#include "services/HunspellCheck.h"
 
 class QAction;
 class QComboBox;
@@ -40,6 +41,8 @@ class TRunningCopies;
 class TDoubleBufferedPanel;
 class TEditorDialogs;
 class TRecentFiles;
+class TSpellCheckForm;
+class TSpellCheckTarget;
 class TStyleButton;
 class TDiagramLayer;
 
@@ -184,6 +187,9 @@ public:
     void InternetHelpActionExecute();
     void SupportActionExecute();
     void AboutActionExecute();
+    void SpellCheckActionExecute();
+    // The file-association dialog: at first run with every type checked and "Skip".
+    void ShowFormatAssociations(bool FirstRun);
     void RecentFileClick(const std::string& Path);
     void ResentFilesMenuPopup();
 
@@ -248,6 +254,10 @@ public:
     QMenu* ResentFilesMenu = nullptr;
     QToolButton* OpenButton = nullptr;
     QToolButton* SaveButton = nullptr;
+    // Kept between uses, so that ignored words stay ignored.
+    std::unique_ptr<TSpellCheckForm> SpellCheckForm;
+    // Where the desktop installs dictionaries, listed beside Setup.DictionaryPath.
+    std::string SystemDictionaryPath = DefaultSystemDictionaryPath;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -313,6 +323,7 @@ private:
     std::vector<std::string> Arguments;
     std::map<std::string, QAction*> Actions;
     std::unique_ptr<TAutoRecovery> Recovery;
+    std::unique_ptr<TSpellCheckTarget> SpellTarget;
     bool SettingsWritten = false;
     TCanvasChange PendingCanvasChange = TCanvasChange::Everything;
     // The canvas view's application-wide event filter; deleted first when the window goes,

@@ -96,13 +96,15 @@ TVellumixSetupForm::TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Par
     fields->addRow("Units:", UnitsBox);
     fields->addRow(AutoRecoverBox);
 
-    // Language selection and file associations come with their own dialogs.
+    // Language selection comes with its own dialog.
     auto* languageButton = new QPushButton("Set program language", this);
     languageButton->setObjectName("LanguageButton");
     connect(languageButton, &QPushButton::clicked, this, [] { ShowLanguageSelector(true); });
     auto* associationsButton = new QPushButton("File format associations", this);
     associationsButton->setObjectName("FileFormatAssociationsButton");
-    associationsButton->setEnabled(false);
+    connect(associationsButton, &QPushButton::clicked, this, [this] {
+        if (OnFileFormatAssociations) OnFileFormatAssociations();
+    });
     auto* dictionaryButton = new QPushButton("Set dictionary path", this);
     dictionaryButton->setObjectName("DictionaryPathButton");
     connect(dictionaryButton, &QPushButton::clicked, this, [this] { DictionaryPathButtonClick(); });
@@ -176,8 +178,11 @@ TVellumixSetup TVellumixSetupForm::Result() const {
     return result;
 }
 
-bool ExecuteSetupDialog(TVellumixSetup& Setup, TEditorDialogs& Dialogs, QWidget* Parent) {
+bool ExecuteSetupDialog(TVellumixSetup& Setup, TEditorDialogs& Dialogs, QWidget* Parent,
+                        std::function<void()> FileFormatAssociations) {
     TVellumixSetupForm form(Setup, Parent);
+    form.findChild<QPushButton*>("FileFormatAssociationsButton")->setEnabled(bool(FileFormatAssociations));
+    form.OnFileFormatAssociations = std::move(FileFormatAssociations);
     if (!Dialogs.Execute(form)) return false;
     Setup = form.Result();
     return true;

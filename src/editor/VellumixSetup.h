@@ -2,6 +2,7 @@
 // The editor's options, read at the first show of the main window and written when it
 // closes, and the display units positions and sizes are shown in.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "services/StyleForm.h"
@@ -62,6 +63,8 @@ public:
     QSpinBox* UndoHistoryEdit;
     QComboBox* UnitsBox;
     QCheckBox* AutoRecoverBox;
+    // Runs the file-association dialog; the button is enabled when it is set.
+    std::function<void()> OnFileFormatAssociations;
 
 private:
     void ShowUnitFields();
@@ -73,6 +76,7 @@ private:
 
 // Runs the options dialog on Setup through Dialogs; true and Setup replaced when closed
 // with OK.
-bool ExecuteSetupDialog(TVellumixSetup& Setup, TEditorDialogs& Dialogs, QWidget* Parent);
+bool ExecuteSetupDialog(TVellumixSetup& Setup, TEditorDialogs& Dialogs, QWidget* Parent,
+                        std::function<void()> FileFormatAssociations = {});
 
 }  // namespace vellumix

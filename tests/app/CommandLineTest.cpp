@@ -33,6 +33,12 @@ TEST(CommandLine, ModesTakeTheirFilesAndOptions) {
     EXPECT_EQ(line.Mode, TCommandMode::Eval);
     EXPECT_EQ(line.Expressions, (std::vector<std::string>{"1+1", "-2", "--dump"}));
 
+    line = ParseCommandLine({"--thumbnail", "256", "a.vlm", "a.png"});
+    EXPECT_EQ(line.Mode, TCommandMode::Thumbnail);
+    EXPECT_EQ(line.Size, 256);
+    EXPECT_EQ(line.Input, "a.vlm");
+    EXPECT_EQ(line.Output, "a.png");
+
     line = ParseCommandLine({"a.vlm", "b.vlt"});
     EXPECT_EQ(line.Mode, TCommandMode::Editor);
     EXPECT_EQ(line.Files, (std::vector<std::string>{"a.vlm", "b.vlt"}));
@@ -56,6 +62,9 @@ TEST(CommandLine, MeaninglessArgumentsAreRefusedWithTheirReason) {
         {{"--eval"}, "--eval needs at least one expression"},
         {{"a.vlm", "--eval", "1"}, "--eval takes only the expressions after it"},
         {{"--dump", "a.vlm", "--eval", "1"}, "--eval cannot be combined with another mode"},
+        {{"--thumbnail", "big", "a.vlm", "a.png"}, "--thumbnail expects a whole number, not \"big\""},
+        {{"--thumbnail", "128", "a.vlm"}, "--thumbnail needs a size, a diagram file and an output file"},
+        {{"--install-desktop", "a.vlm"}, "--install-desktop takes no files"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MessageOf([&] { ParseCommandLine(c.Arguments); }), c.Message) << c.Arguments[0];

@@ -1,6 +1,7 @@
 // The headless modes end to end: the built program run on small generated files.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -190,7 +191,7 @@ TEST_F(HeadlessModes, WithoutADisplayTheEditorSaysSoInsteadOfStarting) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err,
               "The editor needs a display (DISPLAY or WAYLAND_DISPLAY is not set); use --export, --dump, --resave, "
-              "--convert or --eval (see --help) without one.\n");
+              "--convert, --eval, --thumbnail or --install-desktop (see --help) without one.\n");
 }
 
 // The calculator: one table through all arguments, results as the evaluator shows them,
@@ -437,6 +438,79 @@ TEST_F(HeadlessModes, ConvertReadsAndWritesEveryFormat) {
     EXPECT_EQ(tooLarge.ExitCode, 1);
     EXPECT_EQ(tooLarge.Err, "Image is too large for icon\n");
     EXPECT_FALSE(std::filesystem::exists(PathOf("page.ico")));
+}
+
+// Thumbnails for file managers: the first page with its longer side at the asked size.
+TEST_F(HeadlessModes, ThumbnailDrawsTheFirstPageAtTheAskedSize) {
+    for (int size : {128, 256}) {
+        const TRun run = Run({"--thumbnail", QString::number(size), Path("sample.vlm"), Path("thumb")});
+        ASSERT_EQ(run.ExitCode, 0) << run.Err;
+        QImage thumbnail;
+        // The output is PNG whatever its name says.
+        ASSERT_TRUE(thumbnail.load(Path("thumb"), "PNG"));
+        // A4 portrait: the height is the longer side.
+        EXPECT_EQ(thumbnail.height(), size);
+        EXPECT_EQ(thumbnail.width(), qRound(size * 210.0 / 297.0));
+        bool drawn = false;
+        for (int y = 0; y < thumbnail.height() && !drawn; ++y)
+            for (int x = 0; x < thumbnail.width() && !drawn; ++x) drawn = thumbnail.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_TRUE(drawn);
+    }
+}
+
+TEST_F(HeadlessModes, ThumbnailRefusesBadSizesAndFilesAndWritesNothing) {
+    const struct {
+        QStringList Arguments;
+        std::string Message;
+    } cases[] = {
+        {{"--thumbnail", "0", Path("sample.vlm"), Path("t.png")}, "The thumbnail size must be between 8 and 2048 pixels"},
+        {{"--thumbnail", "5000", Path("sample.vlm"), Path("t.png")}, "The thumbnail size must be between 8 and 2048 pixels"},
+        {{"--thumbnail", "128", Path("notes.txt"), Path("t.png")}, ""},
+    };
+    for (const auto& c : cases) {
+        const TRun run = Run(c.Arguments);
+        EXPECT_EQ(run.ExitCode, 1);
+        if (!c.Message.empty()) {
+            EXPECT_EQ(run.Err, c.Message + "\n");
+        }
+        EXPECT_FALSE(std::filesystem::exists(PathOf("t.png")));
+    }
+}
+
+// The user-level install writes below XDG_DATA_HOME only, and the thumbnailer entry it
+// writes makes a thumbnail when run as a file manager runs it.
+TEST_F(HeadlessModes, InstallDesktopWritesUserFilesWhoseThumbnailerWorks) {
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Path("data")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Path("config")));
+    const TRun run = Run({"--install-desktop"});
+    qputenv("XDG_DATA_HOME", oldData);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    for (const char* file : {"applications/vellumix.desktop", "thumbnailers/vellumix.thumbnailer",
+                             "mime/packages/application-x-vellumix-diagram.xml",
+                             "icons/hicolor/256x256/apps/vellumix.png",
+                             "icons/hicolor/16x16/mimetypes/application-x-vellumix-template.png"}) {
+        EXPECT_NE(run.Out.find(PathOf("data/") + file + "\n"), std::string::npos) << file;
+        EXPECT_TRUE(std::filesystem::exists(PathOf("data/") + file)) << file;
+    }
+    EXPECT_EQ(QImage(Path("data/icons/hicolor/48x48/apps/vellumix.png")).size(), QSize(48, 48));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("config/mimeapps.list")));
+
+    QFile entry(Path("data/thumbnailers/vellumix.thumbnailer"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    QString exec;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n'))
+        if (line.startsWith("Exec=")) exec = line.mid(5);
+    QStringList words = QProcess::splitCommand(exec);
+    ASSERT_EQ(words.size(), 5) << exec.toStdString();
+    EXPECT_EQ(words[0], QString(VELLUMIX_EXECUTABLE));
+    words.replaceInStrings("%s", "64").replaceInStrings("%i", Path("sample.vlm")).replaceInStrings("%o", Path("t.png"));
+    QProcess thumbnailer;
+    thumbnailer.start(words[0], words.mid(1));
+    ASSERT_TRUE(thumbnailer.waitForFinished(120000));
+    EXPECT_EQ(thumbnailer.exitCode(), 0) << thumbnailer.readAllStandardError().toStdString();
+    EXPECT_EQ(QImage(Path("t.png")).height(), 64);
 }
 
 }  // namespace

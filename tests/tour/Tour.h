@@ -34,6 +34,7 @@ std::unique_ptr<QWidget> DroppedMenu(std::unique_ptr<QWidget> Owner, const char*
 void AddServicesSteps(TTour& Tour);
 void AddNumericEditSteps(TTour& Tour);
 void AddEditorSteps(TTour& Tour);
+void AddDesktopSteps(TTour& Tour);
 void AddTextEditorSteps(TTour& Tour);
 void AddEvaluatorSteps(TTour& Tour);
 void AddTranslationSteps(TTour& Tour);

@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     vellumix::tour::AddNumericEditSteps(tour);
     vellumix::tour::AddEditorSteps(tour);
     vellumix::tour::AddOpenDialogSteps(tour);
+    vellumix::tour::AddDesktopSteps(tour);
     vellumix::tour::AddTextEditorSteps(tour);
     vellumix::tour::AddEvaluatorSteps(tour);
     vellumix::tour::AddDrawingSteps(tour);
