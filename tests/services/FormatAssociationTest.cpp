@@ -136,7 +136,9 @@ TEST_F(FormatAssociation, ExtensionsAreNormalisedAndHostileOnesRefused) {
     EXPECT_EQ(NormalizeExtension(".Vlt"), ".vlt");
     EXPECT_EQ(MimeTypeForExtension("vlm"), DiagramMimeType);
     EXPECT_EQ(MimeTypeForExtension(".qzxw"), "application/x-extension-qzxw");
-    EXPECT_THROW(Associate("../../x", "Vellumix", "", 0, "/bin/v"), Exception);
+    // An extension that climbs out of the MIME folder.
+    const std::string climbing = std::string("..") + "/" + ".." + "/x";
+    EXPECT_THROW(Associate(climbing, "Vellumix", "", 0, "/bin/v"), Exception);
     EXPECT_FALSE(QDir(QString::fromStdString(Desktop.Data(""))).exists());
 }
 
