@@ -3,10 +3,12 @@
 #include <QFileInfo>
 
 #include "core/Exceptions.h"
+#include "core/RestoreOnExit.h"
 #include "core/StringUtils.h"
 #include "editor/MainForm.h"
 #include "editor/WaitCursor.h"
 #include "imaging/BitmapLoaders.h"
+#include "imaging/ICOLoader.h"
 #include "imaging/LinarBitmap.h"
 #include "model/DiagramGeometry.h"
 #include "model/Document.h"
@@ -47,7 +49,12 @@ void TMainForm::InsertPicture() {
                                     MousePos.Y + HundredthsToUnits(metafile.MMHeight())};
         } else {
             TLinearBitmap bitmap;
-            bitmap.LoadFromFile(PicturePath);
+            {
+                // Only here does the user choose which image of an icon file to take.
+                TRestoreOnExit<bool> silence(ICOLoader().Silent);
+                ICOLoader().Silent = false;
+                bitmap.LoadFromFile(PicturePath);
+            }
             const int32_t ppi = ScreenPixelsPerInch();
             const int32_t width = int32_t(int64_t(bitmap.Width) * UnitsPerInch / ppi);
             const int32_t height = int32_t(int64_t(bitmap.Height) * UnitsPerInch / ppi);

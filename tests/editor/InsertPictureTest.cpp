@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "EditorTestSupport.h"
+#include "core/RestoreOnExit.h"
+#include "imaging/ICOLoader.h"
+#include "imaging/IconList.h"
 #include "imaging/LinarBitmap.h"
 #include "objects/BitmapObject.h"
 #include "objects/MetafileObject.h"
@@ -40,6 +43,32 @@ TEST_F(InsertPicture, ADroppedPictureIsSizedByTheScreenResolutionAndNamedAfterIt
     EXPECT_EQ(form.PicturePath, photo);
     EXPECT_NE(form.Modified, 0);
     EXPECT_TRUE(form.FileName.empty());  // the diagram dropped with it is not opened
+}
+
+// Answers the icon question with the file's last image and counts how often it was asked.
+class TLastIconSelector : public TIconSelector {
+public:
+    bool Select(const TIconList& Icons, int& Index, uint32_t&) override {
+        ++Asked;
+        Index = Icons.Count() - 1;
+        return true;
+    }
+    int Asked = 0;
+};
+
+TEST_F(InsertPicture, AnIconFileAsksWhichImageOnlyWhileItIsInserted) {
+    Start();
+    TLastIconSelector selector;
+    TRestoreOnExit<TIconSelector*> keepSelector(ICOLoader().Selector);
+    ICOLoader().Selector = &selector;
+    const std::string icon = std::string(VELLUMIX_TEST_DATA) + "/codecs/sysinfo.ico";  // two images
+    DropFiles({icon});
+    EXPECT_EQ(selector.Asked, 1);
+    EXPECT_TRUE(ICOLoader().Silent);
+    ASSERT_EQ(Layer().Count(), 1);
+    TLinearBitmap elsewhere;
+    elsewhere.LoadFromFile(icon);
+    EXPECT_EQ(selector.Asked, 1);  // other loads take the first image without asking
 }
 
 TEST_F(InsertPicture, TheInsertedPictureBecomesTheOnlySelectedObject) {
