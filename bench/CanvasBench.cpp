@@ -21,15 +21,7 @@ namespace {
 
 using namespace vellumix;
 
-class TNoDesktop : public TEditorDialogs {
-public:
-    bool Execute(QWidget&) override { return false; }
-    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-    bool OpenUrl(const std::string&) override { return false; }
-    bool ChooseColor(uint32_t&) override { return false; }
-};
-
-TNoDesktop Desktop;
+TRefusingEditorDialogs Desktop;
 TMainForm* Form = nullptr;
 TBaseObject* Dragged = nullptr;
 

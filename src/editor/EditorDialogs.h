@@ -33,4 +33,14 @@ public:
     bool ChooseColor(uint32_t& Color) override;
 };
 
+// Says no to everything and shows nothing: for windows driven without a user, such as the
+// screenshot tour and the benchmarks.
+class TRefusingEditorDialogs : public TEditorDialogs {
+public:
+    bool Execute(QWidget&) override { return false; }
+    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+    bool OpenUrl(const std::string&) override { return false; }
+    bool ChooseColor(uint32_t&) override { return false; }
+};
+
 }  // namespace vellumix

@@ -16,13 +16,6 @@ namespace vellumix::tour {
 
 namespace {
 
-class TSilentDesktop : public TEditorDialogs {
-public:
-    bool Execute(QWidget&) override { return false; }
-    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-    bool OpenUrl(const std::string&) override { return false; }
-};
-
 enum class TStage { TwoShapes, Connected, Moved, Undone, BoxSelecting };
 
 class TSession {
@@ -64,7 +57,7 @@ std::unique_ptr<QWidget> DrawingSession(TStage Stage) {
         SetProgramSetup(std::make_unique<TProgramSetupRegistry>("Software\\Quorvane\\Vellumix", false));
         ProgramSetup()->WriteBool("ShowPleaseSupport", false);
     }
-    static TSilentDesktop desktop;
+    static TRefusingEditorDialogs desktop;
     auto form = std::make_unique<TMainForm>(desktop, std::vector<std::string>{});
     form->resize(1024, 700);
     form->show();

@@ -25,16 +25,8 @@ namespace {
 constexpr int32_t Mm = UnitsPerMillimetre;
 
 // The tour runs no dialog of its own and starts nothing.
-class TQuietDesktop : public TEditorDialogs {
-public:
-    bool Execute(QWidget&) override { return false; }
-    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
-    bool OpenUrl(const std::string&) override { return false; }
-    bool ChooseColor(uint32_t&) override { return false; }
-};
-
-TQuietDesktop& Desktop() {
-    static TQuietDesktop desktop;
+TEditorDialogs& Desktop() {
+    static TRefusingEditorDialogs desktop;
     return desktop;
 }
 
