@@ -444,6 +444,7 @@ void TMainForm::SetActivePage(int32_t Index) {
     UpdateScrollRanges();
     InvalidateCanvas();
     InvalidateActions();
+    RefreshObjectTree();
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {
