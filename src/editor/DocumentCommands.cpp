@@ -17,7 +17,7 @@
 #include "editor/MainForm.h"
 #include "editor/PleaseSupport.h"
 #include "editor/RecentFiles.h"
-#include "editor/WaitCursor.h"
+#include "services/WaitCursor.h"
 #include "editor/MenuAccelerators.h"
 #include "expression/widgets/InputNumber.h"
 #include "imaging/BitmapLoaders.h"

@@ -6,7 +6,7 @@
 #include "core/RestoreOnExit.h"
 #include "core/StringUtils.h"
 #include "editor/MainForm.h"
-#include "editor/WaitCursor.h"
+#include "services/WaitCursor.h"
 #include "imaging/BitmapLoaders.h"
 #include "imaging/ICOLoader.h"
 #include "imaging/LinarBitmap.h"

@@ -14,6 +14,7 @@
 #include "platform/TextEncoding.h"
 #include "services/DialogTypes.h"
 #include "services/FormatAssociation.h"
+#include "services/WaitCursor.h"
 
 namespace vellumix {
 
@@ -26,15 +27,6 @@ QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Captio
     button->setAutoDefault(false);
     return button;
 }
-
-// The hourglass while the desktop's files are written, restored before any error is shown.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 }  // namespace
 

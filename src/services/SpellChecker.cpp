@@ -21,6 +21,7 @@
 #include "services/Dialogs.h"
 #include "services/ProgramSetup.h"
 #include "services/SpellWordWalk.h"
+#include "services/WaitCursor.h"
 
 namespace vellumix {
 
@@ -47,15 +48,6 @@ QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Caption) {
     label->setObjectName(QString::fromUtf8(Name));
     return label;
 }
-
-// The hourglass for the time of a check; the wait for an answer shows the normal cursor.
-class TWaitCursor {
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor&) = delete;
-    TWaitCursor& operator=(const TWaitCursor&) = delete;
-};
 
 }  // namespace
 
