@@ -8,17 +8,16 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "export/PageExport.h"
 #include "core/StringUtils.h"
-#include "expression/widgets/ExpressionEvalForm.h"
 #include "editor/About.h"
 #include "editor/AutoRecovery.h"
 #include "editor/EditorDialogs.h"
 #include "editor/MainForm.h"
+#include "editor/MenuAccelerators.h"
 #include "editor/PleaseSupport.h"
 #include "editor/RecentFiles.h"
-#include "services/WaitCursor.h"
-#include "editor/MenuAccelerators.h"
+#include "export/PageExport.h"
+#include "expression/widgets/ExpressionEvalForm.h"
 #include "expression/widgets/InputNumber.h"
 #include "imaging/BitmapLoaders.h"
 #include "model/PageRendering.h"
@@ -26,6 +25,7 @@
 #include "services/Dialogs.h"
 #include "services/ProgramSetup.h"
 #include "services/ResourceStrings.h"
+#include "services/WaitCursor.h"
 
 namespace vellumix {
 

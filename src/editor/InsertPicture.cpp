@@ -6,7 +6,6 @@
 #include "core/RestoreOnExit.h"
 #include "core/StringUtils.h"
 #include "editor/MainForm.h"
-#include "services/WaitCursor.h"
 #include "imaging/BitmapLoaders.h"
 #include "imaging/ICOLoader.h"
 #include "imaging/LinarBitmap.h"
@@ -17,6 +16,7 @@
 #include "platform/Metafile.h"
 #include "platform/Screen.h"
 #include "services/Dialogs.h"
+#include "services/WaitCursor.h"
 
 namespace vellumix {
 
