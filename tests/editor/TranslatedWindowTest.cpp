@@ -1,6 +1,7 @@
 // The editor in German, from the language module the build compiles: menus, hints,
 // dialogs and messages, and a translation that keeps up with the window's texts.
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -9,9 +10,17 @@
 #include <sstream>
 
 #include "EditorTestSupport.h"
+#include "editor/TextEditor.h"
 #include "editor/VellumixSetup.h"
+#include "expression/SymbolBinding.h"
+#include "expression/SymbolTable.h"
+#include "expression/widgets/ExpressionEvalForm.h"
+#include "expression/widgets/ExpressionPlotForm.h"
+#include "model/Document.h"
 #include "services/DialogTypes.h"
+#include "services/FormatAssociateForm.h"
 #include "services/ResourceStrings.h"
+#include "services/SpellChecker.h"
 #include "translation/TranslationManager.h"
 #include "translation/TranslationTools.h"
 
@@ -100,6 +109,82 @@ TEST_F(GermanWindow, TranslationCoversEveryTextOfTheWindowAndOptions) {
             missing.push_back(key);
     }
     EXPECT_TRUE(missing.empty()) << "untranslated: " << ::testing::PrintToString(missing);
+}
+
+// The spell-check dialog needs a document only once it checks.
+class NoDocument : public TSpellCheckTarget {
+public:
+    TDiagramContainer Document;
+    TDiagramContainer& SpellDocument() override { return Document; }
+    TDiagramLayer& SpellActiveLayer() override { return *(*Document[0])[0]; }
+    void SpellShowPage(int32_t) override {}
+    void SpellRepaint() override {}
+};
+
+TFont EditorFont() {
+    TFont font;
+    font.Name = "Arial";
+    font.SetSize(12);
+    return font;
+}
+
+// Every text these dialogs are built with has its German key; texts that are no language
+// (numbers, text codes, file patterns) or are put together in code are left out.
+TEST_F(GermanWindow, TranslationCoversTheTextEvaluatorSpellAndAssociationDialogs) {
+    const std::set<std::string> notLanguage = {
+        "TTextEditorForm: LabelCode1.Caption",  "TTextEditorForm: LabelCode2.Caption",
+        "TExpressionPlotForm: MinEdit.Caption", "TExpressionPlotForm: MaxEdit.Caption",
+        "TExpressionPlotForm: ExpressionPlotForm.Caption",  // holds the expression
+        "TFormatAssociateForm: TypeBox0.Caption",           // the caller's file types
+    };
+    ResetTranslation();  // the template lists the English texts
+    TTextEditorForm text("", EditorFont(), nullptr);
+    TSymbolTable table;
+    TExpressionEvalForm evaluator(table, nullptr);
+    TSymbolBinding variable(table, "x", 0);
+    TExpressionPlotForm plot("x", variable, table, nullptr);
+    NoDocument target;
+    TSpellCheckForm spell(target, "", nullptr, "");
+    TFormatAssociateForm associations("Diagram (*.vlm)|*.vlm|", {0}, false, false);
+    SetProgramPath(VELLUMIX_PROGRAM_DIR "/vellumix");
+    LoadLanguage();
+    const TTranslationManager* german = ActiveTranslation();
+    std::string lines;
+    for (QWidget* form : std::initializer_list<QWidget*>{&text, &evaluator, &plot, &spell, &associations})
+        lines += FormTextTemplate(*form);
+    std::string missing;
+    std::istringstream stream(lines);
+    for (std::string line; std::getline(stream, line);) {
+        const std::string key = line.substr(line.rfind('\t') + 1, line.size() - line.rfind('\t') - 2);
+        const std::string rest = key.substr(key.find(':') + 2);
+        if (notLanguage.count(key) != 0) continue;
+        if (!(german && german->Names.IndexOf(key) >= 0) && !(german && german->Names.IndexOf("TStyleForm: " + rest) >= 0))
+            missing += "\n  " + key + " (" + line.substr(0, line.find('\t')) + ")";
+    }
+    EXPECT_TRUE(missing.empty()) << "untranslated:" << missing;
+}
+
+TEST_F(GermanWindow, TextEditorAndSpellCheckShowInGerman) {
+    TTextEditorForm text("", EditorFont(), nullptr);
+    text.grab();  // translated when first polished, as when it is shown
+    EXPECT_EQ(text.windowTitle(), "Text bearbeiten");
+    EXPECT_EQ(text.Label2->text(), "Text des Objekts eingeben:");
+    EXPECT_EQ(text.OKButton->toolTip(), "Strg+Eingabe");
+    // The descriptions stay beside their codes, row by row.
+    const QStringList codes = text.LabelCode1->text().split('\n');
+    const QStringList descriptions = text.LabelDescription1->text().split('\n');
+    ASSERT_EQ(descriptions.size(), codes.size());
+    EXPECT_EQ(descriptions[codes.indexOf("\\n")], "Neue Zeile");
+    EXPECT_EQ(descriptions[codes.indexOf("\\\\")], "\\");
+    EXPECT_EQ(text.LabelDescription2->text().split('\n').size(), text.LabelCode2->text().split('\n').size());
+
+    NoDocument target;
+    TSpellCheckForm spell(target, "", nullptr, "");
+    spell.grab();
+    EXPECT_EQ(spell.windowTitle(), "Rechtschreibpr\u00FCfung");
+    EXPECT_EQ(spell.IgnoreAllButton->text(), "Alle ignorieren");
+    EXPECT_EQ(spell.AddButton->text(), "&Hinzuf\u00FCgen");
+    EXPECT_EQ(spell.CloseButton->text(), "S&chlie\u00DFen");
 }
 
 }  // namespace
