@@ -41,6 +41,7 @@ private:
 
 TIconSelectionForm::TIconSelectionForm(const TIconList& Icons, uint32_t TransparentColor, QWidget* Parent)
     : TStyleForm(Parent), FIcons(Icons), FTransparentColor(TransparentColor & 0xFFFFFF) {
+    setObjectName(QStringLiteral("IconSelectionForm"));  // names its translation keys
     setWindowTitle(QStringLiteral("Select icon to import from file"));
     setFixedSize(296, 185);
 
@@ -62,7 +63,7 @@ TIconSelectionForm::TIconSelectionForm(const TIconList& Icons, uint32_t Transpar
     FColorPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     FColorPanel->setGeometry(128, 120, 73, 25);
     FOkButton = new QPushButton(QStringLiteral("OK"), this);
-    FOkButton->setObjectName(QStringLiteral("OkButton"));
+    FOkButton->setObjectName(QStringLiteral("OKButton"));
     FOkButton->setGeometry(213, 8, 75, 25);
     FOkButton->setDefault(true);
     FCancelButton = new QPushButton(QStringLiteral("Cancel"), this);

@@ -18,7 +18,9 @@
 #include "expression/widgets/ExpressionPlotForm.h"
 #include "model/Document.h"
 #include "services/DialogTypes.h"
+#include "imaging/IconList.h"
 #include "services/FormatAssociateForm.h"
+#include "services/IconSelectionForm.h"
 #include "services/ResourceStrings.h"
 #include "services/SpellChecker.h"
 #include "translation/TranslationManager.h"
@@ -130,12 +132,14 @@ TFont EditorFont() {
 
 // Every text these dialogs are built with has its German key; texts that are no language
 // (numbers, text codes, file patterns) or are put together in code are left out.
-TEST_F(GermanWindow, TranslationCoversTheTextEvaluatorSpellAndAssociationDialogs) {
+TEST_F(GermanWindow, TranslationCoversTheTextEvaluatorSpellAssociationAndIconDialogs) {
     const std::set<std::string> notLanguage = {
         "TTextEditorForm: LabelCode1.Caption",  "TTextEditorForm: LabelCode2.Caption",
         "TExpressionPlotForm: MinEdit.Caption", "TExpressionPlotForm: MaxEdit.Caption",
         "TExpressionPlotForm: ExpressionPlotForm.Caption",  // holds the expression
         "TFormatAssociateForm: TypeBox0.Caption",           // the caller's file types
+        "TIconSelectionForm: SelectBox.Items.Strings",      // the file's image sizes
+        "TIconSelectionForm: ColorPanel.Caption",           // the colour as a number
     };
     ResetTranslation();  // the template lists the English texts
     TTextEditorForm text("", EditorFont(), nullptr);
@@ -146,11 +150,14 @@ TEST_F(GermanWindow, TranslationCoversTheTextEvaluatorSpellAndAssociationDialogs
     NoDocument target;
     TSpellCheckForm spell(target, "", nullptr, "");
     TFormatAssociateForm associations("Diagram (*.vlm)|*.vlm|", {0}, false, false);
+    TIconList icons;
+    icons.Add(16, 16, 4);
+    TIconSelectionForm icon(icons, 0xFF00FF, nullptr);
     SetProgramPath(VELLUMIX_PROGRAM_DIR "/vellumix");
     LoadLanguage();
     const TTranslationManager* german = ActiveTranslation();
     std::string lines;
-    for (QWidget* form : std::initializer_list<QWidget*>{&text, &evaluator, &plot, &spell, &associations})
+    for (QWidget* form : std::initializer_list<QWidget*>{&text, &evaluator, &plot, &spell, &associations, &icon})
         lines += FormTextTemplate(*form);
     std::string missing;
     std::istringstream stream(lines);
