@@ -100,7 +100,7 @@ TFloatEdit* NumberField(const char* Name, long double Min, long double Max, long
     edit->SetMax(Max);
     edit->SetSpinIncrement(Spin);
     edit->SetAlignment(Qt::AlignRight);
-    edit->setFixedWidth(72);
+    edit->setFixedWidth(64);
     return edit;
 }
 
@@ -195,6 +195,16 @@ QWidget* TPropertyEditorForm::AddRow(QWidget* Page, uint8_t Property, const char
     row->addWidget(label);
     for (QWidget* control : Controls) {
         control->setParent(panel);
+        // Rows give way to the dialog's width rather than push their controls out of sight.
+        if (auto* box = qobject_cast<QComboBox*>(control)) {
+            box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            box->setMinimumContentsLength(4);
+        } else if (qobject_cast<QLineEdit*>(control) && !dynamic_cast<TValueEdit*>(control)) {
+            control->setMinimumWidth(40);
+        } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+            button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+            button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
+        }
         const bool wide = qobject_cast<QLineEdit*>(control) && !dynamic_cast<TFloatEdit*>(control) &&
                           !dynamic_cast<TIntegerEdit*>(control);
         row->addWidget(control, wide || qobject_cast<QComboBox*>(control) || control->objectName().endsWith("Panel"));
@@ -438,14 +448,14 @@ void TPropertyEditorForm::resizeEvent(QResizeEvent* Event) {
 }
 
 void TPropertyEditorForm::FitCaptions() {
-    // The captions of a page share one column: as wide as the widest, up to half the page,
-    // longer ones wrapping.
+    // The captions of a page share one column: as wide as the widest, up to two fifths of
+    // the page, longer ones wrapping.
     for (QWidget* page : {GeneralPage, StylePage}) {
         int widest = 0;
         for (const TRow& row : FRows)
             if (row.Panel->parentWidget() == page && !row.Panel->isHidden())
                 widest = std::max(widest, row.Caption->fontMetrics().horizontalAdvance(row.Caption->text()) + 4);
-        const int limit = std::max(60, PageControl->width() / 2);
+        const int limit = std::max(60, PageControl->width() * 2 / 5);
         for (const TRow& row : FRows)
             if (row.Panel->parentWidget() == page) row.Caption->setFixedWidth(std::min(widest, limit));
     }
