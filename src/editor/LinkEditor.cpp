@@ -21,12 +21,16 @@ namespace {
 const char* const SEditLinkPoint = "Edit link point";
 const char* const SRange = " (0-1):";
 
-QPushButton* Button(const char* Name, const char* Caption, QWidget* Parent) {
+}  // namespace
+
+QPushButton* DialogButton(const char* Name, const char* Caption, QWidget* Parent) {
     auto* button = new QPushButton(Caption, Parent);
     button->setObjectName(Name);
     button->setAutoDefault(false);
     return button;
 }
+
+namespace {
 
 QString PointLine(const TFloatPoint& Point) {
     const char separator = DecimalSeparator();
@@ -51,12 +55,12 @@ TLinkEditorForm::TLinkEditorForm(const TFloatPointArray& Points, QWidget* Parent
     font.setStyleHint(QFont::TypeWriter);
     ListBox->setFont(font);
     ListBox->installEventFilter(this);
-    AddButton = Button("AddButton", "&Add", this);
-    EditButton = Button("EditButton", "&Edit", this);
-    DeleteButton = Button("DeleteButton", "&Delete", this);
-    OKButton = Button("OKButton", "OK", this);
+    AddButton = DialogButton("AddButton", "&Add", this);
+    EditButton = DialogButton("EditButton", "&Edit", this);
+    DeleteButton = DialogButton("DeleteButton", "&Delete", this);
+    OKButton = DialogButton("OKButton", "OK", this);
     OKButton->setDefault(true);
-    CancelButton = Button("CancelButton", "Cancel", this);
+    CancelButton = DialogButton("CancelButton", "Cancel", this);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* button : {AddButton, EditButton, DeleteButton}) buttons->addWidget(button);

@@ -43,6 +43,9 @@ private:
     TFloatPointArray FPoints;
 };
 
+// A push button of the editor's dialogs: Enter stays with the dialog's default button.
+QPushButton* DialogButton(const char* Name, const char* Caption, QWidget* Parent);
+
 // The editor on Points, run through Dialogs: true and Points replaced on OK.
 bool EditLinkPoints(TFloatPointArray& Points, TEditorDialogs& Dialogs, QWidget* Parent);
 

@@ -18,6 +18,7 @@
 #include "core/Exceptions.h"
 #include "core/MathUtils.h"
 #include "editor/EditorDialogs.h"
+#include "editor/LinkEditor.h"
 #include "editor/VellumixSetup.h"
 #include "expression/widgets/FloatEdit.h"
 #include "expression/widgets/IntegerEdit.h"
@@ -104,11 +105,18 @@ TFloatEdit* NumberField(const char* Name, long double Min, long double Max, long
     return edit;
 }
 
-QPushButton* Button(const char* Name, const char* Caption, QWidget* Parent) {
-    auto* button = new QPushButton(Caption, Parent);
-    button->setObjectName(Name);
-    button->setAutoDefault(false);
-    return button;
+template <class T>
+T* Named(const char* Name) {
+    auto* widget = new T;
+    widget->setObjectName(Name);
+    return widget;
+}
+
+// The page's rows, top to bottom, close together.
+void StackRows(QWidget& Page) {
+    auto* rows = new QVBoxLayout(&Page);
+    rows->setContentsMargins(0, 2, 0, 2);
+    rows->setSpacing(0);
 }
 
 QLabel* ColorPanel(const char* Name, QWidget* Parent) {
@@ -142,10 +150,8 @@ TPropertyEditorForm::TPropertyEditorForm(TBaseObject& Object, const TPropertyEdi
 
     PageControl = new QTabWidget(this);
     PageControl->setObjectName("PageControl");
-    GeneralPage = new QWidget;
-    GeneralPage->setObjectName("GeneralPage");
-    StylePage = new QWidget;
-    StylePage->setObjectName("StylePage");
+    GeneralPage = Named<QWidget>("GeneralPage");
+    StylePage = Named<QWidget>("StylePage");
     BuildGeneralPage();
     BuildStylePage();
     for (QWidget* page : {GeneralPage, StylePage}) {
@@ -161,9 +167,9 @@ TPropertyEditorForm::TPropertyEditorForm(TBaseObject& Object, const TPropertyEdi
         PageControl->addTab(scroll, page == GeneralPage ? "General" : "Style");
     }
 
-    OKButton = Button("OKButton", "OK", this);
+    OKButton = DialogButton("OKButton", "OK", this);
     OKButton->setDefault(true);
-    CancelButton = Button("CancelButton", "Cancel", this);
+    CancelButton = DialogButton("CancelButton", "Cancel", this);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
@@ -215,17 +221,11 @@ QWidget* TPropertyEditorForm::AddRow(QWidget* Page, uint8_t Property, const char
 }
 
 void TPropertyEditorForm::BuildGeneralPage() {
-    auto* rows = new QVBoxLayout(GeneralPage);
-    rows->setContentsMargins(0, 2, 0, 2);
-    rows->setSpacing(0);
-    NameEdit = new QLineEdit;
-    NameEdit->setObjectName("NameEdit");
-    TextEdit = new QLineEdit;
-    TextEdit->setObjectName("TextEdit");
-    TextXAlignBox = new QComboBox;
-    TextXAlignBox->setObjectName("TextXAlignBox");
-    TextYAlignBox = new QComboBox;
-    TextYAlignBox->setObjectName("TextYAlignBox");
+    StackRows(*GeneralPage);
+    NameEdit = Named<QLineEdit>("NameEdit");
+    TextEdit = Named<QLineEdit>("TextEdit");
+    TextXAlignBox = Named<QComboBox>("TextXAlignBox");
+    TextYAlignBox = Named<QComboBox>("TextYAlignBox");
     for (const char* caption : VerticalAlignments) TextYAlignBox->addItem(caption);
     MarginEdit = NumberField("MarginEdit", 0, 100, 8, nullptr);
     LeftEdit = NumberField("LeftEdit", -1e100L, 1e100L, 1, nullptr);
@@ -233,11 +233,11 @@ void TPropertyEditorForm::BuildGeneralPage() {
     WidthEdit = NumberField("WidthEdit", 0, 1e100L, 1, nullptr);
     HeightEdit = NumberField("HeightEdit", 0, 1e100L, 1, nullptr);
     AngleEdit = NumberField("AngleEdit", -1000, 1000, 90, nullptr);
-    EditBitmapButton = Button("EditBitmapButton", "Edit", nullptr);
-    ExportBitmapButton = Button("ExportBitmapButton", "Export", nullptr);
-    ExportMetafileButton = Button("ExportMetafileButton", "Export", nullptr);
-    EditLinksButton = Button("EditLinksButton", "Edit", nullptr);
-    ClearLinksButton = Button("ClearLinksButton", "Clear", nullptr);
+    EditBitmapButton = DialogButton("EditBitmapButton", "Edit", nullptr);
+    ExportBitmapButton = DialogButton("ExportBitmapButton", "Export", nullptr);
+    ExportMetafileButton = DialogButton("ExportMetafileButton", "Export", nullptr);
+    EditLinksButton = DialogButton("EditLinksButton", "Edit", nullptr);
+    ClearLinksButton = DialogButton("ClearLinksButton", "Clear", nullptr);
     InnerBoundsBox = new QCheckBox("Inner bounds");
     InnerBoundsBox->setObjectName("InnerBoundsBox");
 
@@ -263,7 +263,7 @@ void TPropertyEditorForm::BuildGeneralPage() {
     PanelLinks = FRows.back().Caption;
     PanelLinks->setObjectName("PanelLinks");
     AddRow(GeneralPage, piInnerBounds, "InnerBoundsPanel", "Link positions", {InnerBoundsBox});
-    rows->addStretch();
+    static_cast<QVBoxLayout*>(GeneralPage->layout())->addStretch();
 
     connect(NameEdit, &QLineEdit::textChanged, this, [this] { Change(piName); });
     connect(TextEdit, &QLineEdit::textChanged, this, [this] { Change(piText); });
@@ -287,18 +287,12 @@ void TPropertyEditorForm::BuildGeneralPage() {
 }
 
 void TPropertyEditorForm::BuildStylePage() {
-    auto* rows = new QVBoxLayout(StylePage);
-    rows->setContentsMargins(0, 2, 0, 2);
-    rows->setSpacing(0);
+    StackRows(*StylePage);
     LineWidthEdit = NumberField("LineWidthEdit", 0, 100, 1, nullptr);
-    LineStartBox = new QComboBox;
-    LineStartBox->setObjectName("LineStartBox");
-    LineEndBox = new QComboBox;
-    LineEndBox->setObjectName("LineEndBox");
-    LineStartEdit = new TIntegerEdit;
-    LineStartEdit->setObjectName("LineStartEdit");
-    LineEndEdit = new TIntegerEdit;
-    LineEndEdit->setObjectName("LineEndEdit");
+    LineStartBox = Named<QComboBox>("LineStartBox");
+    LineEndBox = Named<QComboBox>("LineEndBox");
+    LineStartEdit = Named<TIntegerEdit>("LineStartEdit");
+    LineEndEdit = Named<TIntegerEdit>("LineEndEdit");
     for (TIntegerEdit* edit : {LineStartEdit, LineEndEdit}) {
         // The size takes the second byte of the stored value.
         edit->SetMax(255);
@@ -308,18 +302,16 @@ void TPropertyEditorForm::BuildStylePage() {
         edit->SetAlignment(Qt::AlignRight);
         edit->setFixedWidth(52);
     }
-    LineStyleBox = new QComboBox;
-    LineStyleBox->setObjectName("LineStyleBox");
+    LineStyleBox = Named<QComboBox>("LineStyleBox");
     LineStyleBox->setMaxVisibleItems(15);
     LineColorPanel = ColorPanel("LineColorPanel", nullptr);
-    LineColorClearButton = Button("LineColorClearButton", "Clear", nullptr);
+    LineColorClearButton = DialogButton("LineColorClearButton", "Clear", nullptr);
     FillColorPanel = ColorPanel("FillColorPanel", nullptr);
-    FillColorClearButton = Button("FillColorClearButton", "Clear", nullptr);
+    FillColorClearButton = DialogButton("FillColorClearButton", "Clear", nullptr);
     TextColorPanel = ColorPanel("TextColorPanel", nullptr);
     HalftoneCheckBox = new QCheckBox("Halftone");
     HalftoneCheckBox->setObjectName("HalftoneCheckBox");
-    LayoutBox = new QComboBox;
-    LayoutBox->setObjectName("LayoutBox");
+    LayoutBox = Named<QComboBox>("LayoutBox");
 
     AddRow(StylePage, piLineWidth, "LineWidthPanel", "Line width", {LineWidthEdit, UnitLabel(QuarterPoints, nullptr)});
     AddRow(StylePage, piLineStart, "LineStartPanel", "Line start", {LineStartBox, LineStartEdit});
@@ -330,7 +322,7 @@ void TPropertyEditorForm::BuildStylePage() {
     AddRow(StylePage, piTextColor, "TextColorRow", "Text color", {TextColorPanel});
     AddRow(StylePage, piHalftone, "HalftonePanel", "Bitmap scaling", {HalftoneCheckBox});
     AddRow(StylePage, piLayout, "LayoutPanel", "Layout", {LayoutBox});
-    rows->addStretch();
+    static_cast<QVBoxLayout*>(StylePage->layout())->addStretch();
 
     LineWidthEdit->OnChangeValue = [this](TValueEdit&) { Change(piLineWidth); };
     connect(LineStartBox, &QComboBox::currentIndexChanged, this, [this] { Change(piLineStart); });
