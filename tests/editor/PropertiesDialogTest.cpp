@@ -66,6 +66,16 @@ public:
         Layer().Add(std::move(object));
         return result;
     }
+    // A vector picture from the drawing fixture.
+    TBaseObject* AddMetafilePicture() {
+        TMetafile metafile;
+        metafile.LoadFromFile(VELLUMIX_TEST_DATA "/metafile/drawing.emf");
+        auto object = std::make_unique<TMetafileObject>(metafile);
+        object->Bounds = Mm(10, 10, 40, 30);
+        TBaseObject* result = object.get();
+        Layer().Add(std::move(object));
+        return result;
+    }
     void Activate(TBaseObject* Object) {
         Layer().DeselectAll();
         F->SetActiveObject(Object);
@@ -197,12 +207,7 @@ TEST_F(PropertiesDialog, LineWidthsAreQuarterPointsAndOnlyChangedValuesAreWritte
 }
 
 TEST_F(PropertiesDialog, AnAngleInDegreesIsStoredAsMinusRadians) {
-    TMetafile metafile;
-    metafile.LoadFromFile(VELLUMIX_TEST_DATA "/metafile/drawing.emf");
-    auto object = std::make_unique<TMetafileObject>(metafile);
-    object->Bounds = Mm(10, 10, 40, 30);
-    TBaseObject* picture = object.get();
-    Layer().Add(std::move(object));
+    TBaseObject* picture = AddMetafilePicture();
     Activate(picture);
     OpenProperties([](TPropertyEditorForm& Form) {
         EXPECT_EQ(Form.AngleEdit->text(), "0");
@@ -618,12 +623,7 @@ TEST_F(PropertiesDialog, PicturesAreExportedInTheFormatOfTheChosenExtension) {
     EXPECT_EQ(exported.Width, 3);
     EXPECT_EQ(exported.Height, 2);
 
-    TMetafile metafile;
-    metafile.LoadFromFile(VELLUMIX_TEST_DATA "/metafile/drawing.emf");
-    auto object = std::make_unique<TMetafileObject>(metafile);
-    object->Bounds = Mm(10, 10, 40, 30);
-    TBaseObject* vector = object.get();
-    Layer().Add(std::move(object));
+    TBaseObject* vector = AddMetafilePicture();
     Activate(vector);
     for (const char* name : {"out.wmf", "out.emf"}) {
         Script().ChooseFile(Path(name));
