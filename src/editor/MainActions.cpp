@@ -80,7 +80,8 @@ const TActionInfo ActionTable[] = {
     {"SetLayerColorAction", "Diagram", "Set layer color...", "", "", "Change color of all objects in active layer",
      nullptr},
     // Object
-    {"PropertiesAction", "Object", "Properties...", "Alt+Return", "", "Object properties", nullptr},
+    {"PropertiesAction", "Object", "Properties...", "Alt+Return", "", "Object properties",
+     &TMainForm::PropertiesActionExecute},
     {"EditTextAction", "Object", "Edit text...", "F2", "", "", &TMainForm::EditTextActionExecute},
     {"BringToFrontAction", "Object", "Bring to front", "", "", "", nullptr},
     {"SendToBackAction", "Object", "Send to back", "", "", "", nullptr},
@@ -132,7 +133,7 @@ const TActionInfo ActionTable[] = {
     {"TextColorAction", "Mouse", "", "", "", "Text color", &TMainForm::TextColorActionExecute},
     // Palette
     {"DeleteTemplateAction", "Template", "Delete template object", "", "", "", nullptr},
-    {"TemplatePropertiesAction", "Template", "Properties", "", "", "", nullptr},
+    {"TemplatePropertiesAction", "Template", "Properties", "", "", "", &TMainForm::TemplatePropertiesActionExecute},
     // Submenu headers: no handler, always enabled
     {"FileMenuAction", "Menu", "File", "", "", "", nullptr},
     {"EditMenuAction", "Menu", "Edit", "", "", "", nullptr},
@@ -284,6 +285,7 @@ void TMainForm::CreatePopupMenus() {
     TemplatePopupMenu = new QMenu(this);
     TemplatePopupMenu->setObjectName("TemplatePopupMenu");
     FillMenu(*TemplatePopupMenu, TemplatePopupLayout, [this](const char* Name) { return Action(Name); }, false);
+    connect(TemplatePopupMenu, &QMenu::aboutToShow, this, [this] { TemplatePopupMenuPopup(); });
     ResentFilesMenu = new QMenu(this);
     ResentFilesMenu->setObjectName("ResentFilesMenu");
     connect(ResentFilesMenu, &QMenu::aboutToShow, this, [this] { ResentFilesMenuPopup(); });

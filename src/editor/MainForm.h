@@ -259,6 +259,12 @@ public:
     // Where the desktop installs dictionaries, listed beside Setup.DictionaryPath.
     std::string SystemDictionaryPath = DefaultSystemDictionaryPath;
 
+    // properties (PropertiesCommand.cpp)
+    void PropertiesActionExecute();
+    void TemplatePropertiesActionExecute();
+    // The palette's popup menu opens on the template under the mouse, or on none.
+    void TemplatePopupMenuPopup();
+
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;

@@ -168,8 +168,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
                     return true;
                 case QEvent::MouseButtonRelease: PaletteDragStart.setX(NoPoint); return true;
                 case QEvent::MouseButtonDblClick:
-                    // Opening the palette object's properties belongs to the object commands.
                     PaletteDragStart.setX(NoPoint);
+                    if (PaletteObject) RunCommand(&TMainForm::TemplatePropertiesActionExecute);
                     return true;
                 default: break;
             }

@@ -27,6 +27,9 @@ public:
     // The values as given, except that a reference refers to the bag's own copy of the
     // variable it was given, taken when it was set.
     std::array<TPropertyValue, ValueCount> Values{};
+    // The layer whose selected objects the bag stands for while they are edited together;
+    // none otherwise. Borrowed: the bag lives only as long as that edit.
+    const TBaseObjectList* Layer = nullptr;
 
     // An empty bag; Defaults are ignored.
     static std::unique_ptr<TBaseObject> CreateDefault(const TBaseObject* Defaults);

@@ -37,7 +37,8 @@ namespace vellumix {
     X(SDiagramModified, "Diagram modified, save before closing?")                                     \
     X(SReloadQuestion, "Reload and lose changes?")                                                    \
     X(SStartFailed, "The program could not be started: %s")                                           \
-    X(SOpenFailed, "The file could not be opened: %s")
+    X(SOpenFailed, "The file could not be opened: %s")                                                \
+    X(SColorNone, "None")
 
 enum TStringID : int32_t {
     FirstStringID = 4096,

@@ -26,6 +26,7 @@
 #include "editor/MainForm.h"
 #include "expression/widgets/NumberInputForm.h"
 #include "expression/widgets/ValueEdit.h"
+#include <QLabel>
 #include <QPushButton>
 #include "model/Document.h"
 
@@ -71,6 +72,9 @@ public:
 // is the text typed, then OK; null presses Cancel. Any other modal window fails the test.
 class TNumberAnswers {
 public:
+    // Each dialog answered: its prompt and the text it showed before the answer.
+    std::vector<std::pair<std::string, std::string>> Shown;
+
     explicit TNumberAnswers(std::deque<const char*> Texts) : Texts(std::move(Texts)) {
         QObject::connect(&Poll, &QTimer::timeout, [this] { Answer(); });
         Poll.start(0);
@@ -88,6 +92,7 @@ private:
         }
         const char* text = Texts.front();
         Texts.pop_front();
+        Shown.emplace_back(form->PromptLabel()->text().toStdString(), form->Edit()->text().toStdString());
         if (!text) {
             form->CancelButton()->click();
             return;
@@ -112,9 +117,11 @@ public:
         Executed.push_back(Dialog.objectName().toStdString());
         return OnExecute ? OnExecute(Dialog) : false;
     }
+    // Plays the started program; without it every program starts and does nothing.
+    std::function<bool(const std::string& Program, const std::vector<std::string>& Arguments)> OnStartProgram;
     bool StartProgram(const std::string& Program, const std::vector<std::string>& Arguments) override {
         Started.emplace_back(Program, Arguments);
-        return true;
+        return OnStartProgram ? OnStartProgram(Program, Arguments) : true;
     }
     bool OpenUrl(const std::string& Url) override {
         Urls.push_back(Url);

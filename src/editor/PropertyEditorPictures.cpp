@@ -1,0 +1,127 @@
+// The buttons of the Properties dialog that work on more than a field: the bitmap edited
+// in the image viewer and exported, the metafile exported, the link points.
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+#include <chrono>
+#include <string>
+
+#include "core/StringUtils.h"
+#include "editor/EditorDialogs.h"
+#include "editor/LinkEditor.h"
+#include "editor/PropertyEditor.h"
+#include "imaging/BitmapLoaders.h"
+#include "imaging/LinarBitmap.h"
+#include "imaging/WMFLoader.h"
+#include "model/PropertyValue.h"
+#include "platform/Metafile.h"
+#include "services/Dialogs.h"
+#include "services/ErrorReporter.h"
+#include "services/WaitCursor.h"
+
+namespace vellumix {
+
+const char* const ViewerDownloadUrl = "https://rastermind.quorvane.example/download/";
+
+namespace {
+
+const char* const ViewerExecutable = "Rastermind";
+const char* const SErrorRunningViewer = "Error running Rastermind";
+const char* const SEditingImage = "Editing image...";
+
+// The file handed to the image viewer, removed however the edit ends.
+class TTemporaryFile {
+public:
+    explicit TTemporaryFile(std::string Path) : Path(std::move(Path)) {}
+    ~TTemporaryFile() { QFile::remove(QString::fromStdString(Path)); }
+    TTemporaryFile(const TTemporaryFile&) = delete;
+    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+
+    const std::string Path;
+};
+
+int64_t SteadyMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void TPropertyEditorForm::RunClick(void (TPropertyEditorForm::*Handler)()) {
+    try {
+        (this->*Handler)();
+    } catch (...) {
+        TErrorReporter().Report(std::current_exception());
+    }
+}
+
+void TPropertyEditorForm::EditBitmapButtonClick() {
+    if (!FEditedBitmap) {
+        if (!FBitmap) return;
+        FEditedBitmap = std::make_unique<TLinearBitmap>();
+        FEditedBitmap->Assign(static_cast<const TAssignObject*>(FBitmap));
+    }
+    const int64_t tick = FEnvironment.TickCount ? FEnvironment.TickCount() : SteadyMilliseconds();
+    const TTemporaryFile file(QDir::tempPath().toStdString() + "/Vellumix bitmap " + std::to_string(tick) + ".bmp");
+    FEditedBitmap->SaveToFile(file.Path);
+    bool started = false;
+    {
+        TWaitCursor wait;
+        started = FEnvironment.Dialogs.StartProgram(FEnvironment.ViewerFolder + ViewerExecutable, {file.Path});
+        if (started && ViewerStartWait > 0) {
+            // The dialog keeps painting while the viewer comes up, but takes no clicks.
+            QEventLoop loop;
+            QTimer::singleShot(ViewerStartWait, &loop, &QEventLoop::quit);
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    if (!started) {
+        if (MessageDlgButtons(SErrorRunningViewer, TMsgDlgType::mtError, {"Download", "Cancel"}, 1) == 1)
+            FEnvironment.Dialogs.OpenUrl(ViewerDownloadUrl);
+        return;
+    }
+    if (MessageDlgButtons(SEditingImage, TMsgDlgType::mtConfirmation, {"Done", "Cancel"}, 1) != 1) return;
+    try {
+        FEditedBitmap->LoadFromFile(file.Path);
+    } catch (...) {
+        FEditedBitmap.reset();
+        throw;
+    }
+    Change(piBitmap);
+}
+
+void TPropertyEditorForm::ExportBitmapButtonClick() {
+    const TLinearBitmap* bitmap = FEditedBitmap ? FEditedBitmap.get() : FBitmap;
+    if (!bitmap) return;
+    std::string path = FEnvironment.PicturePath;
+    if (!SaveFileDialog(path, BitmapLoaders().GetSaveFilter(), ofOverwritePrompt)) return;
+    bitmap->SaveToFile(path);
+}
+
+void TPropertyEditorForm::ExportMetafileButtonClick() {
+    if (!FMetafile) return;
+    std::string path = FEnvironment.PicturePath;
+    if (!SaveFileDialog(path, WMFLoader().GetSaveFilter(), ofOverwritePrompt)) return;
+    // The object's own metafile keeps its form; the copy takes the one of the extension.
+    TMetafile metafile = *FMetafile;
+    metafile.Enhanced = UpperCase(QFileInfo(QString::fromStdString(path)).suffix().toStdString()) == "EMF";
+    metafile.SaveToFile(path);
+}
+
+void TPropertyEditorForm::EditLinksButtonClick() {
+    TFloatPointArray points = FLinkPoints;
+    if (!EditLinkPoints(points, FEnvironment.Dialogs, this)) return;
+    FLinkPoints = std::move(points);
+    Change(piLinkPoints);
+    ShowLinkCount();
+}
+
+void TPropertyEditorForm::ClearLinksButtonClick() {
+    FLinkPoints.clear();
+    Change(piLinkPoints);
+    ShowLinkCount();
+}
+
+}  // namespace vellumix
