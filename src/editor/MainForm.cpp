@@ -460,6 +460,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
     }
     WriteSettings();
     Recovery->Remove();
+    RenderClipboardForExit();
     Event->accept();
 }
 
