@@ -144,7 +144,7 @@ void TMainForm::PasteClipboard(bool Special) {
     } else if (data) {
         format = PasteFormat(*data);
     }
-    const QString mime = data ? MimeOfFormat(*data, format) : QString();
+    const QString mime = data && format != TClipboardFormat::None ? MimeOfFormat(*data, format) : QString();
     if (mime.isEmpty()) throw Exception(SUnsupportedClipboardFormat);
     switch (format) {
     case TClipboardFormat::Private: PasteObjects(*data); break;

@@ -42,6 +42,8 @@ public:
         F = &Start();
         F->resize(760, 600);
         IdleTurn();
+        // Only the dialogs of the clipboard commands count.
+        Desktop.Executed.clear();
     }
     TDiagramLayer& Layer() { return F->GetActiveLayer(); }
     QClipboard& Clipboard() { return *QGuiApplication::clipboard(); }
@@ -68,11 +70,13 @@ public:
         connector->LinkTo(FinishEnd, box, 0);
         return {box, connector};
     }
-    // Selects Objects, the last one active, as clicking them with Shift would.
+    // Selects Objects, the last one active, as clicking them with Shift would; the
+    // commands follow at the next idle time.
     void Select(std::initializer_list<TBaseObject*> Objects) {
         Layer().DeselectAll();
         for (TBaseObject* object : Objects) object->Selected = true;
         F->SetActiveObject(*std::prev(Objects.end()));
+        IdleTurn();
     }
     void Run(const char* Action) {
         F->Action(Action)->trigger();
@@ -137,7 +141,7 @@ TEST_F(ClipboardCommands, ThePrivateBlockIsTheRecordAfterItsLength) {
     auto [box, connector] = AddGluedPair();
     Select({box, connector});
     Run("CopyAction");
-    const QByteArray block = Clipboard().mimeData()->data("application/x-vellumix-diagram");
+    QByteArray block = Clipboard().mimeData()->data("application/x-vellumix-diagram");
     ASSERT_GE(block.size(), 4);
     TMemBlockStream header(block.data(), false, 4);
     EXPECT_EQ(ReadUInt32(header), uint32_t(block.size() - 4));
@@ -332,7 +336,7 @@ TEST_F(ClipboardCommands, NothingPastableIsAnUnsupportedFormatAndNoDialogShows) 
         for (const char* action : {"PasteAction", "PasteSpecialAction"}) {
             Script().Asked.clear();
             Run(action);
-            EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Unsupported clipboard format"}) << action;
+            EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Unsupported clipboard format."}) << action;
         }
     }
     EXPECT_TRUE(Desktop.Executed.empty());
@@ -365,12 +369,12 @@ TEST_F(ClipboardCommands, ADamagedPrivateBlockIsReportedAndKeepsWhatWasReadBefor
     };
     const int32_t boxRecord = int32_t(DamagedBlock(1, "").size());
     const TCase cases[] = {
-        {"unknown type code", DamagedBlock(2, "\x63"), "Invalid diagram", 1},
+        {"unknown type code", DamagedBlock(2, "\x63"), "Invalid diagram.", 1},
         {"length beyond the block", DamagedBlock(1, "", 0x7FFFFFF0), nullptr, 1},
-        {"record cut short by its length", DamagedBlock(1, "", boxRecord - 10), "Error reading from stream - TMemBlockStream", 0},
-        {"count beyond the objects", DamagedBlock(3, ""), "Error reading from stream - TMemBlockStream", 1},
-        {"shorter than its length field", QByteArray("\x05\x00", 2), "Error reading from stream - TMemBlockStream", 0},
-        {"garbage", QByteArray(64, '\xEE'), "Invalid diagram", 0},
+        {"record cut short by its length", DamagedBlock(1, "", boxRecord - 10), "Error reading from stream - TMemBlockStream.", 0},
+        {"count beyond the objects", DamagedBlock(3, ""), "Error reading from stream - TMemBlockStream.", 1},
+        {"shorter than its length field", QByteArray("\x05\x00", 2), "Error reading from stream - TMemBlockStream.", 0},
+        {"garbage", QByteArray(64, '\xEE'), "Invalid diagram.", 0},
     };
     for (const TCase& c : cases) {
         ClearLayer();
@@ -395,6 +399,7 @@ TEST_F(ClipboardCommands, ADamagedPrivateBlockIsReportedAndKeepsWhatWasReadBefor
 TEST_F(ClipboardCommands, CutIsCopyThenDeleteAndUndoBringsTheObjectsBack) {
     auto [box, connector] = AddGluedPair();
     TRectangleObject* other = AddBox(TRect{50 * Mm, 50 * Mm, 60 * Mm, 60 * Mm});
+    F->ResetUndoHistory();
     Select({box});
     Run("CutAction");
     ASSERT_EQ(Layer().Count(), 2);
@@ -453,12 +458,15 @@ TEST_F(ClipboardCommands, TheCopiedPicturesHaveTheObjectsSizeTimesTheScaleAndAPi
 
         const QImage png = QImage::fromData(data.data("image/png"), "PNG");
         ASSERT_EQ(png.size(), QSize(width, height)) << scale;
-        // The outline starts one pixel inside; the rest of the margin stays white.
+        // The outline starts one pixel inside the top and left edges, and reaches the
+        // last column and row: nothing is cut off.
         EXPECT_EQ(png.pixelColor(0, 0), QColor(Qt::white)) << scale;
-        EXPECT_EQ(png.pixelColor(1, 1), QColor(Qt::black)) << scale;
-        EXPECT_EQ(png.pixelColor(1, height / 2), QColor(Qt::black)) << scale;
         EXPECT_EQ(png.pixelColor(0, height / 2), QColor(Qt::white)) << scale;
-        EXPECT_EQ(png.pixelColor(width - 1, height / 2), QColor(Qt::white)) << scale;
+        EXPECT_EQ(png.pixelColor(width / 2, 0), QColor(Qt::white)) << scale;
+        for (const QPoint outline : {QPoint(1, 1), QPoint(1, height / 2), QPoint(width - 1, height / 2),
+                                     QPoint(width / 2, height - 1)})
+            EXPECT_EQ(png.pixelColor(outline), QColor(Qt::black)) << scale << " " << outline.x() << "," << outline.y();
+        EXPECT_EQ(png.pixelColor(width / 2, height / 2), QColor(Qt::white)) << scale;
 
         const QString svg = QString::fromUtf8(data.data("image/svg+xml"));
         EXPECT_TRUE(svg.contains(QString("viewBox=\"0 0 %1 %2\"").arg(width).arg(height))) << svg.left(400).toStdString();

@@ -94,8 +94,9 @@ std::string WriteGluedPair(const std::string& Path) {
     layer.Add(std::move(box));
     std::unique_ptr<TBaseObject> line = TConnectorObject::CreateDefault(nullptr);
     line->Bounds = TRect{5 * Mm, 10 * Mm, 20 * Mm, 30 * Mm};
-    static_cast<TConnectorObject*>(line.get())->LinkTo(FinishEnd, target, 0);
+    auto* connector = static_cast<TConnectorObject*>(line.get());
     layer.Add(std::move(line));
+    connector->LinkTo(FinishEnd, target, 0);
     document.SaveToFile(Path);
     return Path;
 }

@@ -35,8 +35,11 @@ constexpr int ServeMilliseconds = 120000;
 class TPeerDialogs : public testing::TScriptedDialogs {
 public:
     int Errors = 0;
-    TModalResult MessageDlg(const std::string& Text, TMsgDlgType, TMsgDlgButtons, int32_t, int32_t,
+    // Errors are reported; the question at closing is answered "No": the pasted diagram
+    // is saved before.
+    TModalResult MessageDlg(const std::string& Text, TMsgDlgType Kind, TMsgDlgButtons, int32_t, int32_t,
                             int32_t) override {
+        if (Kind != TMsgDlgType::mtError) return mrNo;
         std::fprintf(stderr, "%s\n", Text.c_str());
         ++Errors;
         return mrOk;
