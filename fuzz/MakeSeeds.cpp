@@ -37,6 +37,14 @@ void WriteSeed(const std::string& Target, const std::string& Name, const std::st
     std::ofstream(folder / Name, std::ios::binary).write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
 }
 
+// Record preceded by Length (32 bits, little-endian), as the private clipboard format
+// holds it.
+std::string ClipboardBlock(const std::string& Record, uint32_t Length) {
+    std::string block;
+    for (int i = 0; i < 4; ++i) block += static_cast<char>(Length >> (8 * i));
+    return block + Record;
+}
+
 std::string Contents(TMemStream& Stream) {
     std::string bytes(static_cast<size_t>(Stream.Size()), '\0');
     Stream.Seek(0);
@@ -147,6 +155,13 @@ void DiagramSeeds() {
     layer.DeselectAll();
     layer.SaveSelection(none);
     WriteSeed("selection", "empty", Contents(none));
+    // The same records as the clipboard carries them, and blocks whose length lies.
+    for (const auto& [name, record] : {std::pair{"every-class", Contents(all)}, std::pair{"every-other", Contents(some)},
+                                       std::pair{"empty", Contents(none)}})
+        WriteSeed("clipboard", name, ClipboardBlock(record, uint32_t(record.size())));
+    WriteSeed("clipboard", "length-beyond-block", ClipboardBlock(Contents(some), 0xFFFFFFF0u));
+    WriteSeed("clipboard", "length-short-of-record", ClipboardBlock(Contents(all), 40));
+    WriteSeed("clipboard", "no-length", std::string("\x07\x00", 2));
 }
 
 void TextSeeds() {

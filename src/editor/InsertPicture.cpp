@@ -20,13 +20,6 @@
 
 namespace vellumix {
 
-namespace {
-
-// Diagram units per hundredth of a millimetre: 2520 / 100.
-int32_t HundredthsToUnits(int32_t Hundredths) { return int32_t(Round(double(Hundredths) * 2520 / 100)); }
-
-}  // namespace
-
 void TMainForm::InsertPictureActionExecute() {
     std::string path = PicturePath;
     if (!ExecutePictureOpenDialog(path, "Known image formats (" + BitmapLoaders().GetLoadFilter(), ofFileMustExist))
@@ -56,8 +49,8 @@ void TMainForm::InsertPicture() {
                 bitmap.LoadFromFile(PicturePath);
             }
             const int32_t ppi = ScreenPixelsPerInch();
-            const int32_t width = int32_t(int64_t(bitmap.Width) * UnitsPerInch / ppi);
-            const int32_t height = int32_t(int64_t(bitmap.Height) * UnitsPerInch / ppi);
+            const int32_t width = PixelsToUnits(bitmap.Width, ppi);
+            const int32_t height = PixelsToUnits(bitmap.Height, ppi);
             picture = std::make_unique<TBitmapObject>(bitmap);
             picture->Bounds = TRect{MousePos.X, MousePos.Y, MousePos.X + width, MousePos.Y + height};
         }

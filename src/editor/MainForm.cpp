@@ -461,6 +461,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
     }
     WriteSettings();
     Recovery->Remove();
+    RenderClipboardForExit();
     Event->accept();
 }
 

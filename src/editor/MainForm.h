@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include "editor/CanvasPainter.h"
 #include "editor/UndoHistory.h"
@@ -27,6 +28,7 @@ class QLabel;
 class QMimeData;
 class QMenu;
 class QScrollArea;
+class QString;
 class QScrollBar;
 class QSplitter;
 class QToolButton;
@@ -36,6 +38,8 @@ class QWheelEvent;
 namespace vellumix {
 
 class TAutoRecovery;
+class TClipboardMimeData;
+enum class TClipboardFormat : uint8_t;
 class TFocusRectOverlay;
 class TRunningCopies;
 class TDoubleBufferedPanel;
@@ -264,6 +268,26 @@ public:
     void TemplatePropertiesActionExecute();
     // The palette's popup menu opens on the template under the mouse, or on none.
     void TemplatePopupMenuPopup();
+    // clipboard (ClipboardCommands.cpp, ClipboardMimeData, ClipboardFormats, PasteSpecial)
+    // What this window copied last, while it is still on the clipboard (which owns it).
+    QPointer<TClipboardMimeData> ClipboardData;
+    void CopyActionExecute();
+    void CutActionExecute();
+    void PasteActionExecute();
+    void PasteSpecialActionExecute();
+    void DeleteActionExecute();
+    // Paste, or with Special Paste special: the clipboard's data by the format taken or
+    // chosen becomes objects of the active layer, one undoable step.
+    void PasteClipboard(bool Special);
+    void PasteObjects(const QMimeData& Data);
+    void PasteBitmap(const QMimeData& Data, const QString& Mime);
+    void PasteMetafile(const QMimeData& Data, const QString& Mime);
+    void PasteText(const QMimeData& Data, const QString& Mime);
+    // The entry of a format in the Paste special dialog.
+    std::string ClipboardFormatCaption(TClipboardFormat Format) const;
+    // What this window copied stays on the clipboard, every format rendered, when the
+    // window closes.
+    void RenderClipboardForExit();
 
 protected:
     void showEvent(QShowEvent* Event) override;

@@ -29,6 +29,15 @@ constexpr int32_t UnitsPerMillimetre = 2520;
 constexpr int32_t UnitsPerInch = 64008;
 constexpr int32_t UnitsPerPoint = 889;
 
+// Pictures placed at their own size: a metafile frame in hundredths of a millimetre, and
+// a bitmap at one screen pixel per pixel (rounded toward zero).
+inline int32_t HundredthsToUnits(int32_t Hundredths) {
+    return Round(double(Hundredths) * UnitsPerMillimetre / 100);
+}
+inline int32_t PixelsToUnits(int32_t Pixels, int32_t PixelsPerInch) {
+    return ClampToInt32(int64_t(Pixels) * UnitsPerInch / PixelsPerInch);
+}
+
 // The nearest multiple of Step (>= 1; a step of 1 leaves Value unchanged).
 inline int32_t SnapToGrid(int32_t Value, int32_t Step) {
     return Step * Round(static_cast<double>(Value) / Step);

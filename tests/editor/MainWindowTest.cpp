@@ -122,16 +122,16 @@ TEST_F(MainWindow, CommandsOfLaterEditorPartsStayDisabledWhileTheDocumentCommand
     for (const char* name : {"NewAction", "OpenAction", "OpenNewAction", "SaveAction", "SaveAsAction",
                              "ExportAction", "OptionsAction", "ExitAction", "AboutAction", "SupportAction",
                              "InsertPictureAction", "LineWidthAction", "LineColorAction", "FillColorAction",
-                             "TextColorAction"})
+                             "TextColorAction", "PasteAction", "PasteSpecialAction"})
         EXPECT_TRUE(form.Action(name)->isEnabled()) << name;
-    for (const char* name : {"PrintAction", "PasteAction", "DeleteAction", "NewPageAction", "GroupAction"})
+    for (const char* name : {"PrintAction", "NewPageAction", "GroupAction"})
         EXPECT_FALSE(form.Action(name)->isEnabled()) << name;
     // A state that would enable them (an active object) does not connect what is not built.
     TDiagramLayer& layer = form.GetActiveLayer();
     layer.Add(TRectangleObject::CreateDefault(nullptr));
     form.SetActiveObject(layer[0]);
     IdleTurn();
-    EXPECT_FALSE(form.Action("DeleteAction")->isEnabled());
+    EXPECT_FALSE(form.Action("GroupAction")->isEnabled());
 }
 
 TEST_F(MainWindow, ToolbarStatusBarAndPanesAreLaidOutAsTheUserExpects) {

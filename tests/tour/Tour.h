@@ -41,5 +41,6 @@ void AddTranslationSteps(TTour& Tour);
 void AddDrawingSteps(TTour& Tour);
 void AddOpenDialogSteps(TTour& Tour);
 void AddPropertiesSteps(TTour& Tour);
+void AddClipboardSteps(TTour& Tour);
 
 }  // namespace vellumix::tour

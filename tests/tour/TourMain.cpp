@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     vellumix::tour::AddEvaluatorSteps(tour);
     vellumix::tour::AddDrawingSteps(tour);
     vellumix::tour::AddPropertiesSteps(tour);
+    vellumix::tour::AddClipboardSteps(tour);
     vellumix::tour::AddTranslationSteps(tour);  // last: German stays in force
     return tour.Run(folder, filter) == 0 ? 0 : 1;
 }
