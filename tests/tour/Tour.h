@@ -41,4 +41,8 @@ void AddTranslationSteps(TTour& Tour);
 void AddDrawingSteps(TTour& Tour);
 void AddOpenDialogSteps(TTour& Tour);
 
+// Switches the interface to German (the language the build compiles beside the program)
+// for every view made after it.
+void UseGerman();
+
 }  // namespace vellumix::tour
