@@ -316,8 +316,8 @@ TEST_F(GermanWindow, AssociationDialogSkipsOrCancelsInGerman) {
 
 TEST_F(GermanWindow, EvaluatorAndPlotBuildTheirTextsInGerman) {
     TSymbolTable table;
-    AddStandardSymbols(table);
     TExpressionEvalForm evaluator(table, nullptr);
+    evaluator.ActionRunExecute(false);  // fills the list, as when the window opens
     evaluator.grab();
     QAbstractItemModel& symbols = *evaluator.ListView->model();
     EXPECT_EQ(symbols.headerData(0, Qt::Horizontal).toString(), "Symbol");

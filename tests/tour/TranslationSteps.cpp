@@ -3,6 +3,7 @@
 // selection dialog.
 #include <QAction>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTreeWidget>
 
 #include "core/Exceptions.h"
@@ -104,8 +105,11 @@ void AddTranslationSteps(TTour& Tour) {
     Tour.Add("german-expression-evaluator", [] {
         UseGerman();
         static TSymbolTable table;
-        AddStandardSymbols(table);
-        return std::make_unique<TExpressionEvalForm>(table, nullptr);
+        auto form = std::make_unique<TExpressionEvalForm>(table, nullptr);
+        form->ActionRunExecute(false);
+        form->ExpressionMemo->setPlainText("log10(1000)");
+        form->ActionRunExecute(true);
+        return form;
     });
     Tour.Add("german-plot", GermanPlot);
 }
