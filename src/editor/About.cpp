@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "core/Exceptions.h"
+#include "services/MessageText.h"
+#include "services/ResourceStrings.h"
 
 #ifndef VELLUMIX_VERSION_MAJOR
 #define VELLUMIX_VERSION_MAJOR 0
@@ -30,7 +32,7 @@ std::string VersionText(int Major, int Minor, int Release, int Build) {
     std::snprintf(minor, sizeof minor, "%02d", Minor);
     std::string minorText = minor;
     if (Release != 0) minorText += "." + std::to_string(Release);
-    return "Version" + FormatMessage(" %d.%s     %d", Major, minorText.c_str(), Build);
+    return LoadResString(SVersion) + FormatMessage(" %d.%s     %d", Major, minorText.c_str(), Build);
 }
 
 TAboutBox::TAboutBox(const std::string& ProductName, const std::string& Credits, QWidget* Parent)
@@ -45,15 +47,16 @@ TAboutBox::TAboutBox(const std::string& ProductName, const std::string& Credits,
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
     product->setFont(big);
-    auto* version = new QLabel(QString::fromStdString(VersionText(VELLUMIX_VERSION_MAJOR, VELLUMIX_VERSION_MINOR,
+    auto* version = new QLabel(DecodeMessageText(VersionText(VELLUMIX_VERSION_MAJOR, VELLUMIX_VERSION_MINOR,
                                                                   VELLUMIX_VERSION_PATCH, VELLUMIX_VERSION_BUILD)),
                                this);
     version->setObjectName("Version");
-    auto* credits = new QLabel(QString::fromStdString(Credits), this);
+    auto* credits = new QLabel(DecodeMessageText(Credits), this);
     credits->setObjectName("Credits");
     credits->setWordWrap(true);
     credits->setVisible(!Credits.empty());
-    auto* links = new QLabel(QString("<a href=\"%1\">%1</a><br><a href=\"%2\">Write to us</a>").arg(MakerPage, MailPage),
+    auto* links = new QLabel(QString("<a href=\"%1\">%1</a><br><a href=\"%2\">%3</a>")
+                                 .arg(MakerPage, MailPage, ResourceText(SWriteToUs).toHtmlEscaped()),
                              this);
     links->setOpenExternalLinks(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);

@@ -12,12 +12,12 @@
 #include "editor/MainForm.h"
 #include "editor/RunningCopies.h"
 #include "objects/TextObject.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
 namespace {
 
-const char* const SLinkFailed = "The link could not be opened: %s";
 
 // The text after the first link code whose backslash is not itself escaped; none when
 // there is no such code.
@@ -78,7 +78,8 @@ void TMainForm::FollowLink(const std::string& Target) {
         return;
     // A name that is no file of the diagram's folder is an address.
     const QUrl url = file.exists() ? QUrl::fromLocalFile(file.absoluteFilePath()) : QUrl(target);
-    if (!Dialogs.OpenUrl(url.toString().toStdString())) throw Exception(FormatMessage(SLinkFailed, Target.c_str()));
+    if (!Dialogs.OpenUrl(url.toString().toStdString()))
+        throw Exception(FormatMessage(LoadResString(SLinkFailed).c_str(), Target.c_str()));
 }
 
 }  // namespace vellumix

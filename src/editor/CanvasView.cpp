@@ -20,13 +20,13 @@
 #include "editor/PanelFrame.h"
 #include "expression/ExpressionEval.h"
 #include "model/PageRendering.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
 namespace {
 
 const TColor SurroundColor = RGB(0xC1, 0xD2, 0xEE);
-const char* const SInvalidNumericValue = "Invalid numeric value";
 // Two inches of scrolling room around the page.
 constexpr int32_t ScrollMargin = 128016;
 constexpr double MinZoom = 0.0625;
@@ -184,7 +184,7 @@ void TMainForm::UpdateScrollRanges() {
 void TMainForm::ApplyZoomText(const std::string& Text) {
     const size_t percent = Text.find('%');
     const double zoom = double(EvaluateExpression(Text.substr(0, percent))) / 100;
-    if (!(zoom >= 0.0001 && zoom <= 100)) throw Exception(SInvalidNumericValue);
+    if (!(zoom >= 0.0001 && zoom <= 100)) throw Exception(LoadResString(SInvalidNumericValue));
     Zoom = zoom;
     CanvasContext.ScaleX = CanvasContext.ScaleY = BaseScale * Zoom;
     if (percent == std::string::npos) ZoomBox->setEditText(QString::fromStdString(TrimSpaces(Text) + "%"));

@@ -31,9 +31,8 @@ namespace vellumix {
 
 namespace {
 
-const char* const DiagramFilter = "Diagram (*.vlm)|*.vlm";
-const char* const SCreditFormat =
-    "I would like to thank %s and others for making their software libraries available.";
+std::string DiagramFilter() { return LoadResString(SDiagramFiles) + " (*.vlm)|*.vlm"; }
+
 const char* const SCreditNames = "The Qt Company, the Independent JPEG Group, Jean-loup Gailly and Mark Adler";
 const char* const HelpFileName = "guide/index.html";
 
@@ -60,12 +59,11 @@ std::string ExportFilter() {
         start = bar + 1;
     }
     for (size_t i = 0; i + 1 < parts.size(); i += 2) pairs.emplace_back(parts[i], parts[i + 1]);
-    const std::pair<const char*, const char*> vector[] = {{"Enhanced metafile (*.emf)", "*.emf"},
-                                                          {"Windows metafile (*.wmf)", "*.wmf"},
-                                                          {"PDF document (*.pdf)", "*.pdf"},
-                                                          {"SVG drawing (*.svg)", "*.svg"}};
+    const std::pair<TStringID, const char*> vector[] = {
+        {SEnhancedMetafiles, "*.emf"}, {SWindowsMetafiles, "*.wmf"}, {SPdfDocuments, "*.pdf"}, {SSvgDrawings, "*.svg"}};
     for (const auto& [description, pattern] : vector)
-        if (UpperCase(codecs).find(UpperCase(pattern)) == std::string::npos) pairs.emplace_back(description, pattern);
+        if (UpperCase(codecs).find(UpperCase(pattern)) == std::string::npos)
+            pairs.emplace_back(LoadResString(description) + " (" + pattern + ")", pattern);
     std::sort(pairs.begin(), pairs.end(),
               [](const auto& A, const auto& B) { return CompareText(A.first, B.first) < 0; });
     std::string filter;
@@ -143,14 +141,14 @@ void TMainForm::OpenFile() {
 void TMainForm::OpenActionExecute() {
     if (!CloseQuery()) return;
     std::string path = FileName;
-    if (!ExecutePictureOpenDialog(path, DiagramFilter, ofFileMustExist)) return;
+    if (!ExecutePictureOpenDialog(path, DiagramFilter(), ofFileMustExist)) return;
     SetFileName(path);
     OpenFile();
 }
 
 void TMainForm::OpenNewActionExecute() {
     std::string path = FileName;
-    if (!ExecutePictureOpenDialog(path, DiagramFilter, ofFileMustExist)) return;
+    if (!ExecutePictureOpenDialog(path, DiagramFilter(), ofFileMustExist)) return;
     const std::string program = QCoreApplication::applicationFilePath().toStdString();
     if (!Dialogs.StartProgram(program, {path})) throw Exception(FormatMessage(LoadResString(SStartFailed).c_str(), program.c_str()));
 }
@@ -175,7 +173,7 @@ void TMainForm::SaveActionExecute() {
 
 void TMainForm::SaveAsActionExecute() {
     std::string path = FileName;
-    if (!SaveFileDialog(path, DiagramFilter, ofOverwritePrompt)) return;
+    if (!SaveFileDialog(path, DiagramFilter(), ofOverwritePrompt)) return;
     SetFileName(path);
     FileLoaded = true;
     try {
@@ -236,7 +234,7 @@ void TMainForm::ExportActionExecute() {
     std::string path = FolderOf(FileName) + ".emf";
     if (!SaveFileDialog(path, ExportFilter(), ofOverwritePrompt)) return;
     int32_t dpi = ScreenPixelsPerInch();
-    if (!InputInteger(ActionTitle(*Action("ExportAction")).toStdString(), "Export file DPI:", dpi, 1, 120,
+    if (!InputInteger(ActionTitle(*Action("ExportAction")).toStdString(), LoadResString(SExportDpi), dpi, 1, 120,
                       MinExportDpi, MaxExportDpi))
         return;
     TWaitCursor wait;
@@ -286,7 +284,7 @@ void TMainForm::ShowSupportDialog() {
 void TMainForm::SupportActionExecute() { ShowSupportDialog(); }
 
 void TMainForm::AboutActionExecute() {
-    const std::string credits = FormatMessage(SCreditFormat, SCreditNames);
+    const std::string credits = FormatMessage(LoadResString(SCreditFormat).c_str(), SCreditNames);
     TAboutBox box(AppTitle, credits, this);
     Dialogs.Execute(box);
 }

@@ -7,6 +7,7 @@
 #include "editor/TextEditor.h"
 #include "objects/GroupObject.h"
 #include "objects/TextObject.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -53,7 +54,7 @@ void TMainForm::EditTextActionExecute() {
         for (TBaseObject* object : layer)
             if (object->Selected) SetObjectText(*object, text);
     }
-    RecordChange("Edit text", true);
+    RecordChange(LoadResString(SUndoEditText), true);
     setFocus();
 }
 

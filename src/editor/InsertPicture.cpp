@@ -16,13 +16,15 @@
 #include "platform/Metafile.h"
 #include "platform/Screen.h"
 #include "services/Dialogs.h"
+#include "services/ResourceStrings.h"
 #include "services/WaitCursor.h"
 
 namespace vellumix {
 
 void TMainForm::InsertPictureActionExecute() {
     std::string path = PicturePath;
-    if (!ExecutePictureOpenDialog(path, "Known image formats (" + BitmapLoaders().GetLoadFilter(), ofFileMustExist))
+    if (!ExecutePictureOpenDialog(path, LoadResString(SKnownImageFormats) + " (" + BitmapLoaders().GetLoadFilter(),
+                                  ofFileMustExist))
         return;
     PicturePath = path;
     InsertPicture();
@@ -61,7 +63,7 @@ void TMainForm::InsertPicture() {
     TBaseObject* added = layer.Items(layer.Add(std::move(picture)));
     added->Selected = true;
     SetActiveObject(added);
-    RecordChange(FormatMessage("add %s", added->Name.c_str()), true);
+    RecordChange(FormatMessage(LoadResString(SUndoAddObject).c_str(), added->Name.c_str()), true);
 }
 
 }  // namespace vellumix

@@ -16,6 +16,8 @@
 #include "editor/RecentFiles.h"
 #include "editor/StyleButton.h"
 #include "editor/ToolIcons.h"
+#include "services/MessageText.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -261,7 +263,7 @@ void TMainForm::ApplyHintRules() {
     }
     for (const char* name : LineDrawingActions) {
         QAction* action = Action(name);
-        action->setProperty("Hint", action->property("Hint").toString() + " " + "(Left+right click to add point)");
+        action->setProperty("Hint", action->property("Hint").toString() + " " + ResourceText(SAddPointHint));
     }
     // The web addresses stay in the hints of their actions; the status bar and tooltips
     // show every hint.

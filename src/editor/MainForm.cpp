@@ -46,9 +46,11 @@
 #include "platform/Screen.h"
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"
+#include "services/MessageText.h"
 #include "services/ProgramSetup.h"
 #include "services/SpellChecker.h"
 #include "services/ProgramSetupRegistry.h"
+#include "services/ResourceStrings.h"
 #include "services/WindowPlacement.h"
 #include "translation/LanguageSelector.h"
 #include "translation/TranslationTools.h"
@@ -349,9 +351,10 @@ void TMainForm::HandleCommandLine() {
 void TMainForm::OfferRecovery() {
     const std::vector<TRecoveryCopy> orphans = Recovery->FindOrphans();
     for (const TRecoveryCopy& copy : orphans) {
-        const std::string name = copy.OriginalPath.empty() ? "a new diagram" : "\"" + copy.OriginalPath + "\"";
-        const std::string question = "Vellumix was not closed properly. Unsaved changes of " + name +
-                                     " were kept.\nOpen the recovered diagram? (No discards it.)";
+        const std::string name =
+            copy.OriginalPath.empty() ? LoadResString(SNewDiagram) : "\"" + copy.OriginalPath + "\"";
+        const std::string question = FormatMessage(LoadResString(SNotClosedProperly).c_str(), name.c_str()) + "\n" +
+                                     LoadResString(SOpenRecovered);
         const TModalResult answer =
             MessageDlg(question, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}, 0);
         if (answer != mrYes && answer != mrNo) continue;
@@ -440,7 +443,7 @@ void TMainForm::SetActivePage(int32_t Index) {
         ClearUndo();
     }
     StatusPanels[1]->setText(Document.Count() > 0
-                                 ? QString::fromStdString(Document[ActivePage]->GetPageTitle(ActivePage))
+                                 ? DecodeMessageText(Document[ActivePage]->GetPageTitle(ActivePage))
                                  : QString());
     UpdateScrollRanges();
     InvalidateCanvas();

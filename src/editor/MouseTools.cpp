@@ -25,6 +25,7 @@
 #include "objects/LineObject.h"
 #include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -276,7 +277,7 @@ void TMainForm::CanvasFrameMouseDown(Qt::MouseButton Button, uint8_t Shift, QPoi
         if (auto* curve = dynamic_cast<TCurveLineObject*>(ActiveObject)) {
             DragHandle = curve->InsertPoint(DragHandle);
             CanvasPopupMenu = nullptr;
-            RecordChange("add point", true);
+            RecordChange(LoadResString(SUndoAddPoint), true);
         } else if (dynamic_cast<TBaseConnectorObject*>(ActiveObject)) {
             ContinueLine();
         }
@@ -320,7 +321,7 @@ void TMainForm::ContinueLine() {
     auto* line = static_cast<TBaseConnectorObject*>(ActiveObject);
     const TPoint start = line->EndPoint(StartEnd), end = line->EndPoint(FinishEnd);
     if (!DrawClass.CreateDefault || (start.X == end.X && start.Y == end.Y)) return;
-    if (MovePending) RecordChange("move", false);
+    if (MovePending) RecordChange(LoadResString(SUndoMove), false);
     TDiagramLayer& layer = GetActiveLayer();
     layer.DeselectAll();
     ForcePendingPaint();
@@ -477,7 +478,7 @@ void TMainForm::CanvasFrameMouseUp(Qt::MouseButton Button, uint8_t Shift, QPoint
             InvalidateCanvas();
             CanvasFrame->update();
         } else if (MovePending) {
-            RecordChange("move", false);
+            RecordChange(LoadResString(SUndoMove), false);
             auto* text = dynamic_cast<TTextObject*>(ActiveObject);
             if (text && text->TakeEditPending()) {
                 if (ActionsDirty) UpdateActions();

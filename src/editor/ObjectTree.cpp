@@ -4,6 +4,8 @@
 #include <QTreeWidget>
 
 #include "editor/MainForm.h"
+#include "services/MessageText.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -25,17 +27,18 @@ void TMainForm::RefreshObjectTree() {
     if (Document.Count() == 0) return;
     QTreeWidgetItem* activeItem = nullptr;
     for (int32_t page = 0; page < Document.Count(); ++page) {
-        auto* pageItem = new QTreeWidgetItem(TreeView, QStringList(QString::fromLatin1(
-                                                           Document[page]->GetPageTitle(page).c_str())));
+        const QString title = DecodeMessageText(Document[page]->GetPageTitle(page));
+        auto* pageItem = new QTreeWidgetItem(TreeView, QStringList(title));
         TDiagramPage& layers = *Document[page];
         for (int32_t layer = 0; layer < layers.Count(); ++layer) {
-            auto* layerItem = new QTreeWidgetItem(pageItem, QStringList(QString("Layer %1").arg(layer + 1)));
+            const std::string name = FormatMessage(LoadResString(SLayerTitle).c_str(), layer + 1);
+            auto* layerItem = new QTreeWidgetItem(pageItem, QStringList(DecodeMessageText(name)));
             AddObjects(*layerItem, *layers[layer]);
             if (page == ActivePage && layer == ActiveLayer) layerItem->setExpanded(true);
         }
         if (page == ActivePage) pageItem->setExpanded(true);
     }
-    auto* stencilItem = new QTreeWidgetItem(TreeView, QStringList("Global stencil"));
+    auto* stencilItem = new QTreeWidgetItem(TreeView, QStringList(ResourceText(SGlobalStencil)));
     AddObjects(*stencilItem, *Document.StencilLayer);
     if (ActiveLayer < 0) stencilItem->setExpanded(true);
     if (ActiveObject) activeItem = static_cast<QTreeWidgetItem*>(ActiveObject->TreeNode);

@@ -9,6 +9,7 @@
 #include "core/Exceptions.h"
 #include "editor/MainForm.h"
 #include "editor/PanelFrame.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -16,7 +17,6 @@ namespace {
 
 // What a palette drag carries; the object itself stays in PaletteObject.
 const char* const PaletteMimeType = "application/x-vellumix-palette-object";
-const char* const SAddObject = "add %s";
 
 }  // namespace
 
@@ -59,7 +59,7 @@ void TMainForm::CanvasFrameDragDrop(QPoint Point) {
     TPoint delta{0, 0};
     object->MoveHandle(p.X - object->Bounds.Left - object->Width() / 2, p.Y - object->Bounds.Top - object->Height() / 2,
                        delta, 0, TPoint{Setup.GridX, Setup.GridY}, hcBody);
-    RecordChange(FormatMessage(SAddObject, object->Name.c_str()), true);
+    RecordChange(FormatMessage(LoadResString(SUndoAddObject).c_str(), object->Name.c_str()), true);
     activateWindow();
     setFocus();
 }

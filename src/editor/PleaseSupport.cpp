@@ -17,6 +17,7 @@ TPleaseSupportForm::TPleaseSupportForm(const std::string& AppTitle, const std::s
     setObjectName("PleaseSupportForm");
     setWindowTitle(QString::fromStdString(FormatMessage("Please support %s", AppTitle.c_str())));
     auto* layout = new QVBoxLayout(this);
+    int lineNumber = 0;
     for (const char* line :
          {"If you like this software then please support my work and the future development of the program, the "
           "documentation and the website.",
@@ -25,6 +26,8 @@ TPleaseSupportForm::TPleaseSupportForm(const std::string& AppTitle, const std::s
           "\u00B7 Translate the program to your language", "\u00B7 Develop plugins"})
     {
         auto* label = new QLabel(QString::fromUtf8(line), this);
+        // Label1, Label2, ...: the names a language finds the lines by.
+        label->setObjectName(QString("Label%1").arg(++lineNumber));
         // The long first line wraps, so that the dialog keeps the width of a message box.
         label->setWordWrap(true);
         layout->addWidget(label);
@@ -39,6 +42,7 @@ TPleaseSupportForm::TPleaseSupportForm(const std::string& AppTitle, const std::s
     ShowBox->setChecked(ShowOnStartup);
     layout->addWidget(ShowBox);
     auto* button = new QPushButton("Continue", this);
+    button->setObjectName("ContinueButton");
     button->setDefault(true);
     connect(button, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(button, 0, Qt::AlignHCenter);

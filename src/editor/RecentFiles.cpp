@@ -5,6 +5,8 @@
 #include <QMenu>
 
 #include "core/StringUtils.h"
+#include "services/MessageText.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -57,7 +59,8 @@ void TRecentFiles::UpdateMenu() {
             });
         }
         Items[i].Item->setText(QString::fromStdString(caption));
-        const QString hint = QString::fromStdString("Open " + Items[i].Path);
+        const QString hint =
+            ResourceText(SOpenRecentHint).replace(QStringLiteral("%s"), QString::fromStdString(Items[i].Path));
         Items[i].Item->setStatusTip(hint);
         Items[i].Item->setToolTip(hint);
     }

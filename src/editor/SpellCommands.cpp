@@ -8,14 +8,17 @@
 #include "services/Dialogs.h"
 #include "services/DialogTypes.h"
 #include "services/FormatAssociateForm.h"
+#include "services/ResourceStrings.h"
 #include "services/SpellChecker.h"
 
 namespace vellumix {
 
-const char* const SNoDictionaries = "No dictionaries installed or dictionary path not set in the Options dialog.";
-const char* const SAssociationFilter = "Diagram (*.vlm)|*.vlm|Diagram template palette (*.vlt)|*.vlt|";
-
 namespace {
+
+// The two file types the program opens, described in the language in force.
+std::string AssociationFilter() {
+    return LoadResString(SDiagramFiles) + " (*.vlm)|*.vlm|" + LoadResString(STemplateFiles) + " (*.vlt)|*.vlt|";
+}
 
 // The document as the spell-check dialog sees it: pages are shown in the main window
 // while their texts are walked.
@@ -52,7 +55,7 @@ void TMainForm::SpellCheckActionExecute() {
     }
     if (SpellCheckForm->LanguageBox->count() == 0) {
         SpellCheckForm.reset();
-        MessageDlg(SNoDictionaries, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+        MessageDlg(LoadResString(SNoDictionaries), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
         return;
     }
     if (!Dialogs.Execute(*SpellCheckForm)) return;
@@ -70,7 +73,7 @@ void TMainForm::ShowFormatAssociations(bool FirstRun) {
     const std::string caption = ApplicationTitle();
     SetApplicationTitle(AppTitle);
     try {
-        ShowFormatAssociation(SAssociationFilter, {0}, FirstRun, FirstRun,
+        ShowFormatAssociation(AssociationFilter(), {0}, FirstRun, FirstRun,
                               [this](QWidget& Dialog) { return Dialogs.Execute(Dialog); });
     } catch (...) {
         SetApplicationTitle(caption);

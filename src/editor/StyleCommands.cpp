@@ -11,6 +11,7 @@
 #include "expression/widgets/InputNumber.h"
 #include "model/DiagramGeometry.h"
 #include "model/Document.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -39,8 +40,7 @@ void TMainForm::UpdateStyleButtons() {
 
 void TMainForm::LineWidthActionExecute() {
     long double quarterPoints = StyleSource(piLineWidth).GetProperty(piLineWidth).AsInteger() * 288.0L / UnitsPerInch;
-    if (!InputFloat("Line width", std::string("Line width") + ": (" + "\u00BC points" + ")", quarterPoints, 1, 120,
-                    0, 100))
+    if (!InputFloat(LoadResString(SLineWidthCaption), LoadResString(SLineWidthPrompt), quarterPoints, 1, 120, 0, 100))
         return;
     setFocus();
     ApplyStyle(piLineWidth, Round(double(quarterPoints) * UnitsPerQuarterPoint), true);
@@ -56,7 +56,7 @@ void TMainForm::ColorButtonExecute(uint8_t Number) {
 void TMainForm::ApplyStyle(uint8_t Number, const TPropertyValue& Value, bool RefreshTree) {
     if (ActiveObject) {
         GetActiveLayer().SetSelectionProperty(Number, Value, false);
-        RecordChange("edit properties", RefreshTree);
+        RecordChange(LoadResString(SUndoEditProperties), RefreshTree);
     } else {
         GetActiveLayer().DeselectAll();
         NewObjectDefaults.SetProperty(Number, Value);

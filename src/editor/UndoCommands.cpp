@@ -4,6 +4,8 @@
 #include <QTreeWidget>
 
 #include "editor/MainForm.h"
+#include "services/MessageText.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -24,7 +26,7 @@ void TMainForm::ResetUndoHistory() {
     PushUndoSnapshot();
     for (const char* name : {"UndoAction", "RedoAction"}) {
         QAction* action = Action(name);
-        const QString caption = name[0] == 'U' ? "Undo" : "Redo";
+        const QString caption = ResourceText(name[0] == 'U' ? SUndo : SRedo);
         action->setText(caption);
         action->setStatusTip(caption);
         action->setToolTip(caption);
@@ -34,7 +36,7 @@ void TMainForm::ResetUndoHistory() {
 namespace {
 
 void ShowCaption(QAction& Action, const std::string& Text) {
-    const QString caption = QString::fromStdString(Text);
+    const QString caption = DecodeMessageText(Text);
     Action.setText(caption);
     Action.setStatusTip(caption);
     Action.setToolTip(caption);
@@ -45,8 +47,8 @@ void ShowCaption(QAction& Action, const std::string& Text) {
 void TMainForm::RecordChange(const std::string& Caption, bool RefreshTree) {
     const std::string name = UndoList.Record(Caption, GetActiveLayer(), Setup.UndoHistory);
     if (Setup.UndoHistory > 0) {
-        ShowCaption(*Action("UndoAction"), "Undo " + name);
-        ShowCaption(*Action("RedoAction"), "Redo");
+        ShowCaption(*Action("UndoAction"), LoadResString(SUndo) + " " + name);
+        ShowCaption(*Action("RedoAction"), LoadResString(SRedo));
     }
     MovePending = false;
     InvalidateActions();

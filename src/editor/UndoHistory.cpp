@@ -4,15 +4,9 @@
 
 #include "model/DiagramFile.h"
 #include "model/Document.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
-
-namespace {
-
-const char* const SUndo = "Undo";
-const char* const SRedo = "Redo";
-
-}  // namespace
 
 TUndoHistory::TUndoHistory(int32_t& UndoCount, int32_t& RedoCount, int32_t& Modified)
     : FUndoCount(UndoCount), FRedoCount(RedoCount), FModified(Modified) {}
@@ -69,13 +63,13 @@ bool TUndoHistory::Step(int32_t Direction, TDiagramLayer& Layer) {
 }
 
 std::string TUndoHistory::UndoHint() const {
-    if (FUndoCount < 1 || FUndoCount - 1 >= Count()) return SUndo;
-    return std::string(SUndo) + " " + Caption(FUndoCount - 1);
+    if (FUndoCount < 1 || FUndoCount - 1 >= Count()) return LoadResString(SUndo);
+    return LoadResString(SUndo) + " " + Caption(FUndoCount - 1);
 }
 
 std::string TUndoHistory::RedoHint() const {
-    if (FRedoCount < 1 || FUndoCount >= Count()) return SRedo;
-    return std::string(SRedo) + " " + Caption(FUndoCount);
+    if (FRedoCount < 1 || FUndoCount >= Count()) return LoadResString(SRedo);
+    return LoadResString(SRedo) + " " + Caption(FUndoCount);
 }
 
 }  // namespace vellumix

@@ -17,7 +17,9 @@
 #include "core/MathUtils.h"
 #include "editor/EditorDialogs.h"
 #include "services/Dialogs.h"
+#include "services/MessageText.h"
 #include "services/ProgramSetup.h"
+#include "services/ResourceStrings.h"
 #include "translation/LanguageSelector.h"
 
 namespace vellumix {
@@ -141,7 +143,8 @@ TVellumixSetupForm::TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Par
 
 void TVellumixSetupForm::ShowUnitFields() {
     const TDisplayUnit& unit = DisplayUnit(Copy.DisplayUnits);
-    GridBox->setTitle(QString("Grid (%1)").arg(QString(unit.Suffix).trimmed()));
+    GridBox->setTitle(DecodeMessageText(
+        FormatMessage(LoadResString(SGridCaption).c_str(), QString(unit.Suffix).trimmed().toStdString().c_str())));
     for (QDoubleSpinBox* edit : {GridXEdit, GridYEdit}) {
         edit->setDecimals(unit.Decimals);
         edit->setMinimum(0);
@@ -162,7 +165,7 @@ void TVellumixSetupForm::UnitsBoxChange(int Index) {
 
 void TVellumixSetupForm::DictionaryPathButtonClick() {
     std::string path = Copy.DictionaryPath;
-    if (!OpenFileDialog(path, "Dictionaries (*.dic)|*.dic", ofFileMustExist)) return;
+    if (!OpenFileDialog(path, LoadResString(SDictionaryFiles) + " (*.dic)|*.dic", ofFileMustExist)) return;
     Copy.DictionaryPath = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString() + "/";
 }
 

@@ -1,12 +1,21 @@
 #include "model/Document.h"
 
+#include "model/PageTitleFormat.h"
+
 namespace vellumix {
 
 namespace {
 // The editing view shows the page on a light tint so that white objects stay visible.
 constexpr TColor EditPageColor = 0xF0F7F9;
-const char* const PageTitleFormat = "Page %d";
+const char* const DefaultPageTitleFormat = "Page %d";
+
+TPageTitleFormat& PageTitleFormat() {
+    static TPageTitleFormat format;
+    return format;
+}
 }  // namespace
+
+void SetPageTitleFormat(TPageTitleFormat Format) { PageTitleFormat() = std::move(Format); }
 
 void TDiagramPage::InitPage(const TDiagramPage* Model) {
     Clear();
@@ -34,7 +43,8 @@ void TDiagramPage::DrawPage(TCanvas& Canvas, const TDrawContext& Context) {
 
 std::string TDiagramPage::GetPageTitle(int32_t Index) const {
     if (!Title.empty()) return Title;
-    return FormatMessage(PageTitleFormat, Index + 1);
+    if (!PageTitleFormat()) return FormatMessage(DefaultPageTitleFormat, Index + 1);
+    return FormatMessage(PageTitleFormat()().c_str(), Index + 1);
 }
 
 TDiagramContainer::TDiagramContainer() : StencilLayer(std::make_unique<TDiagramLayer>()) {

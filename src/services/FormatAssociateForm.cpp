@@ -14,6 +14,8 @@
 #include "platform/TextEncoding.h"
 #include "services/DialogTypes.h"
 #include "services/FormatAssociation.h"
+#include "services/MessageText.h"
+#include "services/ResourceStrings.h"
 #include "services/WaitCursor.h"
 
 namespace vellumix {
@@ -32,7 +34,7 @@ QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Captio
 
 TFormatAssociateForm::TFormatAssociateForm(const std::string& Filter, const std::vector<int32_t>& IconIndices,
                                            bool CheckAll, bool SkipMode, QWidget* Parent)
-    : TStyleForm(Parent) {
+    : TStyleForm(Parent), FSkipMode(SkipMode) {
     setObjectName(QStringLiteral("FormatAssociateForm"));
     setWindowTitle(QStringLiteral("Associate file formats with") + " " + DecodeWindows1252(ApplicationTitle()));
     setFixedSize(405, 277);
@@ -57,7 +59,7 @@ TFormatAssociateForm::TFormatAssociateForm(const std::string& Filter, const std:
     AssociateButton = MakeButton(this, "AssociateButton", QStringLiteral("&OK"), 308, 8);
     AssociateButton->setToolTip(QStringLiteral("Associate program with selected file formats"));
     AssociateButton->setDefault(true);
-    CancelButton = MakeButton(this, "CancelButton", SkipMode ? QStringLiteral("Skip") : QStringLiteral("Cancel"), 308, 40);
+    CancelButton = MakeButton(this, "CancelButton", SkipMode ? ResourceText(SSkip) : QStringLiteral("Cancel"), 308, 40);
     DescriptionBox = new QCheckBox(QStringLiteral("Description"), this);
     DescriptionBox->setObjectName(QStringLiteral("DescriptionBox"));
     DescriptionBox->setGeometry(308, 88, 95, 17);
@@ -152,6 +154,14 @@ void TFormatAssociateForm::AssociateButtonClick() {
 void TFormatAssociateForm::ScrollByWheel(int Delta) {
     QScrollBar* bar = ScrollBox->verticalScrollBar();
     bar->setValue(bar->value() - Delta / 2);
+}
+
+bool TFormatAssociateForm::event(QEvent* Event) {
+    const bool handled = TStyleForm::event(Event);
+    // The language lays its "Cancel" over the button when the form is polished; the
+    // first run's "Skip" goes back on top.
+    if (Event->type() == QEvent::Polish && FSkipMode) CancelButton->setText(ResourceText(SSkip));
+    return handled;
 }
 
 void TFormatAssociateForm::wheelEvent(QWheelEvent* Event) {

@@ -47,6 +47,7 @@ public:
     void AssociateButtonClick();
 
 protected:
+    bool event(QEvent* Event) override;
     void wheelEvent(QWheelEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
@@ -55,6 +56,7 @@ private:
     void ScrollByWheel(int Delta);
 
     QWidget* FBoxes;
+    bool FSkipMode;
     int FTop = 4;
     std::vector<TTypeBox> FTypeBoxes;
 };

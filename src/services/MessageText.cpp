@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include "platform/TextEncoding.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -12,5 +13,7 @@ QString DecodeMessageText(const std::string& Text) {
     if (!utf8.hasError()) return decoded;
     return DecodeWindows1252(Text);
 }
+
+QString ResourceText(int32_t ID) { return DecodeMessageText(LoadResString(ID)); }
 
 }  // namespace vellumix

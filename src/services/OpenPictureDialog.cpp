@@ -17,6 +17,7 @@
 #include "services/ImageLoader.h"
 #include "services/PicturePreview.h"
 #include "services/PreviewFullView.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -116,7 +117,7 @@ void TOpenPictureDialogThread::SelectionChange(const std::string& Name) {
     const QFileInfo file(QString::fromStdString(Name));
     if (FLoader && !Name.empty() && file.exists() && !file.isDir()) {
         FLoader->RequestPreview(Name);
-        SetLabel(SPreviewLoading);
+        SetLabel(LoadResString(SPreviewLoading));
         return;
     }
     if (FLoader) FLoader->CancelPreview();
@@ -152,7 +153,7 @@ void TOpenPictureDialogThread::PreviewLoaded(TImageLoader& Loader, TLinearBitmap
             FPreviewBox->unsetCursor();
         }
     } else {
-        SetLabel(SPreviewNotAvailable);
+        SetLabel(LoadResString(SPreviewNotAvailable));
         ClearPicture();
         FPreviewBox->unsetCursor();
     }

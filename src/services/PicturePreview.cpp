@@ -6,12 +6,9 @@
 #include "core/Exceptions.h"
 #include "core/MathUtils.h"
 #include "platform/TextEncoding.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
-
-const char* const SPreviewLoading = "Loading...";
-const char* const SPreviewNotAvailable = "Preview not available";
-const char* const SFilesSelected = "%d files selected";
 
 namespace {
 
@@ -34,7 +31,7 @@ std::string PreviewSizeText(int32_t Width, int32_t Height) {
 
 std::string SelectionText(const std::string& Name) {
     const auto files = int32_t(std::count(Name.begin(), Name.end(), '"') / 2);
-    return files >= 2 ? FormatMessage(SFilesSelected, int(files)) : std::string();
+    return files >= 2 ? FormatMessage(LoadResString(SFilesSelected).c_str(), int(files)) : std::string();
 }
 
 TPreviewSize PreviewImageSize(int32_t ImageWidth, int32_t ImageHeight, int32_t BoxWidth, int32_t BoxHeight) {

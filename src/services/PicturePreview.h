@@ -8,10 +8,6 @@
 
 namespace vellumix {
 
-extern const char* const SPreviewLoading;       // "Loading..."
-extern const char* const SPreviewNotAvailable;  // "Preview not available"
-extern const char* const SFilesSelected;        // "%d files selected"
-
 // "1920 x 1080  (2.07 Mp)": the megapixels with one or two decimals in the decimal
 // separator of the user's locale.
 std::string PreviewSizeText(int32_t Width, int32_t Height);

@@ -37,7 +37,72 @@ namespace vellumix {
     X(SDiagramModified, "Diagram modified, save before closing?")                                     \
     X(SReloadQuestion, "Reload and lose changes?")                                                    \
     X(SStartFailed, "The program could not be started: %s")                                           \
-    X(SOpenFailed, "The file could not be opened: %s")                                                \
+    X(SOpenFailed, "The file could not be opened: %s")                                              \
+    X(SPageTitle, "Page %d")                                                                          \
+    X(SLayerTitle, "Layer %d")                                                                        \
+    X(SGlobalStencil, "Global stencil")                                                               \
+    X(SAddPointHint, "(Left+right click to add point)")                                               \
+    X(SGridCaption, "Grid (%s)")                                                                      \
+    X(SVersion, "Version")                                                                            \
+    X(SWriteToUs, "Write to us")                                                                      \
+    X(SCreditFormat, "I would like to thank %s and others for making their software libraries available.") \
+    X(SPreviewLoading, "Loading...")                                                                  \
+    X(SPreviewNotAvailable, "Preview not available")                                                  \
+    X(SFilesSelected, "%d files selected")                                                            \
+    X(SSpellLookUp, "&Look up:")                                                                      \
+    X(SNotInDictionary, "Not in dictionary:")                                                         \
+    X(SSpellStart, "&Start")                                                                          \
+    X(SSpellIgnore, "&Ignore")                                                                        \
+    X(SSpellCheckComplete, "Spell check complete.")                                                   \
+    X(SNoDictionaries, "No dictionaries installed or dictionary path not set in the Options dialog.") \
+    X(SSkip, "Skip")                                                                                  \
+    X(SPlotOf, "Plot of")                                                                             \
+    X(SSymbolColumn, "Symbol")                                                                        \
+    X(SDescriptionColumn, "Description")                                                              \
+    X(SStandardFunction, "Standard function")                                                         \
+    X(SDescLog10, "Base 10 logarithm")                                                                \
+    X(SDescLog2, "Base 2 logarithm")                                                                  \
+    X(SDescLn, "Base e logarithm")                                                                    \
+    X(SDescSqrt, "Square root")                                                                       \
+    X(SDescCeil, "Rounds up toward positive infinity")                                                \
+    X(SDescFloor, "Rounds toward negative infinity")                                                  \
+    X(SDescRound, "Round to nearest integer")                                                         \
+    X(SDescFrac, "Fractional part of real number")                                                    \
+    X(SDescRand, "Random number in [0;x[")                                                            \
+    X(SDescRandN, "Gaussian random number, StdDev=x")                                                 \
+    X(SDescBin, "Convert binary number")                                                              \
+    X(SDescArgMin, "Find x that minimizes expression")                                                \
+    X(SDescMin, "Minimum value for expression in x")                                                  \
+    X(SDescRoot, "Root of expression in x")                                                           \
+    X(SDescSolve, "Solve equation in x")                                                              \
+    X(SDescPlot, "Plot graph of expression in x")                                                     \
+    X(SChangeValue, "Change value")                                                                   \
+    X(SValueMustBeInteger, "Value must be integer")                                                   \
+    X(SValueNotInRange, "Value not in allowed range: [%s - %s]")                                      \
+    X(SInvalidNumericValue, "Invalid numeric value")                                                  \
+    X(SLinkFailed, "The link could not be opened: %s")                                                \
+    X(SUndo, "Undo")                                                                                  \
+    X(SRedo, "Redo")                                                                                  \
+    X(SUndoMove, "move")                                                                              \
+    X(SUndoAddPoint, "add point")                                                                     \
+    X(SUndoAddObject, "add %s")                                                                       \
+    X(SUndoEditText, "Edit text")                                                                     \
+    X(SUndoEditProperties, "edit properties")                                                         \
+    X(SOpenRecentHint, "Open %s")                                                                     \
+    X(SExportDpi, "Export file DPI:")                                                                 \
+    X(SLineWidthCaption, "Line width")                                                                \
+    X(SLineWidthPrompt, "Line width: (\xBC points)")                                                  \
+    X(SDiagramFiles, "Diagram")                                                                       \
+    X(STemplateFiles, "Diagram template palette")                                                     \
+    X(SKnownImageFormats, "Known image formats")                                                      \
+    X(SEnhancedMetafiles, "Enhanced metafile")                                                        \
+    X(SWindowsMetafiles, "Windows metafile")                                                          \
+    X(SPdfDocuments, "PDF document")                                                                  \
+    X(SSvgDrawings, "SVG drawing")                                                                    \
+    X(SDictionaryFiles, "Dictionaries")                                                               \
+    X(SNotClosedProperly, "Vellumix was not closed properly. Unsaved changes of %s were kept.")       \
+    X(SOpenRecovered, "Open the recovered diagram? (No discards it.)")                                \
+    X(SNewDiagram, "a new diagram")                                                                   \
     X(SColorNone, "None")
 
 enum TStringID : int32_t {

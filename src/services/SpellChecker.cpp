@@ -19,32 +19,28 @@
 #include "objects/TextObject.h"
 #include "platform/TextEncoding.h"
 #include "services/Dialogs.h"
+#include "services/MessageText.h"
 #include "services/ProgramSetup.h"
+#include "services/ResourceStrings.h"
 #include "services/SpellWordWalk.h"
 #include "services/WaitCursor.h"
 
 namespace vellumix {
 
-const char* const SSpellCheckComplete = "Spell check complete.";
-
 namespace {
 
-const char* const SLookUp = "&Look up:";
-const char* const SNotInDictionary = "Not in dictionary:";
-const char* const SStart = "&Start";
-const char* const SIgnore = "&Ignore";
 // The pause between two rounds of message processing while a word waits for an answer.
 constexpr unsigned long AnswerPollMilliseconds = 40;
 
-QPushButton* MakeButton(QWidget* Parent, const char* Name, const char* Caption) {
-    auto* button = new QPushButton(QString::fromUtf8(Caption), Parent);
+QPushButton* MakeButton(QWidget* Parent, const char* Name, const QString& Caption) {
+    auto* button = new QPushButton(Caption, Parent);
     button->setObjectName(QString::fromUtf8(Name));
     button->setAutoDefault(false);
     return button;
 }
 
-QLabel* MakeLabel(QWidget* Parent, const char* Name, const char* Caption) {
-    auto* label = new QLabel(QString::fromUtf8(Caption), Parent);
+QLabel* MakeLabel(QWidget* Parent, const char* Name, const QString& Caption) {
+    auto* label = new QLabel(Caption, Parent);
     label->setObjectName(QString::fromUtf8(Name));
     return label;
 }
@@ -57,7 +53,7 @@ TSpellCheckForm::TSpellCheckForm(TSpellCheckTarget& Target, const std::string& D
     setObjectName(QStringLiteral("SpellCheckForm"));
     setWindowTitle(QStringLiteral("Spell check"));
 
-    LookUpLabel = MakeLabel(this, "LookUpLabel", SLookUp);
+    LookUpLabel = MakeLabel(this, "LookUpLabel", ResourceText(SSpellLookUp));
     WordEdit = new QLineEdit(this);
     WordEdit->setObjectName(QStringLiteral("WordEdit"));
     LookUpLabel->setBuddy(WordEdit);
@@ -84,7 +80,7 @@ TSpellCheckForm::TSpellCheckForm(TSpellCheckTarget& Target, const std::string& D
     SkipSymbolsBox->setObjectName(QStringLiteral("SkipSymbolsBox"));
     SkipSymbolsBox->setToolTip(QStringLiteral("Skip words with numbers, single letters and upper case words"));
 
-    StartButton = MakeButton(this, "StartButton", SStart);
+    StartButton = MakeButton(this, "StartButton", ResourceText(SSpellStart));
     StartButton->setDefault(true);
     IgnoreAllButton = MakeButton(this, "IgnoreAllButton", "Ignore all");
     AddButton = MakeButton(this, "AddButton", "&Add");
@@ -169,7 +165,7 @@ void TSpellCheckForm::FormShow() {
         LanguageBox->setCurrentIndex(index >= 0 ? index : 0);
     }
     WordEdit->clear();
-    StartButton->setText(QString::fromUtf8(SStart));
+    StartButton->setText(ResourceText(SSpellStart));
     FChanged = false;
     StartButton->setFocus();
 }
@@ -211,7 +207,8 @@ void TSpellCheckForm::RunCheck() {
                     completed = WalkLayer(*(*document[page])[layer]);
             }
         }
-        if (completed) MessageDlg(SSpellCheckComplete, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
+        if (completed)
+            MessageDlg(LoadResString(SSpellCheckComplete), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}, 0);
     } catch (...) {
         if (alive) EndCheck(lookUpText);
         throw;
@@ -224,7 +221,7 @@ void TSpellCheckForm::EndCheck(const QString& LookUpText) {
     ObjectLabel->clear();
     TextLabel->clear();
     LookUpLabel->setText(LookUpText);
-    StartButton->setText(QString::fromUtf8(SStart));
+    StartButton->setText(ResourceText(SSpellStart));
     for (QPushButton* button : {ReplaceButton, IgnoreAllButton, AddButton, StopButton}) button->setEnabled(false);
     LanguageBox->setEnabled(true);
     ActiveLayerOnlyBox->setEnabled(true);
@@ -282,8 +279,8 @@ TSpellCheckForm::TAnswer TSpellCheckForm::ShowWord(TTextObject& Object, const st
 }
 
 void TSpellCheckForm::PresentWord(const std::string& ObjectName, const std::string& Text, const std::string& Word) {
-    LookUpLabel->setText(QString::fromUtf8(SNotInDictionary));
-    StartButton->setText(QString::fromUtf8(SIgnore));
+    LookUpLabel->setText(ResourceText(SNotInDictionary));
+    StartButton->setText(ResourceText(SSpellIgnore));
     WordEdit->setText(DecodeWindows1252(Word));
     IgnoreAllButton->setEnabled(true);
     StopButton->setEnabled(true);

@@ -33,8 +33,6 @@ public:
     virtual void SpellRepaint() = 0;
 };
 
-extern const char* const SSpellCheckComplete;  // "Spell check complete."
-
 class TSpellCheckForm : public TStyleForm {
 public:
     // The dictionaries come from DictionaryPath and the system's folder.

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "services/ProgramSetup.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -12,7 +13,7 @@ namespace {
 
 TProgramSetup& Setup() {
     TProgramSetup* setup = ProgramSetup();
-    if (setup == nullptr) throw ESettingsError("Setup not assigned");
+    if (setup == nullptr) throw ESettingsError(LoadResString(SSetupNotAssigned));
     return *setup;
 }
 

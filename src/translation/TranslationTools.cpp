@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <memory>
 
+#include "model/PageTitleFormat.h"
 #include "services/Dialogs.h"
 #include "services/ProgramSetup.h"
 #include "services/ResourceStrings.h"
@@ -44,15 +45,44 @@ const TTranslationManager* ActiveTables() {
     return nullptr;
 }
 
+// The values a printf format takes, in order: each conversion with its length modifier
+// ("%ld", "%-5.2s" give "ld s"); flags, width and precision are left out, "%%" takes
+// none. A "*" (a value more) or a "%" that ends the text counts as a broken conversion.
+std::string FormatConversions(const std::string& Text) {
+    std::string conversions;
+    size_t i = Text.find('%');
+    while (i != std::string::npos) {
+        if (i + 1 < Text.size() && Text[i + 1] == '%') {
+            i = Text.find('%', i + 2);
+            continue;
+        }
+        const size_t modifier = Text.find_first_not_of("0123456789.-+ #'", i + 1);
+        const size_t end = modifier == std::string::npos ? modifier : Text.find_first_not_of("hlLqjzt", modifier);
+        if (end == std::string::npos || Text[modifier] == '*') return conversions + "?";
+        conversions += Text.substr(modifier, end + 1 - modifier) + " ";
+        i = Text.find('%', end + 1);
+    }
+    return conversions;
+}
+
 const std::string& LookupString(int32_t ID) {
     const TTranslationManager* tables = ActiveTables();
-    return tables == nullptr ? BuiltInString(ID) : tables->Text(ID);
+    if (tables == nullptr) return BuiltInString(ID);
+    const std::string& text = tables->Text(ID);
+    // The program formats its texts with the values of its own text; a translation that
+    // asks for other values would read what was never passed, so the program's own
+    // text stands in for it.
+    if (ID >= FirstStringID && ID < EndStringID && text.find('%') != std::string::npos &&
+        FormatConversions(text) != FormatConversions(BuiltInString(ID)))
+        return BuiltInString(ID);
+    return text;
 }
 
 void InstallLookups() {
     if (State().LookupInstalled) return;
     State().LookupInstalled = true;
     SetStringLookup(LookupString);
+    SetPageTitleFormat([] { return LoadResString(SPageTitle); });
     TStyleForm::SetTranslationHook([](TStyleForm& Form) { TranslateForm(Form); });
 }
 

@@ -1,15 +1,25 @@
 // The editor in German, from the language module the build compiles: menus, hints,
 // dialogs and messages, and a translation that keeps up with the window's texts.
+#include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "EditorTestSupport.h"
+#include "editor/About.h"
+#include "editor/PleaseSupport.h"
 #include "editor/TextEditor.h"
 #include "editor/VellumixSetup.h"
 #include "expression/SymbolBinding.h"
@@ -21,10 +31,13 @@
 #include "imaging/IconList.h"
 #include "services/FormatAssociateForm.h"
 #include "services/IconSelectionForm.h"
+#include "services/OpenPictureDialog.h"
 #include "services/ResourceStrings.h"
 #include "services/SpellChecker.h"
 #include "translation/TranslationManager.h"
 #include "translation/TranslationTools.h"
+#include "objects/TextObject.h"
+#include "support/RunEventsUntil.h"
 
 namespace vellumix {
 namespace {
@@ -132,7 +145,7 @@ TFont EditorFont() {
 
 // Every text these dialogs are built with has its German key; texts that are no language
 // (numbers, text codes, file patterns) or are put together in code are left out.
-TEST_F(GermanWindow, TranslationCoversTheTextEvaluatorSpellAssociationAndIconDialogs) {
+TEST_F(GermanWindow, TranslationCoversTheTextEvaluatorSpellAssociationIconAboutAndSupportDialogs) {
     const std::set<std::string> notLanguage = {
         "TTextEditorForm: LabelCode1.Caption",  "TTextEditorForm: LabelCode2.Caption",
         "TExpressionPlotForm: MinEdit.Caption", "TExpressionPlotForm: MaxEdit.Caption",
@@ -140,6 +153,9 @@ TEST_F(GermanWindow, TranslationCoversTheTextEvaluatorSpellAssociationAndIconDia
         "TFormatAssociateForm: TypeBox0.Caption",           // the caller's file types
         "TIconSelectionForm: SelectBox.Items.Strings",      // the file's image sizes
         "TIconSelectionForm: ColorPanel.Caption",           // the colour as a number
+        "TAboutBox: ProductName.Caption",                   // the program's name
+        "TAboutBox: Version.Caption",                       // numbers after a word of the string table
+        "TAboutBox: Credits.Caption",                       // a text of the string table
     };
     ResetTranslation();  // the template lists the English texts
     TTextEditorForm text("", EditorFont(), nullptr);
@@ -153,11 +169,14 @@ TEST_F(GermanWindow, TranslationCoversTheTextEvaluatorSpellAssociationAndIconDia
     TIconList icons;
     icons.Add(16, 16, 4);
     TIconSelectionForm icon(icons, 0xFF00FF, nullptr);
+    TAboutBox about("Vellumix", "Credits", nullptr);
+    TPleaseSupportForm support("Vellumix", "https://example.org/", true, Desktop, nullptr);
     SetProgramPath(VELLUMIX_PROGRAM_DIR "/vellumix");
     LoadLanguage();
     const TTranslationManager* german = ActiveTranslation();
     std::string lines;
-    for (QWidget* form : std::initializer_list<QWidget*>{&text, &evaluator, &plot, &spell, &associations, &icon})
+    for (QWidget* form :
+         std::initializer_list<QWidget*>{&text, &evaluator, &plot, &spell, &associations, &icon, &about, &support})
         lines += FormTextTemplate(*form);
     std::string missing;
     std::istringstream stream(lines);
@@ -192,6 +211,157 @@ TEST_F(GermanWindow, TextEditorAndSpellCheckShowInGerman) {
     EXPECT_EQ(spell.IgnoreAllButton->text(), "Alle ignorieren");
     EXPECT_EQ(spell.AddButton->text(), "&Hinzuf\u00FCgen");
     EXPECT_EQ(spell.CloseButton->text(), "S&chlie\u00DFen");
+}
+
+// Every text of the string table has its German line, so that a message or caption added
+// to the table without one fails here, naming it and its English text.
+TEST_F(GermanWindow, EveryStringTableTextHasAGermanLine) {
+    const TTranslationManager* german = ActiveTranslation();
+    ASSERT_NE(german, nullptr);
+    std::string missing;
+    for (int32_t i = 0; i < StringTableCount(); ++i) {
+        const TStringTableEntry& entry = StringTableEntries()[i];
+        const int32_t index = entry.ID - german->BaseID;
+        if (index < 0 || index >= german->Texts.Count() || german->Texts.GetValue(index) != tsTranslated)
+            missing += std::string("\n  ") + entry.Name + " (" + entry.Text + ")";
+    }
+    EXPECT_TRUE(missing.empty()) << "no line in translations/0407_Deutsch.lrs.txt for:" << missing;
+}
+
+// Texts the window puts together while it runs: page and layer names, the drawing tools'
+// hint, the undo caption, the grid box of the options and the About box.
+TEST_F(GermanWindow, TextsTheWindowBuildsWhileRunningAreGerman) {
+    TMainForm& main = Start();
+    main.RefreshObjectTree();
+    ASSERT_EQ(main.TreeView->topLevelItemCount(), 2);
+    EXPECT_EQ(main.TreeView->topLevelItem(0)->text(0), "Seite 1");
+    ASSERT_EQ(main.TreeView->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(main.TreeView->topLevelItem(0)->child(0)->text(0), "Ebene 1");
+    EXPECT_EQ(main.TreeView->topLevelItem(1)->text(0), "Globale Schablone");
+    EXPECT_EQ(main.StatusPanels[1]->text(), "Seite 1");
+    EXPECT_EQ(main.Action("DrawCurveAction")->toolTip(),
+              "Kurve zeichnen (Links- und Rechtsklick zugleich f\u00FCgt einen Punkt ein)");
+    EXPECT_EQ(main.Action("UndoAction")->text().remove('&'), "R\u00FCckg\u00E4ngig");
+
+    std::vector<QString> labels;
+    Desktop.OnExecute = [&labels](QWidget& Dialog) {
+        Dialog.grab();  // translated when first polished, as when it is shown
+        if (auto* grid = Dialog.findChild<QGroupBox*>("GridBox")) labels.push_back(grid->title());
+        for (QLabel* label : Dialog.findChildren<QLabel*>()) labels.push_back(label->text());
+        return false;
+    };
+    QTest::keyClick(&main, Qt::Key_F9);
+    main.Action("AboutAction")->trigger();
+    const auto shows = [&labels](const QString& Text) {
+        return std::any_of(labels.begin(), labels.end(),
+                           [&Text](const QString& Label) { return Label.contains(Text); });
+    };
+    EXPECT_TRUE(shows("Raster (mm)"));
+    EXPECT_TRUE(shows("Ich danke "));
+    EXPECT_TRUE(shows(">Schreiben Sie uns</a>"));
+}
+
+TEST_F(GermanWindow, SpellCheckRunsWithGermanCaptions) {
+    TMainForm& main = Start();
+    main.SystemDictionaryPath.clear();
+    main.Setup.DictionaryPath = std::string(VELLUMIX_TEST_DATA) + "/dictionaries/";
+    Settings().WriteString("Dictionary", "en_TEST");
+    (*main.Document[0])[0]->Add(new TTextObject("the wrold"));
+    QStringList whileAsking, afterwards;
+    Desktop.OnExecute = [&](QWidget& Dialog) {
+        auto* spell = dynamic_cast<TSpellCheckForm*>(&Dialog);
+        if (!spell) return false;
+        spell->OnWordShown = [spell, &whileAsking] {
+            whileAsking = {spell->LookUpLabel->text(), spell->StartButton->text()};
+            QTimer::singleShot(0, spell, [spell] { spell->StartButton->click(); });
+        };
+        QTimer::singleShot(0, spell, [spell, &afterwards] {
+            spell->StartButton->click();
+            afterwards = {spell->LookUpLabel->text(), spell->StartButton->text()};
+            spell->CloseButton->click();
+        });
+        return spell->exec() == QDialog::Accepted;
+    };
+    Script().Answer(mrOk);
+    main.Action("SpellCheckAction")->trigger();
+    EXPECT_EQ(whileAsking, (QStringList{"Nicht im W\u00F6rterbuch:", "&Ignorieren"}));
+    EXPECT_EQ(afterwards, (QStringList{"&Nachschlagen:", "&Starten"}));
+    ASSERT_FALSE(Script().Asked.empty());
+    EXPECT_EQ(Script().Asked.back().Text, "Die Rechtschreibpr\xFC" "fung ist abgeschlossen.");
+
+    main.Setup.DictionaryPath = Path("empty/");
+    main.Action("SpellCheckAction")->trigger();
+    EXPECT_EQ(Script().Errors().back(),
+              "Keine W\xF6rterb\xFC" "cher installiert oder kein W\xF6rterbuchordner in den Optionen festgelegt.");
+}
+
+// The association dialog reads "Skip" at first run and "Cancel" from the options, both in
+// German, with the file types described in German.
+TEST_F(GermanWindow, AssociationDialogSkipsOrCancelsInGerman) {
+    TMainForm& main = Start();
+    std::vector<QString> shown;
+    Desktop.OnExecute = [&shown](QWidget& Dialog) {
+        auto* form = dynamic_cast<TFormatAssociateForm*>(&Dialog);
+        if (!form) return false;
+        form->grab();
+        shown.push_back(form->CancelButton->text());
+        for (const auto& type : form->TypeBoxes()) shown.push_back(type.Box->text());
+        return false;
+    };
+    main.ShowFormatAssociations(true);
+    main.ShowFormatAssociations(false);
+    EXPECT_EQ(shown, (std::vector<QString>{"\u00DCberspringen", "Diagramm (*.vlm)", "Diagramm-Vorlagenpalette (*.vlt)",
+                                           "Abbrechen", "Diagramm (*.vlm)", "Diagramm-Vorlagenpalette (*.vlt)"}));
+}
+
+TEST_F(GermanWindow, EvaluatorAndPlotBuildTheirTextsInGerman) {
+    TSymbolTable table;
+    TExpressionEvalForm evaluator(table, nullptr);
+    evaluator.ActionRunExecute(false);  // fills the list, as when the window opens
+    evaluator.grab();
+    QAbstractItemModel& symbols = *evaluator.ListView->model();
+    EXPECT_EQ(symbols.headerData(0, Qt::Horizontal).toString(), "Symbol");
+    EXPECT_EQ(symbols.headerData(1, Qt::Horizontal).toString(), "Beschreibung");
+    // The engine's own descriptions are English; the list shows them in German.
+    const struct {
+        const char* Caption;
+        const char* Description;
+    } rows[] = {{"sin(x)", "Standardfunktion"},
+                {"log10(x)", "Logarithmus zur Basis 10"},
+                {"num.root(", "Nullstelle des Ausdrucks in x"},
+                {"exp(x)", "e^x"}};
+    for (const auto& row : rows) {
+        const QModelIndexList found =
+            symbols.match(symbols.index(0, 0), Qt::DisplayRole, row.Caption, 1, Qt::MatchStartsWith);
+        ASSERT_EQ(found.size(), 1) << row.Caption;
+        EXPECT_EQ(symbols.index(found[0].row(), 1).data().toString(), row.Description);
+    }
+
+    TSymbolBinding variable(table, "x", 0);
+    TExpressionPlotForm plot("x^2", variable, table, nullptr);
+    plot.grab();
+    EXPECT_EQ(plot.windowTitle(), "Graph von x^2");
+    const QLabel* range = plot.findChild<QLabel*>("RangeLabel");
+    ASSERT_NE(range, nullptr);
+    EXPECT_EQ(range->text(), "Bereich:");
+}
+
+TEST_F(GermanWindow, PicturePreviewLabelsAreGerman) {
+    QTemporaryDir folder;
+    std::ofstream(folder.filePath("damaged.png").toStdString(), std::ios::binary) << "no picture";
+    TOpenPictureDialogThread dialog;
+    dialog.setDirectory(folder.path());
+    dialog.show();
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    const auto label = [&dialog] { return dialog.PreviewLabel()->text(); };
+    edit->setText(QStringLiteral("damaged.png"));
+    EXPECT_EQ(label(), "Wird geladen...");
+    EXPECT_TRUE(testing::RunEventsUntil([&] { return label() == "Keine Vorschau verf\u00FCgbar"; }))
+        << label().toStdString();
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    edit->setText(QStringLiteral("\"a.png\" \"b.png\" \"c.png\""));
+    EXPECT_EQ(label(), "3 Dateien ausgew\u00E4hlt");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
 #include "services/ProgramSetupRegistry.h"
+#include "services/ResourceStrings.h"
 #include "services/SpellChecker.h"
 
 namespace vellumix {
@@ -133,7 +134,7 @@ protected:
     }
     bool CompletionShown() const {
         for (const auto& asked : Script->Asked)
-            if (asked.Text == SSpellCheckComplete) return true;
+            if (asked.Text == BuiltInString(SSpellCheckComplete)) return true;
         return false;
     }
 

@@ -43,4 +43,8 @@ void AddOpenDialogSteps(TTour& Tour);
 void AddPropertiesSteps(TTour& Tour);
 void AddClipboardSteps(TTour& Tour);
 
+// Switches the interface to German (the language the build compiles beside the program)
+// for every view made after it.
+void UseGerman();
+
 }  // namespace vellumix::tour

@@ -1,5 +1,6 @@
-// screenshot_tour [FOLDER] [--only TEXT]: saves a picture of every view into FOLDER
-// (the build's tour/ folder by default), or of the views whose names contain TEXT.
+// screenshot_tour [FOLDER] [--only TEXT] [--german]: saves a picture of every view into
+// FOLDER (the build's tour/ folder by default), or of the views whose names contain TEXT;
+// with --german every view shows the German interface.
 #include <QDir>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -15,9 +16,12 @@ int main(int argc, char** argv) {
     setenv("VELLUMIX_DPI", "96", 0);
     std::string folder = VELLUMIX_TOUR_FOLDER;
     std::string filter;
+    bool german = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
             filter = argv[++i];
+        else if (std::strcmp(argv[i], "--german") == 0)
+            german = true;
         else
             folder = argv[i];
     }
@@ -26,6 +30,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_DIRS", (settings.path() + "/machine").toLocal8Bit().constData(), 1);
     vellumix::TApplication app(argc, argv);
+    if (german) vellumix::tour::UseGerman();
     vellumix::tour::TTour tour;
     vellumix::tour::AddServicesSteps(tour);
     vellumix::tour::AddNumericEditSteps(tour);

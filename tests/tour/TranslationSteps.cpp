@@ -1,18 +1,32 @@
-// The program in German: the main window, its File menu and the options dialog as a
-// German user sees them, and the language selection dialog.
+// The program in German: the main window, its File menu, the options dialog and the
+// texts the program builds while it runs as a German user sees them, and the language
+// selection dialog.
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+#include "core/Exceptions.h"
+#include "editor/About.h"
 #include "editor/EditorDialogs.h"
 #include "editor/MainForm.h"
 #include "editor/VellumixSetup.h"
+#include "expression/SymbolBinding.h"
+#include "expression/SymbolTable.h"
+#include "expression/widgets/ExpressionEvalForm.h"
+#include "expression/widgets/ExpressionPlotForm.h"
+#include "expression/widgets/FloatEdit.h"
 #include "objects/ObjectClassRegistration.h"
+#include "services/DialogTypes.h"
+#include "services/FormatAssociateForm.h"
 #include "services/ProgramSetup.h"
 #include "services/ProgramSetupRegistry.h"
+#include "services/ResourceStrings.h"
 #include "tour/Tour.h"
 #include "translation/LanguageSelector.h"
 #include "translation/TranslationTools.h"
 
 namespace vellumix::tour {
-
-namespace {
 
 // German from the module the build compiled beside the program; it stays in force for
 // the rest of the tour, so these views come last.
@@ -25,6 +39,8 @@ void UseGerman() {
     LoadLanguage();
 }
 
+namespace {
+
 TEditorDialogs& Desktop() {
     static TQtEditorDialogs dialogs;
     return dialogs;
@@ -35,6 +51,27 @@ std::unique_ptr<TMainForm> GermanMainWindow() {
     RegisterAllObjectClasses();
     auto form = std::make_unique<TMainForm>(Desktop(), std::vector<std::string>{});
     form->resize(1024, 700);
+    return form;
+}
+
+// The window with its object tree open: page, layer and stencil names come from code.
+std::unique_ptr<QWidget> GermanObjectTree() {
+    std::unique_ptr<TMainForm> form = GermanMainWindow();
+    form->show();
+    QApplication::processEvents();
+    if (!form->Action("ShowTreeAction")->isChecked()) form->Action("ShowTreeAction")->trigger();
+    form->RefreshObjectTree();
+    form->TreeView->expandAll();
+    return form;
+}
+
+std::unique_ptr<QWidget> GermanPlot() {
+    UseGerman();
+    static TSymbolTable table;
+    static TSymbolBinding variable(table, "x", 0);
+    auto form = std::make_unique<TExpressionPlotForm>("x^2", variable, table, nullptr);
+    form->MinEdit->SetValue(-2);
+    form->MaxEdit->SetValue(2);
     return form;
 }
 
@@ -51,6 +88,30 @@ void AddTranslationSteps(TTour& Tour) {
         UseGerman();
         return std::make_unique<TVellumixSetupForm>(TVellumixSetup{}, nullptr);
     });
+    Tour.Add("german-object-tree", GermanObjectTree);
+    Tour.Add("german-about-box", [] {
+        UseGerman();
+        const std::string credits =
+            FormatMessage(LoadResString(SCreditFormat).c_str(), "The Qt Company, the Independent JPEG Group");
+        return std::make_unique<TAboutBox>("Vellumix", credits, nullptr);
+    });
+    Tour.Add("german-associate-formats-first-run", [] {
+        UseGerman();
+        SetApplicationTitle("Vellumix");
+        const std::string filter =
+            LoadResString(SDiagramFiles) + " (*.vlm)|*.vlm|" + LoadResString(STemplateFiles) + " (*.vlt)|*.vlt|";
+        return std::make_unique<TFormatAssociateForm>(filter, std::vector<int32_t>{0}, true, true);
+    });
+    Tour.Add("german-expression-evaluator", [] {
+        UseGerman();
+        static TSymbolTable table;
+        auto form = std::make_unique<TExpressionEvalForm>(table, nullptr);
+        form->ActionRunExecute(false);
+        form->ExpressionMemo->setPlainText("log10(1000)");
+        form->ActionRunExecute(true);
+        return form;
+    });
+    Tour.Add("german-plot", GermanPlot);
 }
 
 }  // namespace vellumix::tour

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "TranslationTestSupport.h"
+#include "model/Document.h"
 #include "services/DialogTypes.h"
 #include "services/ResourceStrings.h"
 #include "translation/LanguageModule.h"
@@ -139,6 +140,52 @@ TEST_F(LanguageLoad, FailedLoadAfterASuccessfulOneLeavesNoTranslationInForce) {
     EXPECT_EQ(LoadResString(SMsgDlgWarning), "Warning");
     EXPECT_TRUE(TranslationActive());  // never goes back once a language was loaded
     EXPECT_EQ(CurrentLanguage(), DefaultLanguage);
+}
+
+// Untitled pages are named in the language in force, though the model sits below the
+// string table; a page's own title stays as it is.
+TEST_F(LanguageLoad, UntitledPagesAreNamedInTheLanguage) {
+    TDiagramPage untitled, titled;
+    titled.Title = "Overview";
+    WriteListing();
+    Folder.Write("0407_Deutsch.lrs.txt", "Page %d\tSeite %d\tSPageTitle\r\n");
+    Folder.SetLanguage("0407_Deutsch");
+    LoadLanguage();
+    EXPECT_EQ(untitled.GetPageTitle(2), "Seite 3");
+    EXPECT_EQ(titled.GetPageTitle(2), "Overview");
+    ResetTranslation();
+    EXPECT_EQ(untitled.GetPageTitle(2), "Page 3");
+}
+
+// The program fills a text's placeholders with the values of its own text. A translation
+// that asks for others (a string where a number goes, one value too many, a broken "%")
+// would read what was never passed: the program's own text stands in for it.
+TEST_F(LanguageLoad, TranslationsWithOtherPlaceholdersGiveWayToTheOwnText) {
+    const struct {
+        TStringID ID;
+        const char* Translation;
+        const char* Shown;
+    } cases[] = {
+        {SPageTitle, "Seite %s", "Page %d"},
+        {SFilesSelected, "%d Dateien (%d)", "%d files selected"},
+        {SGridCaption, "Raster (%", "Grid (%s)"},
+        {SOpenFailed, "%n Datei", "The file could not be opened: %s"},
+        {SStartFailed, "Programm %5s nicht gestartet", "Programm %5s nicht gestartet"},
+        {SValueNotInRange, "Nicht in [%s; %s], 100%%", "Nicht in [%s; %s], 100%%"},
+        {SLayerTitle, "Ebene", "Ebene"},
+    };
+    std::string text;
+    for (const auto& c : cases) {
+        const TStringTableEntry& entry = StringTableEntries()[c.ID - FirstStringID];
+        text += std::string(entry.Text) + "\t" + c.Translation + "\t" + entry.Name + "\r\n";
+    }
+    WriteListing();
+    Folder.Write("0407_Deutsch.lrs.txt", text);
+    Folder.SetLanguage("0407_Deutsch");
+    LoadLanguage();
+    ASSERT_TRUE(Messages().empty());
+    for (const auto& c : cases) EXPECT_EQ(LoadResString(c.ID), c.Shown) << c.Translation;
+    EXPECT_EQ(TDiagramPage().GetPageTitle(0), "Page 1");
 }
 
 TEST_F(LanguageLoad, NoSettingsStoreIsAnError) {

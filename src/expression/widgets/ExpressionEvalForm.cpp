@@ -28,6 +28,8 @@
 #include "platform/TextEncoding.h"
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"
+#include "services/MessageText.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -62,6 +64,18 @@ const char* const HelpText =
 
 QString Shown(const std::string& Bytes) { return DecodeWindows1252(Bytes); }
 
+// The engine describes its symbols in English, below the string table; the list shows
+// each description that the table holds in the language in force.
+const TStringID SymbolDescriptions[] = {SDescLog10, SDescLog2, SDescLn,     SDescSqrt,   SDescCeil,  SDescFloor,
+                                        SDescRound, SDescFrac, SDescRand,   SDescRandN,  SDescBin,   SDescArgMin,
+                                        SDescMin,   SDescRoot, SDescSolve,  SDescPlot};
+
+std::string ShownDescription(const std::string& English) {
+    for (const TStringID id : SymbolDescriptions)
+        if (BuiltInString(id) == English) return LoadResString(id);
+    return English;
+}
+
 // The caption and description of a symbol, as the list shows them.
 void DescribeSymbol(const std::string& Name, const TSymbol& Symbol, std::string& Caption, std::string& Description) {
     Caption = Name;
@@ -71,7 +85,8 @@ void DescribeSymbol(const std::string& Name, const TSymbol& Symbol, std::string&
         Description = expression->Expression;
     } else if (auto* standard = dynamic_cast<const TStandardFunction*>(&Symbol)) {
         Caption += "(x)";
-        Description = standard->Description.empty() ? "Standard function" : standard->Description;
+        Description = standard->Description.empty() ? LoadResString(SStandardFunction)
+                                                    : ShownDescription(standard->Description);
     } else if (auto* function = dynamic_cast<const TExpressionFunction*>(&Symbol)) {
         Caption += "(" + function->Parameter + ")";
         Description = function->Expression;
@@ -80,6 +95,7 @@ void DescribeSymbol(const std::string& Name, const TSymbol& Symbol, std::string&
         symbolic->GetParameters(parameters);
         Caption += "(" + parameters + ")";
         symbolic->GetDescription(Description);
+        Description = ShownDescription(Description);
     } else {
         Description.clear();
     }
@@ -118,7 +134,7 @@ public:
 
     QVariant headerData(int Section, Qt::Orientation Orientation, int Role) const override {
         if (Orientation != Qt::Horizontal || Role != Qt::DisplayRole) return {};
-        return Section == 0 ? QString("Symbol") : QString("Description");
+        return ResourceText(Section == 0 ? SSymbolColumn : SDescriptionColumn);
     }
 
     // The row count follows the table; every row is read again.
@@ -309,7 +325,7 @@ void TExpressionEvalForm::ListViewActivate(int Row) {
     if (symbol == nullptr) return;
     if (auto* guess = dynamic_cast<TParameterValue*>(symbol)) {
         std::string text = FormatResult(guess->Number, DecimalSeparator());
-        if (!InputQuery("Change value", name + " =", text, false, 180)) return;
+        if (!InputQuery(LoadResString(SChangeValue), name + " =", text, false, 180)) return;
         try {
             const long double value = EvaluateExpression(text, &FTable);
             // The evaluation may have redefined the name; only the guess still listed changes.

@@ -26,6 +26,8 @@
 #include "platform/MetafileRecorder.h"
 #include "platform/QtCanvas.h"
 #include "platform/TextEncoding.h"
+#include "services/MessageText.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -125,7 +127,7 @@ TExpressionPlotForm::TExpressionPlotForm(std::string Expression, TSymbolBinding&
                                          QWidget* Parent)
     : TStyleForm(Parent), FExpression(std::move(Expression)), FVariable(Variable), FTable(Table) {
     setObjectName("ExpressionPlotForm");
-    setWindowTitle(QString("Plot of") + " " + DecodeWindows1252(FExpression));
+    setWindowTitle(ResourceText(SPlotOf) + " " + DecodeWindows1252(FExpression));
     QFont font("Arial");
     font.setPixelSize(12);
     setFont(font);
@@ -152,12 +154,18 @@ TExpressionPlotForm::TExpressionPlotForm(std::string Expression, TSymbolBinding&
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(6, 4, 6, 4);
-    top->addWidget(new QLabel("Range:", this));
+    // Named, so that a language finds them.
+    auto label = [this](const char* Name, const char* Caption) {
+        auto* result = new QLabel(Caption, this);
+        result->setObjectName(Name);
+        return result;
+    };
+    top->addWidget(label("RangeLabel", "Range:"));
     top->addSpacing(8);
-    top->addWidget(new QLabel("Min=", this));
+    top->addWidget(label("MinLabel", "Min="));
     top->addWidget(MinEdit, 1);
     top->addSpacing(8);
-    top->addWidget(new QLabel("Max=", this));
+    top->addWidget(label("MaxLabel", "Max="));
     top->addWidget(MaxEdit, 1);
     top->addSpacing(8);
     top->addWidget(CopyButton);

@@ -11,19 +11,14 @@
 #include "platform/TextEncoding.h"
 #include "services/ErrorReporter.h"
 #include "services/MessageText.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
-
-const char* const SValueMustBeInteger = "Value must be integer";
-const char* const SValueNotInRange = "Value not in allowed range: [%s - %s]";
 
 namespace {
 
 std::string RangeMessage(const std::string& Min, const std::string& Max) {
-    std::string text = SValueNotInRange;
-    text.replace(text.find("%s"), 2, Min);
-    text.replace(text.find("%s"), 2, Max);
-    return text;
+    return FormatMessage(LoadResString(SValueNotInRange).c_str(), Min.c_str(), Max.c_str());
 }
 
 // Shows the form until Cancel, or OK with a valid text. An OK on an invalid text
@@ -67,7 +62,7 @@ bool InputInteger(const std::string& Caption, const std::string& Prompt, int32_t
     return AskNumber<TIntegerEdit>(Caption, Prompt, Value, SpinIncrement, Width, Min, Max,
                                    [&](TIntegerEdit& Edit, long double Result) {
         if (std::isnan(Result) || std::fabs(Result - std::round(Result)) > 1e-4L)
-            throw EExpressionError(SValueMustBeInteger, 0);
+            throw EExpressionError(LoadResString(SValueMustBeInteger), 0);
         if (Result < Min || Result > Max)
             throw EExpressionError(RangeMessage(std::to_string(Min), std::to_string(Max)), 0);
         Edit.SetValue(int32_t(std::round(Result)));

@@ -13,8 +13,4 @@ bool InputInteger(const std::string& Caption, const std::string& Prompt, int32_t
 bool InputFloat(const std::string& Caption, const std::string& Prompt, long double& Value, long double SpinIncrement,
                 int32_t Width, long double Min, long double Max);
 
-// Raised through the error box when OK is pressed on a text that is not allowed.
-extern const char* const SValueMustBeInteger;  // "Value must be integer"
-extern const char* const SValueNotInRange;     // "Value not in allowed range: [%s - %s]"
-
 }  // namespace vellumix
