@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -330,6 +331,65 @@ TEST_F(CanvasView, APartialRepaintAfterAMoveMatchesAFullPaint) {
     // The move did reach the screen and the hit map.
     EXPECT_EQ(form.HitValueAt(form.ModelToDevice({from.Bounds.Left + 5 * Mm, from.Bounds.Top + 5 * Mm})),
               uint32_t(MakeHitColor(0, 0)));
+}
+
+// A connector paints along its legs only, so a drag repaints only there; boxes inside its
+// extent but off its legs, an arrow across a leg and a text beside it must still come out
+// as a full paint draws them, during the drag (each mouse step) and after undo.
+TEST_F(CanvasView, DraggingABoxWithABentConnectorRepaintsAsAFullPaintDoes) {
+    TMainForm& form = Start();
+    TDiagramLayer& layer = Layer(0);
+    TBaseObject& from = AddBox(layer, {10 * Mm, 10 * Mm, 30 * Mm, 20 * Mm}, clRed);
+    AddBox(layer, {40 * Mm, 30 * Mm, 60 * Mm, 45 * Mm}, TColor(0xFFFF00));
+    TBaseObject& to = AddBox(layer, {90 * Mm, 70 * Mm, 110 * Mm, 85 * Mm}, TColor(0x00FF00));
+    auto* connector = static_cast<TConnectorObject*>(layer[layer.Add(TConnectorObject::CreateDefault(nullptr))]);
+    connector->LinkTo(StartEnd, &from, 2);
+    connector->LinkTo(FinishEnd, &to, 3);
+    auto arrow = TArrowObject::CreateDefault(nullptr);
+    arrow->Bounds = {20 * Mm, 12 * Mm, 80 * Mm, 22 * Mm};
+    layer.Add(std::move(arrow));
+    auto text = std::make_unique<TTextObject>("Beside the leg");
+    text->Bounds = {35 * Mm, 8 * Mm, 75 * Mm, 14 * Mm};
+    layer.Add(std::move(text));
+    from.Selected = true;
+    form.SetActiveObject(&from);
+    // Undo goes back to this layer.
+    form.ResetUndoHistory();
+    Repaint();
+
+    const auto snapshot = [&form] {
+        return std::make_pair(form.CanvasFrame->Buffer().Image().copy(), form.HitMapBitmap.Image().copy());
+    };
+    const auto expectAsFullPaint = [&](const std::string& When) {
+        form.ForcePendingPaint();
+        const auto shown = snapshot();
+        form.CanvasPainter.UseCache = false;
+        Repaint();
+        form.CanvasPainter.UseCache = true;
+        const auto full = snapshot();
+        EXPECT_TRUE(shown.first == full.first) << When;
+        EXPECT_TRUE(shown.second == full.second) << When;
+        // The reference paint left the cache empty; the next step starts from a cached paint.
+        Repaint();
+    };
+    const auto send = [&form](QEvent::Type Type, Qt::MouseButton Button, Qt::MouseButtons Buttons, QPoint At) {
+        QMouseEvent event(Type, QPointF(At), QPointF(form.CanvasFrame->mapToGlobal(At)), Button, Buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(form.CanvasFrame, &event);
+    };
+    const QPoint grip = form.ModelToDevice({20 * Mm, 15 * Mm});
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grip);
+    const QPoint steps[] = {{12, 9}, {60, 40}, {150, 30}, {-20, 90}};
+    for (const QPoint& step : steps) {
+        send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grip + step);
+        expectAsFullPaint("step " + std::to_string(step.x()) + "," + std::to_string(step.y()));
+    }
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, grip + steps[3]);
+    EXPECT_NE(from.Bounds.Left, 10 * Mm) << "the drag moved the box";
+    IdleTurn();
+    form.Action("UndoAction")->trigger();
+    expectAsFullPaint("undo");
+    EXPECT_EQ(HitAt({20 * Mm, 16 * Mm}), uint32_t(MakeHitColor(0, 0)));
 }
 
 }  // namespace
