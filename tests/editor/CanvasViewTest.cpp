@@ -45,6 +45,23 @@ public:
         return Form->CanvasFrame->Buffer().Pixel(p.x(), p.y());
     }
     uint32_t HitAt(TPoint Model) { return Form->HitValueAt(Form->ModelToDevice(Model)); }
+    // What the pending (possibly cached, partial) paint shows, image and hit map, must be
+    // what a full paint without the painter's caches shows.
+    void ExpectAsFullPaint(const std::string& When) {
+        const auto snapshot = [this] {
+            return std::make_pair(Form->CanvasFrame->Buffer().Image().copy(), Form->HitMapBitmap.Image().copy());
+        };
+        Form->ForcePendingPaint();
+        const auto shown = snapshot();
+        Form->CanvasPainter.UseCache = false;
+        Repaint();
+        Form->CanvasPainter.UseCache = true;
+        const auto full = snapshot();
+        EXPECT_TRUE(shown.first == full.first) << When;
+        EXPECT_TRUE(shown.second == full.second) << When;
+        // The reference paint left the cache empty; the next step starts from a cached paint.
+        Repaint();
+    }
     void TypeZoom(const char* Text) {
         Form->ZoomBox->setFocus();
         Form->ZoomBox->lineEdit()->selectAll();
@@ -305,9 +322,6 @@ TEST_F(CanvasView, APartialRepaintAfterAMoveMatchesAFullPaint) {
     from.Selected = true;
     Repaint();
 
-    const auto snapshot = [&form] {
-        return std::make_pair(form.CanvasFrame->Buffer().Image().copy(), form.HitMapBitmap.Image().copy());
-    };
     const struct {
         int32_t DX, DY;
         bool SelectOther;
@@ -317,16 +331,7 @@ TEST_F(CanvasView, APartialRepaintAfterAMoveMatchesAFullPaint) {
         layer.MoveSelection(step.DX, step.DY, applied, 0, TPoint{1, 1}, -1);
         if (step.SelectOther) to.Selected = !to.Selected;
         form.InvalidateCanvas(TCanvasChange::ActiveLayerGeometry);
-        form.ForcePendingPaint();
-        const auto partial = snapshot();
-        form.CanvasPainter.UseCache = false;
-        Repaint();
-        form.CanvasPainter.UseCache = true;
-        const auto full = snapshot();
-        EXPECT_TRUE(partial.first == full.first) << step.DX << "," << step.DY;
-        EXPECT_TRUE(partial.second == full.second) << step.DX << "," << step.DY;
-        // The reference paint left the cache empty; the next step starts from a cached paint.
-        Repaint();
+        ExpectAsFullPaint(std::to_string(step.DX) + "," + std::to_string(step.DY));
     }
     // The move did reach the screen and the hit map.
     EXPECT_EQ(form.HitValueAt(form.ModelToDevice({from.Bounds.Left + 5 * Mm, from.Bounds.Top + 5 * Mm})),
@@ -357,21 +362,6 @@ TEST_F(CanvasView, DraggingABoxWithABentConnectorRepaintsAsAFullPaintDoes) {
     form.ResetUndoHistory();
     Repaint();
 
-    const auto snapshot = [&form] {
-        return std::make_pair(form.CanvasFrame->Buffer().Image().copy(), form.HitMapBitmap.Image().copy());
-    };
-    const auto expectAsFullPaint = [&](const std::string& When) {
-        form.ForcePendingPaint();
-        const auto shown = snapshot();
-        form.CanvasPainter.UseCache = false;
-        Repaint();
-        form.CanvasPainter.UseCache = true;
-        const auto full = snapshot();
-        EXPECT_TRUE(shown.first == full.first) << When;
-        EXPECT_TRUE(shown.second == full.second) << When;
-        // The reference paint left the cache empty; the next step starts from a cached paint.
-        Repaint();
-    };
     const auto send = [&form](QEvent::Type Type, Qt::MouseButton Button, Qt::MouseButtons Buttons, QPoint At) {
         QMouseEvent event(Type, QPointF(At), QPointF(form.CanvasFrame->mapToGlobal(At)), Button, Buttons,
                           Qt::NoModifier);
@@ -382,13 +372,13 @@ TEST_F(CanvasView, DraggingABoxWithABentConnectorRepaintsAsAFullPaintDoes) {
     const QPoint steps[] = {{12, 9}, {60, 40}, {150, 30}, {-20, 90}};
     for (const QPoint& step : steps) {
         send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grip + step);
-        expectAsFullPaint("step " + std::to_string(step.x()) + "," + std::to_string(step.y()));
+        ExpectAsFullPaint("step " + std::to_string(step.x()) + "," + std::to_string(step.y()));
     }
     send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, grip + steps[3]);
     EXPECT_NE(from.Bounds.Left, 10 * Mm) << "the drag moved the box";
     IdleTurn();
     form.Action("UndoAction")->trigger();
-    expectAsFullPaint("undo");
+    ExpectAsFullPaint("undo");
     EXPECT_EQ(HitAt({20 * Mm, 16 * Mm}), uint32_t(MakeHitColor(0, 0)));
 }
 
