@@ -1,11 +1,14 @@
 // The drawing area of the real main window on the offscreen platform, 1920 x 1080 pixels at
 // 100 % zoom, showing the seeded 10,000-object page of the export benchmark: a full repaint
-// with its hit map, and one mouse-move step of dragging one selected box. Both are also
-// timed with the painter's caches off (every layer and the whole hit map each paint) as
-// the peer, so that the ratio says what the caches and the partial repaint gain.
+// with its hit map, and one mouse-move step of dragging one selected box with the mouse
+// (pressed on the box, then moved through the window's mouse handling, paint included).
+// Both are also timed with the painter's caches off (every layer and the whole hit map
+// each paint) as the peer, so that the ratio says what the caches and the partial repaint
+// gain.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +27,8 @@ using namespace vellumix;
 TRefusingEditorDialogs Desktop;
 TMainForm* Form = nullptr;
 TBaseObject* Dragged = nullptr;
+// Where the drag presses: a pixel of the dragged box's body that no other object covers.
+QPoint Grip;
 
 void SizeDrawingArea(int Width, int Height) {
     for (int i = 0; i < 3; ++i) {
@@ -53,8 +58,21 @@ void Prepare() {
         if (dx * dx + dy * dy < best) best = dx * dx + dy * dy, Dragged = object;
     }
     Dragged->Selected = true;
+    Form->SetActiveObject(Dragged);
     Form->InvalidateCanvas();
     Form->ForcePendingPaint();
+    const uint32_t body = uint32_t(MakeHitColor(hcBody, layer.IndexOf(Dragged)));
+    const QPoint topLeft = Form->ModelToDevice({Dragged->Bounds.Left, Dragged->Bounds.Top});
+    const QPoint bottomRight = Form->ModelToDevice({Dragged->Bounds.Right, Dragged->Bounds.Bottom});
+    for (int y = topLeft.y(); y < bottomRight.y() && Grip.isNull(); ++y)
+        for (int x = topLeft.x(); x < bottomRight.x() && Grip.isNull(); ++x)
+            if (Form->HitValueAt(QPoint(x, y)) == body) Grip = QPoint(x, y);
+}
+
+void SendMouse(QEvent::Type Type, Qt::MouseButton Button, Qt::MouseButtons Buttons, QPoint At) {
+    QMouseEvent event(Type, QPointF(At), QPointF(Form->CanvasFrame->mapToGlobal(At)), Button, Buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(Form->CanvasFrame, &event);
 }
 
 void CheckSize(benchmark::State& State) {
@@ -74,18 +92,20 @@ void BM_FullRepaint(benchmark::State& State) {
 
 void BM_DragStep(benchmark::State& State) {
     CheckSize(State);
-    const bool cached = State.range(0) != 0;
-    Form->CanvasPainter.UseCache = cached;
-    TDiagramLayer& layer = *(*Form->Document[0])[0];
+    if (Grip.isNull()) State.SkipWithError("no pixel of the dragged box is free to press");
+    Form->CanvasPainter.UseCache = State.range(0) != 0;
+    Form->InvalidateCanvas();
+    Form->ForcePendingPaint();
+    SendMouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, Grip);
     int32_t step = 0;
     for (auto _ : State) {
-        // Back and forth by a screen pixel and a bit, as a slow drag does.
-        const int32_t dx = (step++ % 2 == 0) ? 1000 : -1000;
-        TPoint applied{};
-        layer.MoveSelection(dx, dx / 2, applied, 0, TPoint{1, 1}, -1);
-        Form->InvalidateCanvas(cached ? TCanvasChange::ActiveLayerGeometry : TCanvasChange::Everything);
+        // Back and forth by 8 pixels, a little over two grid steps of 1 mm, so that every
+        // step moves the box.
+        const QPoint at = Grip + ((step++ % 2 == 0) ? QPoint(8, 8) : QPoint(0, 0));
+        SendMouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, at);
         Form->ForcePendingPaint();
     }
+    SendMouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, Grip);
     Form->CanvasPainter.UseCache = true;
 }
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "objects/LineGeometry.h"
+#include "objects/LineObject.h"
+
 namespace vellumix {
 
 namespace {
@@ -62,13 +65,22 @@ void DrawVisible(TBaseObjectList& Layer, TCanvas& Canvas, const TDrawContext& Co
     }
 }
 
+// A right-angle connector without a label paints only along its legs (with the pen, the
+// end figures, marks and handles within reach of them); its extent may be most of the page.
+const TAxisLineObject* LegsOnly(const TBaseObject& Object) {
+    const auto* line = dynamic_cast<const TAxisLineObject*>(&Object);
+    return line && line->Text.empty() ? line : nullptr;
+}
+
+int32_t Reach(const TDrawContext& Context) { return HandleReach + Round(std::abs(Context.ScaleX) * PenReachUnits); }
+
 }  // namespace
 
 TRect PaintedArea(const TBaseObject& Object, const TDrawContext& Context) {
     TRect extent;
     Object.GetExtent(extent);
     const TRect device = Context.ModelToDevice(extent);
-    const int32_t reach = HandleReach + Round(std::abs(Context.ScaleX) * PenReachUnits);
+    const int32_t reach = Reach(Context);
     return TRect{std::min(device.Left, device.Right) - reach, std::min(device.Top, device.Bottom) - reach,
                  std::max(device.Left, device.Right) + reach + 1, std::max(device.Top, device.Bottom) + reach + 1};
 }
@@ -86,8 +98,12 @@ void TCanvasPainter::Paint(const TCanvasScene& Scene, TBitmap32& Image, TBitmap3
         FValid = false;
         return;
     }
+    TDiagramLayer* active = ActiveLayerOf(Scene);
+    std::swap(FBefore, FNow);
+    if (active) FNow.Take(*active, Scene.Context);
+    else FNow = TFootprints{};
     std::vector<TRect> damage;
-    if (reuse && Damage(Scene, damage)) {
+    if (reuse && Damage(damage)) {
         for (TRect region : damage) {
             region = Intersection(region, area);
             // Even corners keep the handles' 2 x 2 checker on the same pixels as a full paint.
@@ -101,7 +117,6 @@ void TCanvasPainter::Paint(const TCanvasScene& Scene, TBitmap32& Image, TBitmap3
             CopyRegion(part, 0, 0, Image, region.Left, region.Top, w, h);
             CopyRegion(hits, 0, 0, HitMap, region.Left, region.Top, w, h);
         }
-        TakeFootprints(Scene);
         return;
     }
     if (!reuse) {
@@ -111,7 +126,6 @@ void TCanvasPainter::Paint(const TCanvasScene& Scene, TBitmap32& Image, TBitmap3
     }
     CopyRegion(FBelow, 0, 0, Image, 0, 0, width, height);
     PaintActive(Scene, area, Image, HitMap);
-    TakeFootprints(Scene);
 }
 
 void TCanvasPainter::PaintBelow(const TCanvasScene& Scene, int32_t Width, int32_t Height) {
@@ -156,7 +170,9 @@ void TCanvasPainter::PaintActive(const TCanvasScene& Scene, const TRect& Region,
     TCanvas& canvas = Target.Canvas();
     TDiagramPage& page = *(*Scene.Document)[Scene.PageIndex];
     TDiagramLayer* active = ActiveLayerOf(Scene);
-    if (active) DrawVisible(*active, canvas, context, absolute, Region);
+    if (active)
+        for (int32_t i = 0; i < active->Count(); ++i)
+            if (FNow.Meets(size_t(i), Region)) (*active)[i]->Draw(canvas, context, i);
     if (Scene.Preview) {
         TDrawContext above = context;
         above.HitMap = nullptr;
@@ -166,31 +182,68 @@ void TCanvasPainter::PaintActive(const TCanvasScene& Scene, const TRect& Region,
     if (!active) return;
     for (int32_t i = 0; i < active->Count(); ++i) {
         TBaseObject* object = (*active)[i];
-        if (object->Selected && Meets(PaintedArea(*object, absolute), Region))
-            object->DrawSelection(canvas, context, i);
+        if (object->Selected && FNow.Meets(size_t(i), Region)) object->DrawSelection(canvas, context, i);
     }
 }
 
-void TCanvasPainter::TakeFootprints(const TCanvasScene& Scene) {
-    FFootprints.clear();
-    TDiagramLayer* active = ActiveLayerOf(Scene);
-    if (!active) return;
-    FFootprints.reserve(size_t(active->Count()));
-    for (const TBaseObject* object : *active)
-        FFootprints.push_back({PaintedArea(*object, Scene.Context), object->Selected});
+void TCanvasPainter::TFootprints::Take(const TBaseObjectList& Layer, const TDrawContext& Context) {
+    Objects.clear();
+    Parts.clear();
+    Objects.reserve(size_t(Layer.Count()));
+    const int32_t reach = Reach(Context);
+    for (const TBaseObject* object : Layer) {
+        TFootprint footprint{PaintedArea(*object, Context), object->Selected};
+        if (const TAxisLineObject* line = LegsOnly(*object)) {
+            // The route as the connector draws it, in device pixels.
+            const TAxisRoute route =
+                MakeAxisRoute(Context.ModelToDevice(line->EndPoint(StartEnd)),
+                              Context.ModelToDevice(line->EndPoint(FinishEnd)), line->StartHorizontal,
+                              line->EndHorizontal);
+            const std::span<const TPoint> legs = route.Legs();
+            footprint.FirstPart = uint32_t(Parts.size());
+            for (size_t i = 0; i < legs.size(); ++i) {
+                // Each leg from its point to the next; a route of one point is that point.
+                if (i + 1 == legs.size() && i > 0) break;
+                const TPoint a = legs[i], b = legs[std::min(i + 1, legs.size() - 1)];
+                Parts.push_back(TRect{std::min(a.X, b.X) - reach, std::min(a.Y, b.Y) - reach,
+                                      std::max(a.X, b.X) + reach + 1, std::max(a.Y, b.Y) + reach + 1});
+            }
+            footprint.PartCount = uint32_t(Parts.size()) - footprint.FirstPart;
+        }
+        Objects.push_back(footprint);
+    }
 }
 
-bool TCanvasPainter::Damage(const TCanvasScene& Scene, std::vector<TRect>& Regions) const {
-    TDiagramLayer* active = ActiveLayerOf(Scene);
-    if (!active || size_t(active->Count()) != FFootprints.size()) return false;
+bool TCanvasPainter::TFootprints::Meets(size_t Index, const TRect& Region) const {
+    const TFootprint& footprint = Objects[Index];
+    if (!vellumix::Meets(footprint.Area, Region)) return false;
+    if (footprint.PartCount == 0) return true;
+    for (uint32_t i = 0; i < footprint.PartCount; ++i)
+        if (vellumix::Meets(Parts[footprint.FirstPart + i], Region)) return true;
+    return false;
+}
+
+void TCanvasPainter::TFootprints::AddTo(std::vector<TRect>& Regions, size_t Index) const {
+    const TFootprint& footprint = Objects[Index];
+    if (footprint.PartCount == 0) AddRegion(Regions, footprint.Area);
+    for (uint32_t i = 0; i < footprint.PartCount; ++i) AddRegion(Regions, Parts[footprint.FirstPart + i]);
+}
+
+bool TCanvasPainter::TFootprints::Same(size_t Index, const TFootprints& Other) const {
+    const TFootprint& a = Objects[Index];
+    const TFootprint& b = Other.Objects[Index];
+    if (a.Selected != b.Selected || !(a.Area == b.Area) || a.PartCount != b.PartCount) return false;
+    return std::equal(Parts.begin() + a.FirstPart, Parts.begin() + a.FirstPart + a.PartCount,
+                      Other.Parts.begin() + b.FirstPart);
+}
+
+bool TCanvasPainter::Damage(std::vector<TRect>& Regions) const {
+    if (FNow.Objects.size() != FBefore.Objects.size()) return false;
     Regions.clear();
-    for (int32_t i = 0; i < active->Count(); ++i) {
-        const TBaseObject& object = *(*active)[i];
-        const TFootprint now{PaintedArea(object, Scene.Context), object.Selected};
-        const TFootprint& before = FFootprints[size_t(i)];
-        if (now.Selected == before.Selected && now.Area == before.Area) continue;
-        AddRegion(Regions, before.Area);
-        AddRegion(Regions, now.Area);
+    for (size_t i = 0; i < FNow.Objects.size(); ++i) {
+        if (FNow.Same(i, FBefore)) continue;
+        FBefore.AddTo(Regions, i);
+        FNow.AddTo(Regions, i);
     }
     return true;
 }

@@ -59,25 +59,37 @@ private:
         TColor Surround = 0;
         bool operator==(const TKey&) const = default;
     };
-    // Where an edited-layer object painted last time, and whether it had handles.
+    // Where an edited-layer object paints, and whether it has handles.
     struct TFootprint {
         TRect Area;
         bool Selected = false;
+        // Parts[FirstPart, FirstPart + PartCount) of the footprints' list, when the object
+        // paints only a few thin parts of Area (a connector's legs); none: all of Area.
+        uint32_t FirstPart = 0, PartCount = 0;
+    };
+    struct TFootprints {
+        std::vector<TFootprint> Objects;
+        std::vector<TRect> Parts;
+        void Take(const TBaseObjectList& Layer, const TDrawContext& Context);
+        bool Meets(size_t Index, const TRect& Region) const;
+        void AddTo(std::vector<TRect>& Regions, size_t Index) const;
+        bool Same(size_t Index, const TFootprints& Other) const;
     };
 
     void PaintBelow(const TCanvasScene& Scene, int32_t Width, int32_t Height);
-    // The edited layer, the layers above it in preview, and the handles, for the objects
-    // that meet Region (device pixels of the whole area); Target covers Region only.
+    // The edited layer (whose footprints are FNow), the layers above it in preview, and
+    // the handles, for the objects that meet Region (device pixels of the whole area);
+    // Target covers Region only.
     void PaintActive(const TCanvasScene& Scene, const TRect& Region, TBitmap32& Target, TBitmap32& Hits);
-    void TakeFootprints(const TCanvasScene& Scene);
-    // Disjoint regions covering the areas that differ from the last footprints; false when
-    // the layer's object count changed, which needs a full paint.
-    bool Damage(const TCanvasScene& Scene, std::vector<TRect>& Regions) const;
+    // Disjoint regions covering the areas where FNow differs from FBefore; false when the
+    // layer's object count changed, which needs a full paint.
+    bool Damage(std::vector<TRect>& Regions) const;
 
     TKey FKey;
     bool FValid = false;
     TBitmap32 FBelow;
-    std::vector<TFootprint> FFootprints;
+    // The edited layer's footprints at the last paint and at this one.
+    TFootprints FBefore, FNow;
 };
 
 // Device pixels an object may paint beyond its extent: handles, marks, pen widths.

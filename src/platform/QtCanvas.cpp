@@ -299,18 +299,23 @@ void TQtCanvas::FillDevicePath(const QPainterPath& Path, const QBrush& Brush) {
 
 void TQtCanvas::FillDeviceRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
                                const QBrush& Brush) {
-    QPainter* painter = Painter();
-    if (painter == nullptr || Brush.style() == Qt::NoBrush || Right <= Left || Bottom <= Top) return;
-    painter->resetTransform();
-    painter->fillRect(QRect(Left, Top, Right - Left, Bottom - Top), Brush);
+    if (Right <= Left || Bottom <= Top) return;
+    const QRect rect(Left, Top, Right - Left, Bottom - Top);
+    FillDeviceRects(std::span(&rect, 1), Brush);
 }
 
-// In one call: the raster engine's set-up for each fill outweighs filling a run of a few
-// pixels.
+// Solid colours are filled rectangle by rectangle without touching the painter's pen and
+// brush: changing those costs the raster engine more than filling a run of a few pixels.
+// Other brushes go in one call for the same reason.
 void TQtCanvas::FillDeviceRects(std::span<const QRect> Rects, const QBrush& Brush) {
     QPainter* painter = Painter();
     if (painter == nullptr || Brush.style() == Qt::NoBrush || Rects.empty()) return;
     painter->resetTransform();
+    if (Brush.style() == Qt::SolidPattern && FRasterDevice) {
+        const QColor color = Brush.color();
+        for (const QRect& rect : Rects) painter->fillRect(rect, color);
+        return;
+    }
     const QPen pen = painter->pen();
     const QBrush previous = painter->brush();
     painter->setPen(Qt::NoPen);
@@ -442,7 +447,26 @@ void TQtCanvas::FillBox(const TBox& Outer, const TBox* Inner, const QBrush& Brus
     int32_t firstRow = int32_t(std::ceil(top)), endRow = int32_t(std::ceil(bottom));
     // Runs are cut to the device (and a pixel beyond) for the same reason.
     const int32_t minX = -1, maxX = FDevice.width() + 1;
+    // Between the corners every row repeats the one before: those rows are not computed.
+    const auto straightRows = [](const TBox& Box, double& First, double& Last) {
+        if (Box.Ry <= 0) return;
+        First = std::max(First, std::ceil(Box.Top + Box.Ry));
+        Last = std::min(Last, std::floor(Box.Bottom - Box.Ry));
+    };
+    double bandFirst = firstRow, bandLast = endRow - 1.0;
+    straightRows(Outer, bandFirst, bandLast);
+    if (Inner != nullptr) {
+        bandFirst = std::max(bandFirst, std::ceil(Inner->Top));
+        bandLast = std::min(bandLast, std::ceil(Inner->Bottom) - 1);
+        straightRows(*Inner, bandFirst, bandLast);
+    }
     for (int32_t y = firstRow; y < endRow; ++y) {
+        if (y > bandFirst && y < bandLast) {
+            // Every open rectangle is a run of row y - 1, and row y repeats them.
+            y = int32_t(bandLast) - 1;
+            for (QRect& r : open) r.setBottom(y);
+            continue;
+        }
         int32_t a = 0, b = 0;
         if (Outer.Span(y, a, b) && b > minX && a < maxX) {
             a = std::max(a, minX);

@@ -84,6 +84,7 @@ private:
         // measuring, and a drawing measures the same words again and again.
         std::unordered_map<std::string, int32_t> advances;
     };
+    std::shared_ptr<FontState> MakeFontState() const;
 
     QPainter* Painter();
     void ApplyClip();
@@ -124,7 +125,8 @@ private:
     uint32_t FTextAlign = TA_LEFT | TA_TOP;
     TXForm FTransform;
     int64_t FDashPhase = 0;
-    std::unique_ptr<FontState> FFont;
+    // Shared with the other canvases of the thread that draw in the same font.
+    std::shared_ptr<FontState> FFont;
     // In device pixels; kept here because painting may end and begin again.
     std::optional<QRegion> FClip;
 };

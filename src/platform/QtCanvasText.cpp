@@ -6,7 +6,9 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 #include "core/MathUtils.h"
 #include "platform/QtCanvas.h"
@@ -22,8 +24,11 @@ namespace {
 constexpr const char* SymbolFamily = "DejaVu Sans";
 // What a height of 0 asks for: the system's default cell height.
 constexpr int32_t DefaultCellHeight = 16;
-// Advances kept per font before the store starts afresh.
-constexpr size_t MaxKeptAdvances = 4096;
+// Fonts kept per thread, advances kept per font, and the longest text whose advance is
+// kept: together they bound what measuring can hold on to.
+constexpr size_t MaxKeptFonts = 16;
+constexpr size_t MaxKeptAdvances = 8192;
+constexpr size_t MaxKeptTextLength = 64;
 // The tallest glyph, in device pixels, left to the font engine's glyph bitmaps.
 constexpr double MaxGlyphBitmapSide = 4096;
 
@@ -46,6 +51,21 @@ TQtCanvas::FontState& TQtCanvas::CurrentFont() {
     // The colour is applied when drawing; changing it alone keeps the font.
     if (FFont && FFont->key.Name == Font.Name && FFont->key.Height == Font.Height && FFont->key.Style == Font.Style)
         return *FFont;
+    // Shared by the canvases of this thread on devices of the same resolution: a paint
+    // often draws on new canvases (parts of the drawing area), with the same few fonts.
+    thread_local std::map<std::tuple<std::string, int32_t, uint8_t, int, int>, std::shared_ptr<FontState>> kept;
+    const auto key = std::make_tuple(Font.Name, Font.Height, Font.Style, FDevice.logicalDpiX(), FDevice.logicalDpiY());
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+        // Canvases that use a font dropped here keep it until they change font.
+        if (kept.size() >= MaxKeptFonts) kept.clear();
+        found = kept.emplace(key, MakeFontState()).first;
+    }
+    FFont = found->second;
+    return *FFont;
+}
+
+std::shared_ptr<TQtCanvas::FontState> TQtCanvas::MakeFontState() const {
     RegisterSubstitutions();
     bool symbol = IsSymbolFontName(Font.Name);
     QFont font(symbol ? QString::fromLatin1(SymbolFamily) : DecodeWindows1252(Font.Name));
@@ -81,12 +101,12 @@ TQtCanvas::FontState& TQtCanvas::CurrentFont() {
     m.ExternalLeading = std::max(metrics.leading(), 0);
     m.AveCharWidth = metrics.averageCharWidth();
     m.MaxCharWidth = metrics.maxWidth();
-    FFont = std::make_unique<FontState>(FontState{Font, font, metrics, symbol, m, {}});
-    return *FFont;
+    return std::make_shared<FontState>(FontState{Font, font, metrics, symbol, m, {}});
 }
 
 int32_t TQtCanvas::Advance(const std::string& Text) {
     FontState& state = CurrentFont();
+    if (Text.size() > MaxKeptTextLength) return state.metrics.horizontalAdvance(Decode(Text));
     const auto kept = state.advances.find(Text);
     if (kept != state.advances.end()) return kept->second;
     if (state.advances.size() >= MaxKeptAdvances) state.advances.clear();

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -44,6 +45,23 @@ public:
         return Form->CanvasFrame->Buffer().Pixel(p.x(), p.y());
     }
     uint32_t HitAt(TPoint Model) { return Form->HitValueAt(Form->ModelToDevice(Model)); }
+    // What the pending (possibly cached, partial) paint shows, image and hit map, must be
+    // what a full paint without the painter's caches shows.
+    void ExpectAsFullPaint(const std::string& When) {
+        const auto snapshot = [this] {
+            return std::make_pair(Form->CanvasFrame->Buffer().Image().copy(), Form->HitMapBitmap.Image().copy());
+        };
+        Form->ForcePendingPaint();
+        const auto shown = snapshot();
+        Form->CanvasPainter.UseCache = false;
+        Repaint();
+        Form->CanvasPainter.UseCache = true;
+        const auto full = snapshot();
+        EXPECT_TRUE(shown.first == full.first) << When;
+        EXPECT_TRUE(shown.second == full.second) << When;
+        // The reference paint left the cache empty; the next step starts from a cached paint.
+        Repaint();
+    }
     void TypeZoom(const char* Text) {
         Form->ZoomBox->setFocus();
         Form->ZoomBox->lineEdit()->selectAll();
@@ -304,9 +322,6 @@ TEST_F(CanvasView, APartialRepaintAfterAMoveMatchesAFullPaint) {
     from.Selected = true;
     Repaint();
 
-    const auto snapshot = [&form] {
-        return std::make_pair(form.CanvasFrame->Buffer().Image().copy(), form.HitMapBitmap.Image().copy());
-    };
     const struct {
         int32_t DX, DY;
         bool SelectOther;
@@ -316,20 +331,55 @@ TEST_F(CanvasView, APartialRepaintAfterAMoveMatchesAFullPaint) {
         layer.MoveSelection(step.DX, step.DY, applied, 0, TPoint{1, 1}, -1);
         if (step.SelectOther) to.Selected = !to.Selected;
         form.InvalidateCanvas(TCanvasChange::ActiveLayerGeometry);
-        form.ForcePendingPaint();
-        const auto partial = snapshot();
-        form.CanvasPainter.UseCache = false;
-        Repaint();
-        form.CanvasPainter.UseCache = true;
-        const auto full = snapshot();
-        EXPECT_TRUE(partial.first == full.first) << step.DX << "," << step.DY;
-        EXPECT_TRUE(partial.second == full.second) << step.DX << "," << step.DY;
-        // The reference paint left the cache empty; the next step starts from a cached paint.
-        Repaint();
+        ExpectAsFullPaint(std::to_string(step.DX) + "," + std::to_string(step.DY));
     }
     // The move did reach the screen and the hit map.
     EXPECT_EQ(form.HitValueAt(form.ModelToDevice({from.Bounds.Left + 5 * Mm, from.Bounds.Top + 5 * Mm})),
               uint32_t(MakeHitColor(0, 0)));
+}
+
+// A connector paints along its legs only, so a drag repaints only there; boxes inside its
+// extent but off its legs, an arrow across a leg and a text beside it must still come out
+// as a full paint draws them, during the drag (each mouse step) and after undo.
+TEST_F(CanvasView, DraggingABoxWithABentConnectorRepaintsAsAFullPaintDoes) {
+    TMainForm& form = Start();
+    TDiagramLayer& layer = Layer(0);
+    TBaseObject& from = AddBox(layer, {10 * Mm, 10 * Mm, 30 * Mm, 20 * Mm}, clRed);
+    AddBox(layer, {40 * Mm, 30 * Mm, 60 * Mm, 45 * Mm}, TColor(0xFFFF00));
+    TBaseObject& to = AddBox(layer, {90 * Mm, 70 * Mm, 110 * Mm, 85 * Mm}, TColor(0x00FF00));
+    auto* connector = static_cast<TConnectorObject*>(layer[layer.Add(TConnectorObject::CreateDefault(nullptr))]);
+    connector->LinkTo(StartEnd, &from, 2);
+    connector->LinkTo(FinishEnd, &to, 3);
+    auto arrow = TArrowObject::CreateDefault(nullptr);
+    arrow->Bounds = {20 * Mm, 12 * Mm, 80 * Mm, 22 * Mm};
+    layer.Add(std::move(arrow));
+    auto text = std::make_unique<TTextObject>("Beside the leg");
+    text->Bounds = {35 * Mm, 8 * Mm, 75 * Mm, 14 * Mm};
+    layer.Add(std::move(text));
+    from.Selected = true;
+    form.SetActiveObject(&from);
+    // Undo goes back to this layer.
+    form.ResetUndoHistory();
+    Repaint();
+
+    const auto send = [&form](QEvent::Type Type, Qt::MouseButton Button, Qt::MouseButtons Buttons, QPoint At) {
+        QMouseEvent event(Type, QPointF(At), QPointF(form.CanvasFrame->mapToGlobal(At)), Button, Buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(form.CanvasFrame, &event);
+    };
+    const QPoint grip = form.ModelToDevice({20 * Mm, 15 * Mm});
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grip);
+    const QPoint steps[] = {{12, 9}, {60, 40}, {150, 30}, {-20, 90}};
+    for (const QPoint& step : steps) {
+        send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grip + step);
+        ExpectAsFullPaint("step " + std::to_string(step.x()) + "," + std::to_string(step.y()));
+    }
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, grip + steps[3]);
+    EXPECT_NE(from.Bounds.Left, 10 * Mm) << "the drag moved the box";
+    IdleTurn();
+    form.Action("UndoAction")->trigger();
+    ExpectAsFullPaint("undo");
+    EXPECT_EQ(HitAt({20 * Mm, 16 * Mm}), uint32_t(MakeHitColor(0, 0)));
 }
 
 }  // namespace
