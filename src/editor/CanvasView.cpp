@@ -183,11 +183,20 @@ void TMainForm::UpdateScrollRanges() {
 
 void TMainForm::ApplyZoomText(const std::string& Text) {
     const size_t percent = Text.find('%');
-    const double zoom = double(EvaluateExpression(Text.substr(0, percent))) / 100;
+    const double percentValue = double(EvaluateExpression(Text.substr(0, percent)));
+    const double zoom = percentValue / 100;
     if (!(zoom >= 0.0001 && zoom <= 100)) throw Exception(LoadResString(SInvalidNumericValue));
     Zoom = zoom;
     CanvasContext.ScaleX = CanvasContext.ScaleY = BaseScale * Zoom;
-    if (percent == std::string::npos) ZoomBox->setEditText(QString::fromStdString(TrimSpaces(Text) + "%"));
+    if (percent == std::string::npos) {
+        // A plain number stays as typed; an expression such as 1.5*100 shows its value,
+        // so the box never reads "1.5*100%".
+        const std::string typed = TrimSpaces(Text);
+        bool plainNumber = false;
+        QString::fromStdString(typed).toDouble(&plainNumber);
+        ZoomBox->setEditText(plainNumber ? QString::fromStdString(typed + "%")
+                                         : QString::number(percentValue, 'g', 12) + "%");
+    }
     ZoomBox->lineEdit()->deselect();
     UpdateScrollRanges();
 }

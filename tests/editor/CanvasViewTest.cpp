@@ -78,7 +78,7 @@ TEST_F(CanvasView, TheZoomBoxTakesPercentagesAndRefusesZoomsOutOfRange) {
         const char* Shown;
         bool Refused;
     } cases[] = {
-        {"150", 1.5, "150%", false},     {"1.5*100", 1.5, "1.5*100%", false}, {" 200 ", 2, "200%", false},
+        {"150", 1.5, "150%", false},     {"1.5*100", 1.5, "150%", false}, {" 200 ", 2, "200%", false},
         {"0.001%", 2, "0.001%", true},   {"20000%", 2, "20000%", true},       {"75% of it", 0.75, "75% of it", false},
     };
     for (const auto& c : cases) {
