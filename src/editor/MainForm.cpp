@@ -405,6 +405,7 @@ void TMainForm::UpdateActions() {
     const bool text = dynamic_cast<const TTextObject*>(ActiveObject) || (group && group->TextCarrier());
     enable("EditTextAction", text);
     enable("PropertiesAction", active || TreeView->currentItem() != nullptr);
+    enable("DeleteTemplateAction", PaletteObject != nullptr);
     UpdateStyleButtons();
 }
 

@@ -122,9 +122,11 @@ TEST_F(MainWindow, CommandsOfLaterEditorPartsStayDisabledWhileTheDocumentCommand
     for (const char* name : {"NewAction", "OpenAction", "OpenNewAction", "SaveAction", "SaveAsAction",
                              "ExportAction", "OptionsAction", "ExitAction", "AboutAction", "SupportAction",
                              "InsertPictureAction", "LineWidthAction", "LineColorAction", "FillColorAction",
-                             "TextColorAction"})
+                             "TextColorAction", "ConnectLinksAction", "SetLayerColorAction", "DiagramFontAction",
+                             "LoadTemplateAction", "SaveTemplateAction", "TemplateToPageAction",
+                             "PageToTemplateAction"})
         EXPECT_TRUE(form.Action(name)->isEnabled()) << name;
-    for (const char* name : {"PrintAction", "PasteAction", "DeleteAction", "NewPageAction", "GroupAction"})
+    for (const char* name : {"PrintAction", "PasteAction", "DeleteAction", "NewPageAction"})
         EXPECT_FALSE(form.Action(name)->isEnabled()) << name;
     // A state that would enable them (an active object) does not connect what is not built.
     TDiagramLayer& layer = form.GetActiveLayer();
@@ -132,6 +134,7 @@ TEST_F(MainWindow, CommandsOfLaterEditorPartsStayDisabledWhileTheDocumentCommand
     form.SetActiveObject(layer[0]);
     IdleTurn();
     EXPECT_FALSE(form.Action("DeleteAction")->isEnabled());
+    EXPECT_TRUE(form.Action("GroupAction")->isEnabled());
 }
 
 TEST_F(MainWindow, ToolbarStatusBarAndPanesAreLaidOutAsTheUserExpects) {
