@@ -148,7 +148,7 @@ TEST_F(ObjectAlignment, AnyAngleAsksFrom45DegreesWithinPlusMinus1000AndTurnsCoun
     EXPECT_EQ(shown[0].Prompt, "Rotation angle:");
     EXPECT_EQ(shown[0].Text, "45");
     EXPECT_EQ(shown[1].Text, "1001");
-    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Value not in allowed range: [-1000 - 1000]"});
+    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Value not in allowed range: [-1000 - 1000]."});
     // The end that pointed right now points up.
     EXPECT_EQ(line.Bounds, (TRect{0, 10000, 0, -10000}));
     EXPECT_EQ(UndoCaption(), "Undo Any angle");

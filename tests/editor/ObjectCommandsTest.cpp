@@ -135,7 +135,7 @@ TEST_F(PolygonConversion, AnErrorStopsTheCommandKeepsWhatWasConvertedAndRecordsN
     const int32_t modifiedBefore = form.Modified;
     Select({Layer()[0], Layer()[1]});
     Trigger("MakePolygonAction");
-    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Group must consist of connected lines"});
+    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Group must consist of connected lines."});
     EXPECT_NE(dynamic_cast<TPolygonObject*>(Layer()[0]), nullptr);
     auto* failed = dynamic_cast<TGroupObject*>(Layer()[1]);
     ASSERT_NE(failed, nullptr);
@@ -153,7 +153,7 @@ TEST_F(PolygonConversion, AGroupWithAShapeNamesWhyItCannotBeConverted) {
     Select({&box, &a, &b});
     Trigger("GroupAction");
     Trigger("MakePolygonAction");
-    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"All objects in group must be simple lines"});
+    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"All objects in group must be simple lines."});
     EXPECT_NE(dynamic_cast<TGroupObject*>(Layer()[0]), nullptr);
 }
 

@@ -114,7 +114,7 @@ TEST_F(PaletteCommands, ADiagramFileIsNoPaletteAndLeavesThePaletteEmpty) {
     ASSERT_NE(form.PaletteObject, nullptr);
     Script().ChooseFile(WriteDiagram("drawing.vlm"));
     Trigger("LoadTemplateAction");
-    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Invalid template palette"});
+    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Invalid template palette."});
     EXPECT_EQ(form.Palette.Count(), 0);
     // The template picked before went with the others.
     EXPECT_EQ(form.PaletteObject, nullptr);
