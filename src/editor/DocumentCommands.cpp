@@ -212,7 +212,15 @@ void TMainForm::ResentFilesMenuPopup() { RecentFiles->UpdateEnabled(); }
 
 void TMainForm::LoadPaletteFile(const std::string& Path) {
     TWaitCursor wait;
-    Palette.LoadFromFile(Path);
+    // The templates are freed, and the one picked last with them; a file that fails
+    // leaves what was read of it, which the pane must show.
+    PaletteObject = nullptr;
+    try {
+        Palette.LoadFromFile(Path);
+    } catch (...) {
+        InvalidatePalette();
+        throw;
+    }
     InvalidatePalette();
 }
 

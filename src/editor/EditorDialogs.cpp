@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "editor/FontDialog.h"
 #include "platform/QtConvert.h"
 
 namespace vellumix {
@@ -31,6 +32,13 @@ bool TQtEditorDialogs::ChooseColor(uint32_t& Color) {
     const QColor chosen = QColorDialog::getColor(ToQColor(Color), QApplication::activeWindow());
     if (!chosen.isValid()) return false;
     Color = FromQRgb(chosen.rgb());
+    return true;
+}
+
+bool TQtEditorDialogs::ChooseFont(TFont& Font, int32_t MinSize, int32_t MaxSize) {
+    TFontDialog dialog(Font, MinSize, MaxSize, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    Font = dialog.SelectedFont();
     return true;
 }
 

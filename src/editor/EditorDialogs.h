@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Graphics.h"
+
 class QWidget;
 
 namespace vellumix {
@@ -23,6 +25,9 @@ public:
     // The colour dialog starting at Color (0x00BBGGRR); true and the chosen colour on OK.
     // Its custom colours last while the program runs.
     virtual bool ChooseColor(uint32_t& Color) = 0;
+    // The font dialog starting at Font, sizes limited to MinSize..MaxSize points and no
+    // effects; true and the chosen font on OK.
+    virtual bool ChooseFont(TFont& Font, int32_t MinSize, int32_t MaxSize) = 0;
 };
 
 class TQtEditorDialogs : public TEditorDialogs {
@@ -31,6 +36,7 @@ public:
     bool StartProgram(const std::string& Program, const std::vector<std::string>& Arguments) override;
     bool OpenUrl(const std::string& Url) override;
     bool ChooseColor(uint32_t& Color) override;
+    bool ChooseFont(TFont& Font, int32_t MinSize, int32_t MaxSize) override;
 };
 
 // Says no to everything and shows nothing: for windows driven without a user, such as the
@@ -41,6 +47,7 @@ public:
     bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
     bool OpenUrl(const std::string&) override { return false; }
     bool ChooseColor(uint32_t&) override { return false; }
+    bool ChooseFont(TFont&, int32_t, int32_t) override { return false; }
 };
 
 }  // namespace vellumix

@@ -49,10 +49,11 @@ const TActionInfo ActionTable[] = {
     {"PrintAction", "File", "Print...", "Ctrl+P", "", "", nullptr},
     {"PrintPreviewAction", "File", "Preview mode", "", "", "", nullptr, true},
     {"SlideShowAction", "File", "Slide show", "F4", "", "", nullptr},
-    {"LoadTemplateAction", "File", "Load template palette...", "", "", "", nullptr},
-    {"SaveTemplateAction", "File", "Save template palette...", "", "", "", nullptr},
-    {"TemplateToPageAction", "File", "Copy templates to page", "", "", "", nullptr},
-    {"PageToTemplateAction", "File", "Make palette from active layer", "", "", "", nullptr},
+    {"LoadTemplateAction", "File", "Load template palette...", "", "", "", &TMainForm::LoadTemplateActionExecute},
+    {"SaveTemplateAction", "File", "Save template palette...", "", "", "", &TMainForm::SaveTemplateActionExecute},
+    {"TemplateToPageAction", "File", "Copy templates to page", "", "", "", &TMainForm::TemplateToPageActionExecute},
+    {"PageToTemplateAction", "File", "Make palette from active layer", "", "", "",
+     &TMainForm::PageToTemplateActionExecute},
     {"OptionsAction", "File", "Options", "F9", "", "", &TMainForm::OptionsActionExecute},
     {"ExitAction", "File", "Close", "", "", "", &TMainForm::ExitActionExecute},
     // Edit
@@ -69,7 +70,8 @@ const TActionInfo ActionTable[] = {
     {"InheritLayerAction", "Edit", "Insert inherited layer...", "", "", "", nullptr},
     // Diagram
     {"SpellCheckAction", "Diagram", "Spell checker...", "Ctrl+F7", "", "", &TMainForm::SpellCheckActionExecute},
-    {"DiagramFontAction", "Diagram", "Default font...", "", "", "Set diagram font", nullptr},
+    {"DiagramFontAction", "Diagram", "Default font...", "", "", "Set diagram font",
+     &TMainForm::DiagramFontActionExecute},
     {"PagePropertiesAction", "Diagram", "Page properties...", "", "", "", nullptr},
     {"NewPageAction", "Diagram", "New page", "", "", "", nullptr},
     {"ReorderPagesAction", "Diagram", "Rearrange pages...", "Ctrl+R", "", "Reorder or delete pages", nullptr},
@@ -78,37 +80,39 @@ const TActionInfo ActionTable[] = {
     {"EditLayer3Action", "Diagram", "Layer &3", "", "", "", nullptr, true},
     {"EditStencilAction", "Diagram", "Global stencil", "", "", "", nullptr, true},
     {"ConnectLinksAction", "Diagram", "Connect links", "Ctrl+L", "",
-     "Glue connectors to adjoining object link points in active layer", nullptr},
+     "Glue connectors to adjoining object link points in active layer", &TMainForm::ConnectLinksActionExecute},
     {"SetLayerColorAction", "Diagram", "Set layer color...", "", "", "Change color of all objects in active layer",
-     nullptr},
+     &TMainForm::SetLayerColorActionExecute},
     // Object
     {"PropertiesAction", "Object", "Properties...", "Alt+Return", "", "Object properties",
      &TMainForm::PropertiesActionExecute},
     {"EditTextAction", "Object", "Edit text...", "F2", "", "", &TMainForm::EditTextActionExecute},
-    {"BringToFrontAction", "Object", "Bring to front", "", "", "", nullptr},
-    {"SendToBackAction", "Object", "Send to back", "", "", "", nullptr},
-    {"GroupAction", "Object", "Group", "Ctrl+G", "", "Group selected objects", nullptr},
-    {"UngroupAction", "Object", "Ungroup", "Ctrl+U", "", "Ungroup active object", nullptr},
-    {"FlipLRAction", "Object", "Mirror", "", "", "", nullptr},
-    {"FlipUDAction", "Object", "Flip", "", "", "", nullptr},
-    {"Rotate90Action", "Object", "Rotate 90\u00B0", "", "", "", nullptr},
-    {"Rotate180Action", "Object", "Rotate 180\u00B0", "", "", "", nullptr},
-    {"Rotate270Action", "Object", "Rotate 270\u00B0", "", "", "", nullptr},
+    {"BringToFrontAction", "Object", "Bring to front", "", "", "", &TMainForm::BringToFrontActionExecute},
+    {"SendToBackAction", "Object", "Send to back", "", "", "", &TMainForm::SendToBackActionExecute},
+    {"GroupAction", "Object", "Group", "Ctrl+G", "", "Group selected objects", &TMainForm::GroupActionExecute},
+    {"UngroupAction", "Object", "Ungroup", "Ctrl+U", "", "Ungroup active object", &TMainForm::UngroupActionExecute},
+    {"FlipLRAction", "Object", "Mirror", "", "", "", &TMainForm::FlipLRActionExecute},
+    {"FlipUDAction", "Object", "Flip", "", "", "", &TMainForm::FlipUDActionExecute},
+    {"Rotate90Action", "Object", "Rotate 90\u00B0", "", "", "", &TMainForm::Rotate90ActionExecute},
+    {"Rotate180Action", "Object", "Rotate 180\u00B0", "", "", "", &TMainForm::Rotate180ActionExecute},
+    {"Rotate270Action", "Object", "Rotate 270\u00B0", "", "", "", &TMainForm::Rotate270ActionExecute},
     {"RotateAction", "Object", "Any angle...", "", "",
-     "Rotate selected objects counter-clockwise. Note that not all object types support this operation.", nullptr},
-    {"AlignLeftAction", "Object", "Left", "", "", "", nullptr},
+     "Rotate selected objects counter-clockwise. Note that not all object types support this operation.",
+     &TMainForm::RotateActionExecute},
+    {"AlignLeftAction", "Object", "Left", "", "", "", &TMainForm::AlignLeftActionExecute},
     {"AlignCenterHAction", "Object", "Center", "", "", "Align single object to page or multiple objects to group",
-     nullptr},
-    {"AlignRightAction", "Object", "Right", "", "", "", nullptr},
-    {"AlignTopAction", "Object", "Top", "", "", "", nullptr},
-    {"AlignCenterVAction", "Object", "Center", "", "", "", nullptr},
-    {"AlignBottomAction", "Object", "Bottom", "", "", "", nullptr},
-    {"AlignPageAction", "Object", "Fill", "", "", "", nullptr},
+     &TMainForm::AlignCenterHActionExecute},
+    {"AlignRightAction", "Object", "Right", "", "", "", &TMainForm::AlignRightActionExecute},
+    {"AlignTopAction", "Object", "Top", "", "", "", &TMainForm::AlignTopActionExecute},
+    {"AlignCenterVAction", "Object", "Center", "", "", "", &TMainForm::AlignCenterVActionExecute},
+    {"AlignBottomAction", "Object", "Bottom", "", "", "", &TMainForm::AlignBottomActionExecute},
+    {"AlignPageAction", "Object", "Fill", "", "", "", &TMainForm::AlignPageActionExecute},
     {"MakePolygonAction", "Object", "Convert to polygon", "", "",
-     "Convert group object consisting of connected lines to polygon", nullptr},
+     "Convert group object consisting of connected lines to polygon", &TMainForm::MakePolygonActionExecute},
     {"MakeMetafileAction", "Object", "Convert to metafile", "", "", "Group selected objects in metafile object",
-     nullptr},
-    {"AddTemplateAction", "Object", "Add template", "", "", "Add to template palette", nullptr},
+     &TMainForm::MakeMetafileActionExecute},
+    {"AddTemplateAction", "Object", "Add template", "", "", "Add to template palette",
+     &TMainForm::AddTemplateActionExecute},
     {"ShowTreeAction", "Object", "Show object tree", "", "", "", nullptr, true},
     // Help
     {"HelpFileAction", "Help", "Help Contents", "", "", "", &TMainForm::HelpFileActionExecute},
@@ -134,7 +138,7 @@ const TActionInfo ActionTable[] = {
     {"FillColorAction", "Mouse", "", "", "", "Fill color", &TMainForm::FillColorActionExecute},
     {"TextColorAction", "Mouse", "", "", "", "Text color", &TMainForm::TextColorActionExecute},
     // Palette
-    {"DeleteTemplateAction", "Template", "Delete template object", "", "", "", nullptr},
+    {"DeleteTemplateAction", "Template", "Delete template object", "", "", "", &TMainForm::DeleteTemplateActionExecute},
     {"TemplatePropertiesAction", "Template", "Properties", "", "", "", &TMainForm::TemplatePropertiesActionExecute},
     // Submenu headers: no handler, always enabled
     {"FileMenuAction", "Menu", "File", "", "", "", nullptr},
@@ -178,7 +182,9 @@ const std::vector<const char*> PopupMenuLayout = {
     "CopyAction", "PasteAction", "DeleteAction",
 };
 
-const std::vector<const char*> TemplatePopupLayout = {"DeleteTemplateAction", "TemplatePropertiesAction"};
+const std::vector<const char*> TemplatePopupLayout = {
+    "TemplatePropertiesAction", "DeleteTemplateAction", "-", "LoadTemplateAction", "SaveTemplateAction", "-",
+    "TemplateToPageAction", "PageToTemplateAction"};
 
 const char* const LineDrawingActions[] = {"DrawLineAction", "DrawArrowAction", "DrawConnectorAction",
                                           "DrawCurveAction"};
@@ -287,7 +293,12 @@ void TMainForm::CreatePopupMenus() {
     TemplatePopupMenu = new QMenu(this);
     TemplatePopupMenu->setObjectName("TemplatePopupMenu");
     FillMenu(*TemplatePopupMenu, TemplatePopupLayout, [this](const char* Name) { return Action(Name); }, false);
-    connect(TemplatePopupMenu, &QMenu::aboutToShow, this, [this] { TemplatePopupMenuPopup(); });
+    TemplatePopupMenu->setDefaultAction(Action("TemplatePropertiesAction"));
+    // It opens on the press that picks the template, before the idle update would come.
+    connect(TemplatePopupMenu, &QMenu::aboutToShow, this, [this] {
+        UpdateActions();
+        TemplatePopupMenuPopup();
+    });
     ResentFilesMenu = new QMenu(this);
     ResentFilesMenu->setObjectName("ResentFilesMenu");
     connect(ResentFilesMenu, &QMenu::aboutToShow, this, [this] { ResentFilesMenuPopup(); });

@@ -409,6 +409,7 @@ void TMainForm::UpdateActions() {
     enable("EditTextAction", text);
     enable("PropertiesAction", active || TreeView->currentItem() != nullptr);
     enable("TemplatePropertiesAction", PaletteObject != nullptr);
+    enable("DeleteTemplateAction", PaletteObject != nullptr);
     UpdateStyleButtons();
 }
 

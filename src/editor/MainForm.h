@@ -288,6 +288,44 @@ public:
     // What this window copied stays on the clipboard, every format rendered, when the
     // window closes.
     void RenderClipboardForExit();
+    // object commands (ObjectCommands.cpp, ObjectAlignment.cpp, DiagramFontCommand.cpp,
+    // PaletteCommands.cpp)
+    enum class TAlignKind : uint8_t { Left, CenterH, Right, Top, CenterV, Bottom, Fill };
+    void BringToFrontActionExecute();
+    void SendToBackActionExecute();
+    void GroupActionExecute();
+    void UngroupActionExecute();
+    void MakePolygonActionExecute();
+    void MakeMetafileActionExecute();
+    void ConnectLinksActionExecute();
+    void SetLayerColorActionExecute();
+    // One object is aligned against the page, several against the extent they cover; the
+    // undo step takes the caption of the action named ActionName.
+    void AlignSelection(TAlignKind Alignment, const char* ActionName);
+    void AlignLeftActionExecute() { AlignSelection(TAlignKind::Left, "AlignLeftAction"); }
+    void AlignCenterHActionExecute() { AlignSelection(TAlignKind::CenterH, "AlignCenterHAction"); }
+    void AlignRightActionExecute() { AlignSelection(TAlignKind::Right, "AlignRightAction"); }
+    void AlignTopActionExecute() { AlignSelection(TAlignKind::Top, "AlignTopAction"); }
+    void AlignCenterVActionExecute() { AlignSelection(TAlignKind::CenterV, "AlignCenterVAction"); }
+    void AlignBottomActionExecute() { AlignSelection(TAlignKind::Bottom, "AlignBottomAction"); }
+    void AlignPageActionExecute() { AlignSelection(TAlignKind::Fill, "AlignPageAction"); }
+    // Turns (Angle in radians, clockwise on screen) and mirrors the selection about the
+    // middle of its extent.
+    void RotateSelectionBy(bool FlipH, bool FlipV, double Angle, const char* ActionName);
+    void FlipLRActionExecute() { RotateSelectionBy(true, false, 0, "FlipLRAction"); }
+    void FlipUDActionExecute() { RotateSelectionBy(false, true, 0, "FlipUDAction"); }
+    void Rotate90ActionExecute();
+    void Rotate180ActionExecute();
+    void Rotate270ActionExecute();
+    // Asks for the angle in degrees, counter-clockwise.
+    void RotateActionExecute();
+    void DiagramFontActionExecute();
+    void AddTemplateActionExecute();
+    void DeleteTemplateActionExecute();
+    void LoadTemplateActionExecute();
+    void SaveTemplateActionExecute();
+    void TemplateToPageActionExecute();
+    void PageToTemplateActionExecute();
 
 protected:
     void showEvent(QShowEvent* Event) override;

@@ -138,6 +138,20 @@ public:
         if (answer) Color = *answer;
         return answer.has_value();
     }
+    // Each font dialog takes the next answer (none cancels) and records where it started
+    // and the sizes it allowed.
+    std::deque<std::optional<TFont>> FontAnswers;
+    std::vector<TFont> FontStarts;
+    std::vector<std::pair<int32_t, int32_t>> FontSizeRanges;
+    bool ChooseFont(TFont& Font, int32_t MinSize, int32_t MaxSize) override {
+        FontStarts.push_back(Font);
+        FontSizeRanges.emplace_back(MinSize, MaxSize);
+        if (FontAnswers.empty()) throw std::logic_error("unexpected font dialog");
+        const std::optional<TFont> answer = FontAnswers.front();
+        FontAnswers.pop_front();
+        if (answer) Font = *answer;
+        return answer.has_value();
+    }
 };
 
 // One turn of the event loop that ends waiting for events, which is when idle work runs.

@@ -122,16 +122,19 @@ TEST_F(MainWindow, CommandsOfLaterEditorPartsStayDisabledWhileTheDocumentCommand
     for (const char* name : {"NewAction", "OpenAction", "OpenNewAction", "SaveAction", "SaveAsAction",
                              "ExportAction", "OptionsAction", "ExitAction", "AboutAction", "SupportAction",
                              "InsertPictureAction", "LineWidthAction", "LineColorAction", "FillColorAction",
-                             "TextColorAction", "PasteAction", "PasteSpecialAction"})
+                             "TextColorAction", "PasteAction", "PasteSpecialAction", "ConnectLinksAction",
+                             "SetLayerColorAction", "DiagramFontAction", "LoadTemplateAction",
+                             "SaveTemplateAction", "TemplateToPageAction", "PageToTemplateAction"})
         EXPECT_TRUE(form.Action(name)->isEnabled()) << name;
-    for (const char* name : {"PrintAction", "NewPageAction", "GroupAction"})
+    for (const char* name : {"PrintAction", "NewPageAction"})
         EXPECT_FALSE(form.Action(name)->isEnabled()) << name;
     // A state that would enable them (an active object) does not connect what is not built.
     TDiagramLayer& layer = form.GetActiveLayer();
     layer.Add(TRectangleObject::CreateDefault(nullptr));
     form.SetActiveObject(layer[0]);
     IdleTurn();
-    EXPECT_FALSE(form.Action("GroupAction")->isEnabled());
+    EXPECT_TRUE(form.Action("DeleteAction")->isEnabled());
+    EXPECT_TRUE(form.Action("GroupAction")->isEnabled());
 }
 
 TEST_F(MainWindow, ToolbarStatusBarAndPanesAreLaidOutAsTheUserExpects) {

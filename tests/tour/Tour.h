@@ -46,5 +46,6 @@ void AddClipboardSteps(TTour& Tour);
 // Switches the interface to German (the language the build compiles beside the program)
 // for every view made after it.
 void UseGerman();
+void AddObjectCommandSteps(TTour& Tour);
 
 }  // namespace vellumix::tour

@@ -1,0 +1,78 @@
+// The template palette's commands: adding and deleting templates, loading and saving
+// palette files, and exchanging the palette with the drawing. The palette is no part of
+// the document's undo history.
+#include "editor/MainForm.h"
+#include "model/Document.h"
+#include "services/Dialogs.h"
+#include "services/WaitCursor.h"
+
+namespace vellumix {
+
+namespace {
+
+const char* const PaletteFilter = "Diagram template palette (*.vlt)|*.vlt";
+const char* const SNoObjectsInLayer = "No objects in active layer";
+const char* const SOverwritePalette = "Overwrite template palette contents with objects from active layer?";
+
+}  // namespace
+
+void TMainForm::AddTemplateActionExecute() {
+    if (!ActiveObject) return;
+    Palette.AppendTemplate(*ActiveObject);
+    InvalidatePalette();
+}
+
+void TMainForm::DeleteTemplateActionExecute() {
+    const int32_t index = Palette.IndexOf(PaletteObject);
+    PaletteObject = nullptr;
+    if (index < 0) return;
+    Palette.Delete(index);
+    Palette.Relayout();
+    InvalidatePalette();
+}
+
+void TMainForm::LoadTemplateActionExecute() {
+    std::string path;
+    if (!OpenFileDialog(path, PaletteFilter, ofFileMustExist)) return;
+    LoadPaletteFile(path);
+}
+
+void TMainForm::SaveTemplateActionExecute() {
+    std::string path;
+    if (!SaveFileDialog(path, PaletteFilter, ofOverwritePrompt)) return;
+    TWaitCursor wait;
+    Palette.SaveToFile(path);
+}
+
+void TMainForm::TemplateToPageActionExecute() {
+    // The new page takes the palette's size at once, so the page size is not asked for.
+    if (!CloseQuery()) return;
+    NewDocument(false);
+    TDiagramPage& page = *Document[ActivePage];
+    page.Width = Palette.SheetWidth;
+    page.Height = Palette.NextY;
+    Modified = 1;
+    TDiagramLayer& layer = GetActiveLayer();
+    for (const TBaseObject* object : Palette) layer.Add(object->Clone());
+    ResetUndoHistory();
+    InvalidateCanvas();
+    UpdateScrollRanges();
+    RefreshObjectTree();
+}
+
+void TMainForm::PageToTemplateActionExecute() {
+    TDiagramLayer& layer = GetActiveLayer();
+    if (layer.Count() == 0) {
+        MessageDlg(SNoObjectsInLayer, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+        return;
+    }
+    if (MessageDlg(SOverwritePalette, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes)
+        return;
+    PaletteObject = nullptr;
+    Palette.Clear();
+    for (const TBaseObject* object : layer) Palette.Add(object->Clone());
+    Palette.Relayout();
+    InvalidatePalette();
+}
+
+}  // namespace vellumix
