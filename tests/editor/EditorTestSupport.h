@@ -26,6 +26,7 @@
 #include "editor/MainForm.h"
 #include "expression/widgets/NumberInputForm.h"
 #include "expression/widgets/ValueEdit.h"
+#include <QLabel>
 #include <QPushButton>
 #include "model/Document.h"
 
@@ -75,6 +76,8 @@ public:
         QObject::connect(&Poll, &QTimer::timeout, [this] { Answer(); });
         Poll.start(0);
     }
+    // Each dialog answered: its caption, then its prompt.
+    std::vector<std::pair<std::string, std::string>> Asked;
 
 private:
     void Answer() {
@@ -88,6 +91,7 @@ private:
         }
         const char* text = Texts.front();
         Texts.pop_front();
+        Asked.emplace_back(form->windowTitle().toStdString(), form->PromptLabel()->text().toStdString());
         if (!text) {
             form->CancelButton()->click();
             return;

@@ -40,5 +40,6 @@ void AddEvaluatorSteps(TTour& Tour);
 void AddTranslationSteps(TTour& Tour);
 void AddDrawingSteps(TTour& Tour);
 void AddOpenDialogSteps(TTour& Tour);
+void AddPageSteps(TTour& Tour);
 
 }  // namespace vellumix::tour
