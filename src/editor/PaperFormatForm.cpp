@@ -83,7 +83,7 @@ TPaperFormatForm::TPaperFormatForm(TPoint Current, QWidget* Parent) : TStyleForm
     layout->addWidget(label);
     layout->addWidget(PaperListBox);
     layout->addWidget(buttons);
-    resize(320, 360);
+    resize(380, 380);
 }
 
 TPoint TPaperFormatForm::SelectedSize() const {

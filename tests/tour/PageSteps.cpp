@@ -3,6 +3,7 @@
 // a group opened.
 #include <QApplication>
 #include <QMenu>
+#include <QSplitter>
 #include <QTreeWidget>
 
 #include "editor/EditorDialogs.h"
@@ -24,10 +25,8 @@ namespace {
 
 constexpr int32_t Mm = UnitsPerMillimetre;
 
-TEditorDialogs& Desktop() {
-    static TRefusingEditorDialogs desktop;
-    return desktop;
-}
+// No dialog of the tour's own runs, and nothing starts.
+TRefusingEditorDialogs Desktop;
 
 // Five pages, two of them titled.
 void AddPages(TDiagramContainer& Document) {
@@ -47,7 +46,7 @@ std::unique_ptr<TMainForm> Window() {
         SetProgramSetup(std::make_unique<TProgramSetupRegistry>("Software\\Quorvane\\Vellumix", false));
         ProgramSetup()->WriteBool("ShowPleaseSupport", false);
     }
-    auto form = std::make_unique<TMainForm>(Desktop(), std::vector<std::string>{});
+    auto form = std::make_unique<TMainForm>(Desktop, std::vector<std::string>{});
     form->resize(1024, 700);
     form->show();
     QApplication::processEvents();
@@ -90,12 +89,12 @@ std::unique_ptr<QWidget> TreeWithGroup() {
 void AddPageSteps(TTour& Tour) {
     Tour.Add("page-properties", [] {
         return std::make_unique<TPagePropertiesForm>(DefaultPageWidth, DefaultPageHeight, DisplayUnit(0), true, true,
-                                                     Desktop());
+                                                     Desktop);
     });
     Tour.Add("page-properties-after-new", [] {
         // Inches, one page: "Apply to all pages" disabled, and no Cancel.
         return std::make_unique<TPagePropertiesForm>(DefaultPageWidth, DefaultPageHeight, DisplayUnit(2), false,
-                                                     false, Desktop());
+                                                     false, Desktop);
     });
     Tour.Add("paper-formats", [] { return std::make_unique<TPaperFormatForm>(TPoint{544068, 704088}); });
     Tour.Add("rearrange-pages", [] {
