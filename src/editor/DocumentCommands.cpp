@@ -86,12 +86,11 @@ bool TMainForm::CloseQuery() {
 }
 
 void TMainForm::NewDocument(bool AskPageProperties) {
-    // The page properties dialog that follows a New of the user's comes with the page
-    // commands; until then the new page keeps the default size.
-    (void)AskPageProperties;
     Document.NewDocument();
     SetFileName("");
     ResetView();
+    // The user's New asks for the page, and there is nothing to cancel then.
+    if (AskPageProperties) ExecutePageProperties(false);
 }
 
 void TMainForm::NewActionExecute() {

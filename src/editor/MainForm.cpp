@@ -96,6 +96,8 @@ TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments
     CreateLayout();
     CreateCanvasView();
     ConnectMouseTools();
+    ConnectPageMenu();
+    ConnectObjectTree();
     RecentFiles = std::make_unique<TRecentFiles>(*ResentFilesMenu, [this](const std::string& Path) {
         try {
             RecentFileClick(Path);
@@ -121,7 +123,8 @@ TMainForm::~TMainForm() {
     // still signal then (the zoom box on losing the focus).
     // Filters the window owns (on the application and on its own controls) must not see
     // its remains.
-    const QObject* watched[] = {qApp, ZoomBox, ZoomBox->lineEdit(), TemplateScrollBox, statusBar()};
+    const QObject* watched[] = {qApp, ZoomBox, ZoomBox->lineEdit(), TemplateScrollBox, statusBar(), TreeView,
+                                StatusPanels[1]};
     for (QObject* child : findChildren<QObject*>()) {
         QObject::disconnect(child, nullptr, this, nullptr);
         for (const QObject* target : watched) const_cast<QObject*>(target)->removeEventFilter(child);
@@ -139,7 +142,7 @@ void TMainForm::CreateLayout() {
     TreeView->setHeaderHidden(true);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& At) { PopupMenu->popup(TreeView->viewport()->mapToGlobal(At)); });
+            [this](const QPoint& At) { TreeViewContextPopup(At); });
 
     DrawPanel = new QFrame;
     DrawPanel->setObjectName("DrawPanel");
@@ -401,6 +404,8 @@ void TMainForm::UpdateActions() {
           "AlignTopAction", "AlignCenterVAction", "AlignBottomAction", "AlignPageAction", "FlipLRAction",
           "FlipUDAction", "Rotate90Action", "Rotate180Action", "Rotate270Action", "RotateAction"})
         enable(name, active);
+    // While a tree node's text is edited, the Delete key edits it.
+    if (TreeEditing) Action("DeleteAction")->setEnabled(false);
     const auto* group = dynamic_cast<const TGroupObject*>(ActiveObject);
     enable("UngroupAction", group != nullptr);
     enable("MakePolygonAction", group != nullptr);
@@ -431,25 +436,6 @@ void TMainForm::SetActiveObject(TBaseObject* Object) {
     InvalidateCanvas();
     if (TreeView->topLevelItemCount() > 0)
         TreeView->setCurrentItem(Object ? static_cast<QTreeWidgetItem*>(Object->TreeNode) : nullptr);
-}
-
-void TMainForm::SetActivePage(int32_t Index) {
-    ActivePage = std::clamp(Index, 0, std::max(0, Document.Count() - 1));
-    ActiveLayer = 0;
-    SetActiveObject(nullptr);
-    if (Document.Count() > 0) {
-        GetActiveLayer().DeselectAll();
-        ResetUndoHistory();
-    } else {
-        ClearUndo();
-    }
-    StatusPanels[1]->setText(Document.Count() > 0
-                                 ? DecodeMessageText(Document[ActivePage]->GetPageTitle(ActivePage))
-                                 : QString());
-    UpdateScrollRanges();
-    InvalidateCanvas();
-    InvalidateActions();
-    RefreshObjectTree();
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event) {

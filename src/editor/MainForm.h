@@ -33,6 +33,7 @@ class QScrollBar;
 class QSplitter;
 class QToolButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 class QWheelEvent;
 
 namespace vellumix {
@@ -326,6 +327,46 @@ public:
     void SaveTemplateActionExecute();
     void TemplateToPageActionExecute();
     void PageToTemplateActionExecute();
+    // pages, layers and the object tree (PageCommands.cpp, ObjectTree.cpp)
+    // The tree node whose selection is ignored once (the first node, chosen by the focus
+    // alone); none otherwise. Compared only, never followed.
+    TBaseObject* TreeSuppressNode = nullptr;
+    // The page entries of the page menu, remade each time it opens.
+    std::vector<std::unique_ptr<QAction>> PageMenuItems;
+    // A node's text is being edited in place: the Delete key belongs to the editor.
+    bool TreeEditing = false;
+    TDiagramPage& GetActivePage();
+    // -1 is the global stencil. Ends the old layer's undo history and starts the new one's.
+    void SetActiveLayer(int32_t Index);
+    // Tag: 0 to 2 a layer of the active page, created on demand; -1 the global stencil.
+    void SetLayerActionExecute(int32_t Tag);
+    void EditLayer1ActionExecute() { SetLayerActionExecute(0); }
+    void EditLayer2ActionExecute() { SetLayerActionExecute(1); }
+    void EditLayer3ActionExecute() { SetLayerActionExecute(2); }
+    void EditStencilActionExecute() { SetLayerActionExecute(-1); }
+    void NewPageActionExecute();
+    void PagePropertiesActionExecute() { ExecutePageProperties(true); }
+    // The page properties dialog; without CancelAllowed (after New) it has no Cancel.
+    // True when the document changed.
+    bool ExecutePageProperties(bool CancelAllowed);
+    void ReorderPagesActionExecute();
+    void InheritLayerActionExecute();
+    void ShowTreeActionExecute();
+    // Rebuilds the page menu's page entries and opens it above status panel 1.
+    void PageMenuPopup();
+    void RebuildPageMenu();
+    // The tree's current node changed to Node (or to none).
+    void TreeViewChange(QTreeWidgetItem* Node);
+    // The object a tree node shows; none for none.
+    static TBaseObject* TreeNodeObject(const QTreeWidgetItem* Node);
+    // The splitter beside the tree was dragged: a tree 1 pixel wide or less counts as hidden.
+    void Splitter1Moved();
+    void TreeViewContextPopup(QPoint At);
+    // A node's text was edited in place to Text.
+    void TreeViewEdited(TBaseObject& Object, const std::string& Text);
+    // The status bar's page panel and the page menu; the tree and the splitter beside it.
+    void ConnectPageMenu();
+    void ConnectObjectTree();
 
 protected:
     void showEvent(QShowEvent* Event) override;

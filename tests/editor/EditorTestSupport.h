@@ -79,6 +79,8 @@ public:
         QObject::connect(&Poll, &QTimer::timeout, [this] { Answer(); });
         Poll.start(0);
     }
+    // Each dialog answered: its caption, then its prompt.
+    std::vector<std::pair<std::string, std::string>> Asked;
 
 private:
     void Answer() {
@@ -93,6 +95,7 @@ private:
         const char* text = Texts.front();
         Texts.pop_front();
         Shown.emplace_back(form->PromptLabel()->text().toStdString(), form->Edit()->text().toStdString());
+        Asked.emplace_back(form->windowTitle().toStdString(), form->PromptLabel()->text().toStdString());
         if (!text) {
             form->CancelButton()->click();
             return;

@@ -124,9 +124,9 @@ TEST_F(MainWindow, CommandsOfLaterEditorPartsStayDisabledWhileTheDocumentCommand
                              "InsertPictureAction", "LineWidthAction", "LineColorAction", "FillColorAction",
                              "TextColorAction", "PasteAction", "PasteSpecialAction", "ConnectLinksAction",
                              "SetLayerColorAction", "DiagramFontAction", "LoadTemplateAction",
-                             "SaveTemplateAction", "TemplateToPageAction", "PageToTemplateAction"})
+                             "SaveTemplateAction", "TemplateToPageAction", "PageToTemplateAction", "NewPageAction"})
         EXPECT_TRUE(form.Action(name)->isEnabled()) << name;
-    for (const char* name : {"PrintAction", "NewPageAction"})
+    for (const char* name : {"PrintAction"})
         EXPECT_FALSE(form.Action(name)->isEnabled()) << name;
     // A state that would enable them (an active object) does not connect what is not built.
     TDiagramLayer& layer = form.GetActiveLayer();

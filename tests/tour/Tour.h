@@ -47,5 +47,6 @@ void AddClipboardSteps(TTour& Tour);
 // for every view made after it.
 void UseGerman();
 void AddObjectCommandSteps(TTour& Tour);
+void AddPageSteps(TTour& Tour);
 
 }  // namespace vellumix::tour
