@@ -26,6 +26,7 @@ class QComboBox;
 class QLabel;
 class QMimeData;
 class QMenu;
+class QPrinter;
 class QScrollArea;
 class QScrollBar;
 class QSplitter;
@@ -258,6 +259,22 @@ public:
     std::unique_ptr<TSpellCheckForm> SpellCheckForm;
     // Where the desktop installs dictionaries, listed beside Setup.DictionaryPath.
     std::string SystemDictionaryPath = DefaultSystemDictionaryPath;
+
+    // printing and slide show (PrintCommand.cpp, SlideShowCommand.cpp)
+    // Once the user prints in another orientation than the one chosen from the page, the
+    // program stops choosing it until it ends.
+    bool OrientationLocked = false;
+    struct TPrinterDeleter {
+        void operator()(QPrinter* Printer) const;
+    };
+    // Made at the first print and kept, so that what the user chose in the print dialog
+    // stays for the next one.
+    std::unique_ptr<QPrinter, TPrinterDeleter> Printer;
+    void PrintActionExecute();
+    void PrintPreviewActionExecute();
+    // Shows the pages full-screen from the active page on; the editor then goes on with
+    // the last page shown.
+    void SlideShowActionExecute();
 
 protected:
     void showEvent(QShowEvent* Event) override;

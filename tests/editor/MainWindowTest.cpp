@@ -122,9 +122,9 @@ TEST_F(MainWindow, CommandsOfLaterEditorPartsStayDisabledWhileTheDocumentCommand
     for (const char* name : {"NewAction", "OpenAction", "OpenNewAction", "SaveAction", "SaveAsAction",
                              "ExportAction", "OptionsAction", "ExitAction", "AboutAction", "SupportAction",
                              "InsertPictureAction", "LineWidthAction", "LineColorAction", "FillColorAction",
-                             "TextColorAction"})
+                             "TextColorAction", "PrintAction", "PrintPreviewAction", "SlideShowAction"})
         EXPECT_TRUE(form.Action(name)->isEnabled()) << name;
-    for (const char* name : {"PrintAction", "PasteAction", "DeleteAction", "NewPageAction", "GroupAction"})
+    for (const char* name : {"PasteAction", "DeleteAction", "NewPageAction", "GroupAction"})
         EXPECT_FALSE(form.Action(name)->isEnabled()) << name;
     // A state that would enable them (an active object) does not connect what is not built.
     TDiagramLayer& layer = form.GetActiveLayer();

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     vellumix::tour::AddTextEditorSteps(tour);
     vellumix::tour::AddEvaluatorSteps(tour);
     vellumix::tour::AddDrawingSteps(tour);
+    vellumix::tour::AddPrintingSteps(tour);
     vellumix::tour::AddTranslationSteps(tour);  // last: German stays in force
     return tour.Run(folder, filter) == 0 ? 0 : 1;
 }
