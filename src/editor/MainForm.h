@@ -27,6 +27,7 @@ class QComboBox;
 class QLabel;
 class QMimeData;
 class QMenu;
+class QPrinter;
 class QScrollArea;
 class QString;
 class QScrollBar;
@@ -367,6 +368,21 @@ public:
     // The status bar's page panel and the page menu; the tree and the splitter beside it.
     void ConnectPageMenu();
     void ConnectObjectTree();
+    // printing and slide show (PrintCommand.cpp, SlideShowCommand.cpp)
+    // Once the user prints in another orientation than the one chosen from the page, the
+    // program stops choosing it until it ends.
+    bool OrientationLocked = false;
+    struct TPrinterDeleter {
+        void operator()(QPrinter* Printer) const;
+    };
+    // Made at the first print and kept, so that what the user chose in the print dialog
+    // stays for the next one.
+    std::unique_ptr<QPrinter, TPrinterDeleter> Printer;
+    void PrintActionExecute();
+    void PrintPreviewActionExecute();
+    // Shows the pages full-screen from the active page on; the editor then goes on with
+    // the last page shown.
+    void SlideShowActionExecute();
 
 protected:
     void showEvent(QShowEvent* Event) override;

@@ -63,6 +63,9 @@ public:
     // Ends painting so that the device may be resized or handed on; the next drawing
     // call begins again with the same tools.
     void EndPaint();
+    // Begins painting now rather than at the first drawing call; false when the device
+    // refuses. A print job starts so, since a printer only turns pages while painted on.
+    bool BeginPaint() { return Painter() != nullptr; }
 
 private:
     // A rectangle with elliptic corners of radii Rx, Ry (0: square; half the size: an

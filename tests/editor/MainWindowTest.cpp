@@ -117,18 +117,18 @@ TEST_F(MainWindow, ActionsCarryTheirShortcutsAndHints) {
     EXPECT_EQ(form.StatusPanels[0]->text().toStdString(), "Export page to bitmap or metafile");
 }
 
-TEST_F(MainWindow, CommandsOfLaterEditorPartsStayDisabledWhileTheDocumentCommandsWork) {
+TEST_F(MainWindow, CommandsThatNeedNoSelectionAreEnabledAndObjectCommandsFollowTheActiveObject) {
     TMainForm& form = Start();
     for (const char* name : {"NewAction", "OpenAction", "OpenNewAction", "SaveAction", "SaveAsAction",
                              "ExportAction", "OptionsAction", "ExitAction", "AboutAction", "SupportAction",
                              "InsertPictureAction", "LineWidthAction", "LineColorAction", "FillColorAction",
                              "TextColorAction", "PasteAction", "PasteSpecialAction", "ConnectLinksAction",
                              "SetLayerColorAction", "DiagramFontAction", "LoadTemplateAction",
-                             "SaveTemplateAction", "TemplateToPageAction", "PageToTemplateAction", "NewPageAction"})
+                             "SaveTemplateAction", "TemplateToPageAction", "PageToTemplateAction", "NewPageAction",
+                             "PrintAction", "PrintPreviewAction", "SlideShowAction"})
         EXPECT_TRUE(form.Action(name)->isEnabled()) << name;
-    for (const char* name : {"PrintAction"})
-        EXPECT_FALSE(form.Action(name)->isEnabled()) << name;
-    // A state that would enable them (an active object) does not connect what is not built.
+    // The object commands wait for an active object.
+    EXPECT_FALSE(form.Action("DeleteAction")->isEnabled());
     TDiagramLayer& layer = form.GetActiveLayer();
     layer.Add(TRectangleObject::CreateDefault(nullptr));
     form.SetActiveObject(layer[0]);

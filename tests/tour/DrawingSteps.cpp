@@ -4,12 +4,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-#include "editor/EditorDialogs.h"
 #include "editor/MainForm.h"
 #include "editor/PanelFrame.h"
-#include "objects/ObjectClassRegistration.h"
-#include "services/ProgramSetup.h"
-#include "services/ProgramSetupRegistry.h"
 #include "tour/Tour.h"
 
 namespace vellumix::tour {
@@ -52,16 +48,7 @@ private:
 };
 
 std::unique_ptr<QWidget> DrawingSession(TStage Stage) {
-    RegisterAllObjectClasses();
-    if (!ProgramSetup()) {
-        SetProgramSetup(std::make_unique<TProgramSetupRegistry>("Software\\Quorvane\\Vellumix", false));
-        ProgramSetup()->WriteBool("ShowPleaseSupport", false);
-    }
-    static TRefusingEditorDialogs desktop;
-    auto form = std::make_unique<TMainForm>(desktop, std::vector<std::string>{});
-    form->resize(1024, 700);
-    form->show();
-    QApplication::processEvents();
+    std::unique_ptr<TMainForm> form = ShownMainWindow();
     TSession session(*form);
     session.Draw("DrawRectangleAction", session.At(20, 20), session.At(70, 45));
     session.Draw("DrawEllipseAction", session.At(110, 70), session.At(160, 100));

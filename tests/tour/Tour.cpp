@@ -7,6 +7,12 @@
 #include <cstdio>
 #include <exception>
 
+#include "editor/EditorDialogs.h"
+#include "editor/MainForm.h"
+#include "objects/ObjectClassRegistration.h"
+#include "services/ProgramSetup.h"
+#include "services/ProgramSetupRegistry.h"
+
 namespace vellumix::tour {
 
 void TTour::Add(std::string Name, std::function<std::unique_ptr<QWidget>()> Make) {
@@ -45,6 +51,20 @@ std::unique_ptr<QWidget> DroppedMenu(std::unique_ptr<QWidget> Owner, const char*
     QApplication::processEvents();
     menu->addActions(owner->findChild<QMenuBar*>()->findChild<QMenu*>(MenuName)->actions());
     return menu;
+}
+
+std::unique_ptr<TMainForm> ShownMainWindow() {
+    RegisterAllObjectClasses();
+    if (!ProgramSetup()) {
+        SetProgramSetup(std::make_unique<TProgramSetupRegistry>("Software\\Quorvane\\Vellumix", false));
+        ProgramSetup()->WriteBool("ShowPleaseSupport", false);
+    }
+    static TRefusingEditorDialogs desktop;
+    auto form = std::make_unique<TMainForm>(desktop, std::vector<std::string>{});
+    form->resize(1024, 700);
+    form->show();
+    QApplication::processEvents();
+    return form;
 }
 
 }  // namespace vellumix::tour

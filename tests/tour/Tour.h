@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace vellumix {
+class TMainForm;
+}
+
 namespace vellumix::tour {
 
 struct TTourStep {
@@ -30,6 +34,10 @@ private:
 // holds its commands, goes with it.
 std::unique_ptr<QWidget> DroppedMenu(std::unique_ptr<QWidget> Owner, const char* MenuName);
 
+// A new diagram in the editor's main window, 1024 x 700 and shown, on the tour's own
+// settings key (the start-up message switched off); the window's questions are refused.
+std::unique_ptr<TMainForm> ShownMainWindow();
+
 // The views of each area.
 void AddServicesSteps(TTour& Tour);
 void AddNumericEditSteps(TTour& Tour);
@@ -48,5 +56,6 @@ void AddClipboardSteps(TTour& Tour);
 void UseGerman();
 void AddObjectCommandSteps(TTour& Tour);
 void AddPageSteps(TTour& Tour);
+void AddPrintingSteps(TTour& Tour);
 
 }  // namespace vellumix::tour

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     vellumix::tour::AddClipboardSteps(tour);
     vellumix::tour::AddObjectCommandSteps(tour);
     vellumix::tour::AddPageSteps(tour);
+    vellumix::tour::AddPrintingSteps(tour);
     vellumix::tour::AddTranslationSteps(tour);  // last: German stays in force
     return tour.Run(folder, filter) == 0 ? 0 : 1;
 }
