@@ -1,6 +1,7 @@
 // The editor in German, from the language module the build compiles: menus, hints,
 // dialogs and messages, and a translation that keeps up with the window's texts.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -260,6 +261,7 @@ TEST_F(GermanWindow, TranslationCoversThePastePropertiesPageFontAndSlideShowWind
     ResetTranslation();  // the template lists the English texts
     TPasteSpecialForm paste({"Vellumix", "Bitmap"}, nullptr);
     TDiagramContainer document;
+    document.NewDocument();
     std::unique_ptr<TBaseObject> created = TRectangleObject::CreateDefault(nullptr);
     TBaseObject& shape = *created;
     (*document[0])[0]->Add(std::move(created));
@@ -272,8 +274,18 @@ TEST_F(GermanWindow, TranslationCoversThePastePropertiesPageFontAndSlideShowWind
     TSlideShowForm slides(document, EditorFont(), 0, nullptr);
     SetProgramPath(VELLUMIX_PROGRAM_DIR "/vellumix");
     LoadLanguage();
+    std::set<std::string> values;  // what the fields hold: numbers, names, colours
+    for (QWidget* form : std::initializer_list<QWidget*>{&properties, &page}) {
+        VisitFormTexts(*form, [&values](const std::vector<std::string>& ClassChain, bool, const std::string& Key,
+                                        const QString&) -> std::optional<QString> {
+            if (Key.ends_with("Edit.Caption") || Key.ends_with("ColorPanel.Caption"))
+                values.insert(ClassChain.front() + ": " + Key);
+            return std::nullopt;
+        });
+    }
+    values.insert(notLanguage.begin(), notLanguage.end());
     const std::string missing =
-        MissingFormKeys({&paste, &properties, &links, &page, &paper, &rearrange, &font, &slides}, notLanguage);
+        MissingFormKeys({&paste, &properties, &links, &page, &paper, &rearrange, &font, &slides}, values);
     EXPECT_TRUE(missing.empty()) << "untranslated:" << missing;
 }
 
@@ -287,6 +299,7 @@ std::vector<QString> ItemTexts(const QComboBox& Box) {
 // must keep in their places.
 TEST_F(GermanWindow, PropertiesFontAndSlideShowWindowsShowInGerman) {
     TDiagramContainer document;
+    document.NewDocument();
     TDiagramLayer& layer = *(*document[0])[0];
     layer.Add(TRectangleObject::CreateDefault(nullptr));
     layer.Add(TFlowchartObject::CreateDefault(nullptr));
@@ -336,6 +349,7 @@ TEST_F(GermanWindow, PaletteAndObjectCommandsSpeakGerman) {
         layer.Add(std::move(box));
     }
     main.SetActiveObject(layer.Items(1));
+    IdleTurn();  // the commands' states follow the selection when idle
     main.Action("GroupAction")->trigger();
     EXPECT_EQ(main.Action("UndoAction")->text().remove('&'), "R\u00FCckg\u00E4ngig Gruppieren");
 }
