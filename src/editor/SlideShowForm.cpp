@@ -59,11 +59,6 @@ TSlideShowForm::TSlideShowForm(TDiagramContainer& Document, const TFont& Font, i
     CloseItem = AddItem("CloseItem", "Close", Qt::Key_Escape, nullptr);
     connect(CloseItem, &QAction::triggered, this, &QDialog::close);
     connect(PopupMenu, &QMenu::aboutToShow, this, [this] { PopupMenuPopup(); });
-    // The menu's states are for the menu: their shortcuts keep working afterwards, and the
-    // commands themselves refuse to go nowhere.
-    connect(PopupMenu, &QMenu::aboutToHide, this, [this] {
-        for (QAction* item : {NextSlideItem, PreviousSlideItem, LastSlideItem, FirstSlideItem}) item->setEnabled(true);
-    });
 
     RenderTimer = new QTimer(this);
     RenderTimer->setObjectName("RenderTimer");
@@ -80,10 +75,12 @@ QAction* TSlideShowForm::AddItem(const char* Name, const char* Caption, const QK
                                  void (TSlideShowForm::*Click)()) {
     auto* item = new QAction(Caption, this);
     item->setObjectName(Name);
+    // The menu shows the keys; while it is closed the window's own key handling runs the
+    // same commands, which does not depend on the window manager activating a frameless window.
     item->setShortcut(Key);
+    item->setShortcutContext(Qt::WidgetShortcut);
     if (Click) connect(item, &QAction::triggered, this, [this, Click] { (this->*Click)(); });
     PopupMenu->addAction(item);
-    addAction(item);  // the shortcuts work while the menu is closed
     return item;
 }
 
@@ -152,25 +149,30 @@ void TSlideShowForm::RenderTimerTimer() {
 }
 
 void TSlideShowForm::keyPressEvent(QKeyEvent* Event) {
-    const bool ctrl = Event->modifiers() & Qt::ControlModifier;
     switch (Event->key()) {
+    case Qt::Key_PageDown:
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
     case Qt::Key_Down:
         NextSlideItemClick();
         break;
+    case Qt::Key_PageUp:
     case Qt::Key_Backspace:
     case Qt::Key_Up:
         PreviousSlideItemClick();
         break;
-    case Qt::Key_Home:
-        if (!ctrl) return QDialog::keyPressEvent(Event);
+    case Qt::Key_Home:  // also with Ctrl
         FirstSlideItemClick();
         break;
     case Qt::Key_End:
-        if (!ctrl) return QDialog::keyPressEvent(Event);
         LastSlideItemClick();
+        break;
+    case Qt::Key_G:
+        GoToPageItemClick();
+        break;
+    case Qt::Key_Escape:
+        close();
         break;
     default:
         QDialog::keyPressEvent(Event);

@@ -51,6 +51,11 @@ std::vector<TSheet> PdfSheets(const std::string& Pdf) {
     return sheets;
 }
 
+std::string PdfTitle(const std::string& Pdf) {
+    static const QRegularExpression title(R"(^Title:\s*(.*)$)", QRegularExpression::MultilineOption);
+    return title.match(QString::fromStdString(Run("pdfinfo", {QString::fromStdString(Pdf)}))).captured(1).toStdString();
+}
+
 // The text of each sheet, trimmed.
 std::vector<std::string> PdfTexts(const std::string& Pdf) {
     std::vector<std::string> texts;
@@ -64,8 +69,23 @@ std::vector<std::string> PdfTexts(const std::string& Pdf) {
     return texts;
 }
 
+// Where the first word of sheet 1 begins, in points from the paper's top-left corner.
+QPointF FirstWordAt(const std::string& Pdf) {
+    const QString html =
+        QString::fromStdString(Run("pdftotext", {"-bbox", "-f", "1", "-l", "1", QString::fromStdString(Pdf), "-"}));
+    static const QRegularExpression word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)")re");
+    const auto match = word.match(html);
+    EXPECT_TRUE(match.hasMatch()) << html.toStdString();
+    return QPointF(match.captured(1).toDouble(), match.captured(2).toDouble());
+}
+
 class Printing : public EditorTest {
 public:
+    void SetUp() override {
+        EditorTest::SetUp();
+        // No support message at start-up: the tests count the dialogs that ran.
+        Settings().WriteBool("ShowPleaseSupport", false);
+    }
     // A diagram of pages of the given sizes in millimetres, page N saying "Page N" in its
     // text's top-left corner at 40 mm, 30 mm.
     std::string WritePages(const std::string& Name, const std::vector<QSize>& Sizes) {
@@ -146,6 +166,23 @@ void ExpectSheets(const std::vector<TSheet>& Sheets, size_t Count, TSheet Expect
     }
 }
 
+TEST_F(Printing, ThreePagesPrintedInReverseToAPdfFileComeOutAsPagesThreeTwoOneWherePlaced) {
+    TMainForm& form = Start({WritePages("Quarterly report.vlm", {{297, 210}, {297, 210}, {297, 210}})});
+    form.Setup.ReversePrint = true;
+    const std::string pdf = Path("printed.pdf");
+    Print(TAnswer{pdf});
+    EXPECT_EQ(Desktop.Executed, std::vector<std::string>{"PrintDialog"});
+    EXPECT_EQ(PdfTexts(pdf), (std::vector<std::string>{"Page 3", "Page 2", "Page 1"}));
+    // Landscape pages turned the paper before the dialog showed.
+    ExpectSheets(PdfSheets(pdf), 3, A4Landscape);
+    // Object point (0, 0) is the paper's corner, whatever the printer cannot print on,
+    // and a millimetre of the page is one of the paper.
+    const QPointF word = FirstWordAt(pdf);
+    EXPECT_NEAR(word.x(), 40 * PointsPerMm, 2.5);
+    EXPECT_NEAR(word.y(), 30 * PointsPerMm, 3.5);
+    EXPECT_EQ(PdfTitle(pdf), "Quarterly report");
+}
+
 TEST_F(Printing, TheChosenPagesPrintInOrderOrLastToFirst) {
     TMainForm& form = Start({WritePages("four.vlm", {{210, 297}, {210, 297}, {210, 297}, {210, 297}})});
     const struct {
@@ -200,6 +237,17 @@ TEST_F(Printing, TheOrientationFollowsThePageUntilTheUserPrintsInAnotherOne) {
         if (c.Print) ExpectSheets(PdfSheets(pdf), 1, c.Chosen.value_or(c.Seen) == O::Landscape ? A4Landscape : A4Portrait);
         EXPECT_EQ(form.OrientationLocked, c.Locked) << n;
     }
+}
+
+TEST_F(Printing, AJobThePrinterRefusesEndsInAnErrorAndTheNextPrintWorks) {
+    TMainForm& form = Start({WritePages("one.vlm", {{210, 297}})});
+    Print(TAnswer{Path("missing folder/out.pdf")});
+    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"The printer did not accept the print job."});
+    const std::string pdf = Path("out.pdf");
+    Print(TAnswer{pdf});
+    EXPECT_EQ(PdfTexts(pdf), std::vector<std::string>{"Page 1"});
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_TRUE(form.Action("PrintAction")->isEnabled());
 }
 
 TEST_F(Printing, PreviewModeIsSwitchedFromTheMenuAndShowsTheWhitePage) {
