@@ -26,11 +26,11 @@
 #include "platform/Metafile.h"
 #include "platform/Screen.h"
 #include "platform/TextEncoding.h"
+#include "services/ResourceStrings.h"
 #include "services/WaitCursor.h"
 
 namespace vellumix {
 
-const char* const SUnsupportedClipboardFormat = "Unsupported clipboard format";
 
 namespace {
 
@@ -65,7 +65,7 @@ void AddPastedObject(TMainForm& Form, std::unique_ptr<TBaseObject> Object, int32
 TBitmap32 ClipboardBitmap(const QMimeData& Data, const QString& Mime) {
     const QImage picture = Mime == "application/x-qt-image" ? qvariant_cast<QImage>(Data.imageData())
                                                              : QImage::fromData(Data.data(Mime));
-    if (picture.isNull()) throw Exception(SUnsupportedClipboardFormat);
+    if (picture.isNull()) throw Exception(LoadResString(SUnsupportedClipboardFormat));
     QImage opaque(picture.size(), QImage::Format_RGB32);
     opaque.fill(Qt::white);
     {
@@ -145,7 +145,7 @@ void TMainForm::PasteClipboard(bool Special) {
         format = PasteFormat(*data);
     }
     const QString mime = data && format != TClipboardFormat::None ? MimeOfFormat(*data, format) : QString();
-    if (mime.isEmpty()) throw Exception(SUnsupportedClipboardFormat);
+    if (mime.isEmpty()) throw Exception(LoadResString(SUnsupportedClipboardFormat));
     switch (format) {
     case TClipboardFormat::Private: PasteObjects(*data); break;
     case TClipboardFormat::Bitmap: PasteBitmap(*data, mime); break;
@@ -161,9 +161,9 @@ void TMainForm::PasteClipboard(bool Special) {
 std::string TMainForm::ClipboardFormatCaption(TClipboardFormat Format) const {
     switch (Format) {
     case TClipboardFormat::Private: return AppTitle;
-    case TClipboardFormat::Metafile: return "Windows metafile";
-    case TClipboardFormat::Bitmap: return "Bitmap";
-    case TClipboardFormat::Text: return "Text";
+    case TClipboardFormat::Metafile: return LoadResString(SWindowsMetafiles);
+    case TClipboardFormat::Bitmap: return LoadResString(SClipboardBitmap);
+    case TClipboardFormat::Text: return LoadResString(SClipboardText);
     case TClipboardFormat::None: break;
     }
     return {};

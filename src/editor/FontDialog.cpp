@@ -10,13 +10,14 @@
 #include <algorithm>
 
 #include "platform/TextEncoding.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
 namespace {
 
 // The style list's entries, in the order of their fsBold | fsItalic bits.
-const char* const StyleNames[] = {"Regular", "Bold", "Italic", "Bold Italic"};
+const TStringID StyleNames[] = {SFontRegular, SFontBold, SFontItalic, SFontBoldItalic};
 constexpr uint8_t StyleBits = fsBold | fsItalic;
 
 }  // namespace
@@ -37,7 +38,7 @@ TFontDialog::TFontDialog(const TFont& Font, int32_t MinSize, int32_t MaxSize, QW
     FNameBox->setCurrentText(current);
     FStyleBox = new QComboBox(this);
     FStyleBox->setObjectName("FontStyle");
-    for (const char* name : StyleNames) FStyleBox->addItem(name);
+    for (const TStringID name : StyleNames) FStyleBox->addItem(DecodeWindows1252(LoadResString(name)));
     FStyleBox->setCurrentIndex(Font.Style & StyleBits);
     FSizeBox = new QSpinBox(this);
     FSizeBox->setObjectName("FontSize");
@@ -58,7 +59,9 @@ TFontDialog::TFontDialog(const TFont& Font, int32_t MinSize, int32_t MaxSize, QW
     form->addRow("Size:", FSizeBox);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(new QLabel("Sample", this));
+    auto* sampleLabel = new QLabel("Sample", this);
+    sampleLabel->setObjectName("SampleLabel");
+    layout->addWidget(sampleLabel);
     layout->addWidget(FSample);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -13,15 +13,9 @@
 #include "expression/widgets/FloatEdit.h"
 #include "expression/widgets/InputNumber.h"
 #include "expression/widgets/NumberPattern.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
-
-namespace {
-
-const char* const SEditLinkPoint = "Edit link point";
-const char* const SRange = " (0-1):";
-
-}  // namespace
 
 QPushButton* DialogButton(const char* Name, const char* Caption, QWidget* Parent) {
     auto* button = new QPushButton(Caption, Parent);
@@ -104,8 +98,8 @@ void TLinkEditorForm::EditButtonClick() {
     const bool existing = selected >= 0 && selected < int(FPoints.size());
     long double x = existing ? FPoints[size_t(selected)].X : 0.5L;
     long double y = existing ? FPoints[size_t(selected)].Y : 0.5L;
-    if (!InputFloat(SEditLinkPoint, std::string("Horizontal") + SRange, x, 0, 120, 0, 1)) return;
-    if (!InputFloat(SEditLinkPoint, std::string("Vertical") + SRange, y, 0, 120, 0, 1)) return;
+    if (!InputFloat(LoadResString(SEditLinkPoint), LoadResString(SLinkPointHorizontal), x, 0, 120, 0, 1)) return;
+    if (!InputFloat(LoadResString(SEditLinkPoint), LoadResString(SLinkPointVertical), y, 0, 120, 0, 1)) return;
     const TFloatPoint point{double(x), double(y)};
     if (existing) FPoints[size_t(selected)] = point;
     else FPoints.push_back(point);

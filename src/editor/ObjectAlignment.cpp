@@ -8,6 +8,8 @@
 #include "editor/MenuAccelerators.h"
 #include "expression/widgets/InputNumber.h"
 #include "model/Document.h"
+#include "platform/TextEncoding.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -70,7 +72,7 @@ void TMainForm::AlignSelection(TAlignKind Alignment, const char* ActionName) {
             object->MoveHandle(ClampToInt32(growX), ClampToInt32(growY), delta, 0, NoGrid, hcBottomRight);
         }
     }
-    RecordChange(ActionTitle(*Action(ActionName)).toStdString(), false);
+    RecordChange(EncodeWindows1252(ActionTitle(*Action(ActionName))), false);
 }
 
 void TMainForm::RotateSelectionBy(bool FlipH, bool FlipV, double Angle, const char* ActionName) {
@@ -80,7 +82,7 @@ void TMainForm::RotateSelectionBy(bool FlipH, bool FlipV, double Angle, const ch
     const TPoint center{ClampToInt32((int64_t(extent.Left) + extent.Right) / 2),
                         ClampToInt32((int64_t(extent.Top) + extent.Bottom) / 2)};
     layer.RotateSelection(FlipH, FlipV, center, Angle);
-    RecordChange(ActionTitle(*Action(ActionName)).toStdString(), false);
+    RecordChange(EncodeWindows1252(ActionTitle(*Action(ActionName))), false);
 }
 
 void TMainForm::Rotate90ActionExecute() { RotateSelectionBy(false, false, -std::numbers::pi / 2, "Rotate90Action"); }
@@ -91,7 +93,7 @@ void TMainForm::Rotate270ActionExecute() {
 
 void TMainForm::RotateActionExecute() {
     long double degrees = 45;
-    if (!InputFloat("Rotate", std::string("Rotation angle") + ":", degrees, 1, 120, -1000, 1000)) return;
+    if (!InputFloat(LoadResString(SRotateCaption), LoadResString(SRotationAnglePrompt), degrees, 1, 120, -1000, 1000)) return;
     RotateSelectionBy(false, false, double(-degrees / 180 * std::numbers::pi_v<long double>), "RotateAction");
 }
 

@@ -7,11 +7,13 @@
 #include "core/MemStream.h"
 #include "editor/EditorDialogs.h"
 #include "editor/MainForm.h"
+#include "editor/MenuAccelerators.h"
 #include "model/Document.h"
 #include "objects/GroupObject.h"
 #include "objects/LineObject.h"
 #include "objects/MetafileObject.h"
 #include "platform/MetafileRecorder.h"
+#include "platform/TextEncoding.h"
 #include "services/WaitCursor.h"
 
 namespace vellumix {
@@ -28,12 +30,12 @@ constexpr int32_t MetafileMargin = 53;
 
 void TMainForm::BringToFrontActionExecute() {
     GetActiveLayer().BringToFront();
-    RecordChange("Bring to front", true);
+    RecordChange(EncodeWindows1252(ActionTitle(*Action("BringToFrontAction"))), true);
 }
 
 void TMainForm::SendToBackActionExecute() {
     GetActiveLayer().SendToBack();
-    RecordChange("Send to back", true);
+    RecordChange(EncodeWindows1252(ActionTitle(*Action("SendToBackAction"))), true);
 }
 
 void TMainForm::GroupActionExecute() {
@@ -44,7 +46,7 @@ void TMainForm::GroupActionExecute() {
     SetActiveObject(group.get());
     layer.DeleteSelected();
     layer.Add(group.release());
-    RecordChange("Group", true);
+    RecordChange(EncodeWindows1252(ActionTitle(*Action("GroupAction"))), true);
 }
 
 void TMainForm::UngroupActionExecute() {
@@ -62,7 +64,7 @@ void TMainForm::UngroupActionExecute() {
     for (auto index = groups.rbegin(); index != groups.rend(); ++index) layer.Delete(*index);
     layer.StoreAllLinkIndices();
     SetActiveObject(layer.Count() > 0 ? layer[layer.Count() - 1] : nullptr);
-    RecordChange("Ungroup", true);
+    RecordChange(EncodeWindows1252(ActionTitle(*Action("UngroupAction"))), true);
 }
 
 void TMainForm::MakePolygonActionExecute() {
@@ -90,7 +92,7 @@ void TMainForm::MakePolygonActionExecute() {
         throw;
     }
     layer.StoreAllLinkIndices();
-    RecordChange("Convert to polygon", true);
+    RecordChange(EncodeWindows1252(ActionTitle(*Action("MakePolygonAction"))), true);
 }
 
 void TMainForm::MakeMetafileActionExecute() {
@@ -135,7 +137,7 @@ void TMainForm::MakeMetafileActionExecute() {
                          ClampToInt32(int64_t(extent.Bottom) + MetafileMargin)};
     layer.Add(picture.release());
     SetActiveObject(made);
-    RecordChange("Convert to metafile", true);
+    RecordChange(EncodeWindows1252(ActionTitle(*Action("MakeMetafileAction"))), true);
 }
 
 void TMainForm::ConnectLinksActionExecute() {
@@ -155,7 +157,7 @@ void TMainForm::ConnectLinksActionExecute() {
         }
     }
     layer.StoreAllLinkIndices();
-    RecordChange("Connect links", false);
+    RecordChange(EncodeWindows1252(ActionTitle(*Action("ConnectLinksAction"))), false);
 }
 
 void TMainForm::SetLayerColorActionExecute() {
@@ -165,7 +167,7 @@ void TMainForm::SetLayerColorActionExecute() {
     layer.SelectAll();
     for (const uint8_t number : {piLineColor, piFillColor, piTextColor})
         layer.SetSelectionProperty(number, color, true);
-    RecordChange("Set layer color", false);
+    RecordChange(EncodeWindows1252(ActionTitle(*Action("SetLayerColorAction"))), false);
 }
 
 }  // namespace vellumix

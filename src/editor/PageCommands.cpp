@@ -17,6 +17,7 @@
 #include "expression/widgets/InputNumber.h"
 #include "objects/InheritedLayerObject.h"
 #include "platform/TextEncoding.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -119,14 +120,14 @@ void TMainForm::ReorderPagesActionExecute() {
 }
 
 void TMainForm::InheritLayerActionExecute() {
-    const std::string caption = ActionTitle(*Action("InheritLayerAction")).toStdString();
+    const std::string caption = EncodeWindows1252(ActionTitle(*Action("InheritLayerAction")));
     int32_t relative = -1;
-    if (!InputInteger(caption, "Relative page number (-1 = previous page):", relative, 1, 200, -ActivePage,
+    if (!InputInteger(caption, LoadResString(SRelativePagePrompt), relative, 1, 200, -ActivePage,
                       Document.Count() - ActivePage - 1))
         return;
     TDiagramPage& page = *Document[ActivePage + relative];
     int32_t layer = 1;
-    if (!InputInteger(caption, "Layer number:", layer, 1, 140, 1, page.Count())) return;
+    if (!InputInteger(caption, LoadResString(SLayerNumberPrompt), layer, 1, 140, 1, page.Count())) return;
     auto object = std::make_unique<TInheritedLayerObject>(relative, &page, layer - 1);
     TDiagramLayer& active = GetActiveLayer();
     SetActiveObject(object.get());
@@ -134,7 +135,7 @@ void TMainForm::InheritLayerActionExecute() {
     // Under every other object of the layer.
     active.Insert(0, object.release());
     active.StoreAllLinkIndices();
-    RecordChange("Insert inherited layer", true);
+    RecordChange(caption, true);
 }
 
 void TMainForm::ConnectPageMenu() {
@@ -151,7 +152,8 @@ void TMainForm::RebuildPageMenu() {
         const QString title = DecodeWindows1252(Document[i]->GetPageTitle(i));
         auto entry = std::make_unique<QAction>(QString(title).replace('&', "&&"));
         entry->setObjectName(QString("PageMenuItem%1").arg(i + 1));
-        const QString hint = "Edit " + title;
+        const QString hint =
+            DecodeWindows1252(FormatMessage(LoadResString(SEditPageHint).c_str(), Document[i]->GetPageTitle(i).c_str()));
         entry->setStatusTip(hint);
         entry->setToolTip(hint);
         // Ctrl+1 to Ctrl+9, then Ctrl+0 for the tenth page.

@@ -4,6 +4,7 @@
 #include "editor/MainForm.h"
 #include "model/Document.h"
 #include "services/Dialogs.h"
+#include "services/ResourceStrings.h"
 #include "services/WaitCursor.h"
 
 namespace vellumix {
@@ -11,8 +12,6 @@ namespace vellumix {
 namespace {
 
 const char* const PaletteFilter = "Diagram template palette (*.vlt)|*.vlt";
-const char* const SNoObjectsInLayer = "No objects in active layer";
-const char* const SOverwritePalette = "Overwrite template palette contents with objects from active layer?";
 
 }  // namespace
 
@@ -63,10 +62,10 @@ void TMainForm::TemplateToPageActionExecute() {
 void TMainForm::PageToTemplateActionExecute() {
     TDiagramLayer& layer = GetActiveLayer();
     if (layer.Count() == 0) {
-        MessageDlg(SNoObjectsInLayer, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
+        MessageDlg(LoadResString(SNoObjectsInLayer), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
         return;
     }
-    if (MessageDlg(SOverwritePalette, TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes)
+    if (MessageDlg(LoadResString(SOverwritePalette), TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes)
         return;
     PaletteObject = nullptr;
     Palette.Clear();

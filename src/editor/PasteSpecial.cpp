@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/TextEncoding.h"
 #include "services/DialogUnits.h"
 
 namespace vellumix {
@@ -26,7 +27,7 @@ TPasteSpecialForm::TPasteSpecialForm(const std::vector<std::string>& Entries, QW
     ListBox = new QListWidget(frame);
     ListBox->setObjectName("ListBox");
     label->setBuddy(ListBox);
-    for (const std::string& entry : Entries) ListBox->addItem(QString::fromStdString(entry));
+    for (const std::string& entry : Entries) ListBox->addItem(DecodeWindows1252(entry));
     ListBox->setCurrentRow(0);
     auto* inner = new QVBoxLayout(frame);
     inner->addWidget(label);

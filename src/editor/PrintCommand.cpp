@@ -12,11 +12,11 @@
 #include "editor/EditorDialogs.h"
 #include "editor/MainForm.h"
 #include "platform/QtCanvas.h"
+#include "services/ResourceStrings.h"
 #include "services/WaitCursor.h"
 
 namespace vellumix {
 
-const char* const SPrintJobFailed = "The printer did not accept the print job";
 
 namespace {
 
@@ -81,10 +81,10 @@ void TMainForm::PrintActionExecute() {
         context.Container = &Document;
         // The canvas ends the document when it goes, also when a page fails to draw.
         TQtCanvas canvas(printer);
-        if (!canvas.BeginPaint()) throw Exception(SPrintJobFailed);
+        if (!canvas.BeginPaint()) throw Exception(LoadResString(SPrintJobFailed));
         bool firstSheet = true;
         for (const int32_t page : PrintedPages(printer, Document.Count(), Setup.ReversePrint)) {
-            if (!firstSheet && !printer.newPage()) throw Exception(SPrintJobFailed);
+            if (!firstSheet && !printer.newPage()) throw Exception(LoadResString(SPrintJobFailed));
             firstSheet = false;
             context.PageIndex = page;
             Document[page]->DrawPage(canvas, context);

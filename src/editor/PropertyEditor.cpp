@@ -62,11 +62,18 @@ const TListEntry Layouts[] = {{"Side bars", 0x11},    {"Rounded 1", 0x21},     {
                               {"Rounded 3", 0x23},    {"Slant right", 0x31},   {"Slant left", 0x32},
                               {"Odd rounded 1", 0x41}, {"Odd rounded 2", 0x51}};
 
-const TListEntry HorizontalAlignments[] = {
-    {"Left", -1}, {"Center", 2}, {"Right", 1}, {"Block left", 0}, {"Block right", 3}};
+// The two alignment lists share one box, so their captions come from the string table
+// rather than from the box's translated list, which goes by position.
+struct TAlignmentEntry {
+    TStringID Caption;
+    int32_t Code;
+};
+
+const TAlignmentEntry HorizontalAlignments[] = {
+    {SAlignLeft, -1}, {SAlignCenter, 2}, {SAlignRight, 1}, {SAlignBlockLeft, 0}, {SAlignBlockRight, 3}};
 // Objects that centre their text offer only these; Left is shown as Block left and Right
 // as Block right.
-const TListEntry CenteredAlignments[] = {{"Block left", 0}, {"Center", 2}, {"Block right", 3}};
+const TAlignmentEntry CenteredAlignments[] = {{SAlignBlockLeft, 0}, {SAlignCenter, 2}, {SAlignBlockRight, 3}};
 
 const char* const VerticalAlignments[] = {"Top", "Center", "Bottom"};
 
@@ -75,7 +82,6 @@ constexpr double QuarterPoint = 222.25;
 constexpr double DegreesPerRadian = 57.295779513082320877;
 constexpr double RadiansPerDegree = 0.017453292519943295769;
 const char* const QuarterPoints = "\u00BC points";
-const char* const LinkPointsDefined = "%d link points defined";
 
 // The page shown when the dialog opened last: 0 General, 1 Style.
 int LastActivePage = 0;
@@ -83,6 +89,12 @@ int LastActivePage = 0;
 template <size_t N>
 void FillList(QComboBox& Box, const TListEntry (&Entries)[N]) {
     for (const TListEntry& entry : Entries) Box.addItem(QString::fromUtf8(entry.Caption), entry.Code);
+}
+
+template <size_t N>
+void FillList(QComboBox& Box, const TAlignmentEntry (&Entries)[N]) {
+    for (const TAlignmentEntry& entry : Entries)
+        Box.addItem(DecodeWindows1252(LoadResString(entry.Caption)), entry.Code);
 }
 
 // The entry holding Code, or none.
@@ -128,7 +140,12 @@ QLabel* ColorPanel(const char* Name, QWidget* Parent) {
     return panel;
 }
 
-QLabel* UnitLabel(const char* Text, QWidget* Parent) { return new QLabel(QString::fromUtf8(Text), Parent); }
+// Units that are words carry a name, so that a language can replace them.
+QLabel* UnitLabel(const char* Text, QWidget* Parent, const char* Name = nullptr) {
+    auto* label = new QLabel(QString::fromUtf8(Text), Parent);
+    if (Name) label->setObjectName(Name);
+    return label;
+}
 
 }  // namespace
 
@@ -141,9 +158,10 @@ TPropertyEditorForm::TPropertyEditorForm(TBaseObject& Object, const TPropertyEdi
       FUnitFactor(DisplayUnit(Environment.DisplayUnits).Factor),
       FCenteredTextOnly((FMask & PropertyBit(piCenteredTextOnly)) != 0) {
     setObjectName("PropertyEditorForm");
-    QString caption = "Properties";
+    QString caption = DecodeWindows1252(LoadResString(SPropertiesCaption));
     if (const auto* bag = dynamic_cast<const TPropertyObject*>(&Object))
-        caption += QString(" (%1 objects)").arg(bag->Layer ? bag->Layer->SelectedCount() : 0);
+        caption += DecodeWindows1252(
+            FormatMessage(LoadResString(SPropertiesObjectCount).c_str(), int(bag->Layer ? bag->Layer->SelectedCount() : 0)));
     setWindowTitle(caption);
     setMinimumWidth(220);
     resize(285, 362);
@@ -164,7 +182,8 @@ TPropertyEditorForm::TPropertyEditorForm(TBaseObject& Object, const TPropertyEdi
         // The rows lie on the dialog's background.
         scroll->viewport()->setAutoFillBackground(false);
         page->setAutoFillBackground(false);
-        PageControl->addTab(scroll, page == GeneralPage ? "General" : "Style");
+        PageControl->addTab(scroll, DecodeWindows1252(
+                                         LoadResString(page == GeneralPage ? SPropertiesGeneralPage : SPropertiesStylePage)));
     }
 
     OKButton = DialogButton("OKButton", "OK", this);
@@ -246,7 +265,7 @@ void TPropertyEditorForm::BuildGeneralPage() {
     AddRow(GeneralPage, piText, "TextPanel", "Text", {TextEdit});
     AddRow(GeneralPage, piTextXAlign, "TextXAlignPanel", "Horizontal text alignment", {TextXAlignBox});
     AddRow(GeneralPage, piTextYAlign, "TextYAlignPanel", "Vertical text alignment", {TextYAlignBox});
-    AddRow(GeneralPage, piTextMargin, "MarginPanel", "Text margin", {MarginEdit, UnitLabel(QuarterPoints, nullptr)})
+    AddRow(GeneralPage, piTextMargin, "MarginPanel", "Text margin", {MarginEdit, UnitLabel(QuarterPoints, nullptr, "MarginUnitLabel")})
         ->setToolTip("Margin for non-centered text");
     const std::tuple<TFloatEdit*, const char*, const char*> boundsRows[] = {{LeftEdit, "LeftPanel", "Left"},
                                                                             {TopEdit, "TopPanel", "Top"},
@@ -259,7 +278,7 @@ void TPropertyEditorForm::BuildGeneralPage() {
     AddRow(GeneralPage, piAngle, "AnglePanel", "Rotation angle", {AngleEdit, UnitLabel("\u00B0", nullptr)});
     AddRow(GeneralPage, piBitmap, "BitmapPanel", "Bitmap", {EditBitmapButton, ExportBitmapButton});
     AddRow(GeneralPage, piMetafile, "MetafilePanel", "Metafile", {ExportMetafileButton});
-    AddRow(GeneralPage, piLinkPoints, "LinksPanel", LinkPointsDefined, {EditLinksButton, ClearLinksButton});
+    AddRow(GeneralPage, piLinkPoints, "LinksPanel", LoadResString(SLinkPointsDefined).c_str(), {EditLinksButton, ClearLinksButton});
     PanelLinks = FRows.back().Caption;
     PanelLinks->setObjectName("PanelLinks");
     AddRow(GeneralPage, piInnerBounds, "InnerBoundsPanel", "Link positions", {InnerBoundsBox});
@@ -313,7 +332,7 @@ void TPropertyEditorForm::BuildStylePage() {
     HalftoneCheckBox->setObjectName("HalftoneCheckBox");
     LayoutBox = Named<QComboBox>("LayoutBox");
 
-    AddRow(StylePage, piLineWidth, "LineWidthPanel", "Line width", {LineWidthEdit, UnitLabel(QuarterPoints, nullptr)});
+    AddRow(StylePage, piLineWidth, "LineWidthPanel", "Line width", {LineWidthEdit, UnitLabel(QuarterPoints, nullptr, "LineWidthUnitLabel")});
     AddRow(StylePage, piLineStart, "LineStartPanel", "Line start", {LineStartBox, LineStartEdit});
     AddRow(StylePage, piLineEnd, "LineEndPanel", "Line end", {LineEndBox, LineEndEdit});
     AddRow(StylePage, piLineStyle, "LineStylePanel", "Line style", {LineStyleBox});
@@ -418,7 +437,7 @@ void TPropertyEditorForm::ShowRows() {
 }
 
 void TPropertyEditorForm::ShowLinkCount() {
-    PanelLinks->setText(" " + QString::fromStdString(FormatMessage(LinkPointsDefined, int(FLinkPoints.size()))) + ":");
+    PanelLinks->setText(" " + DecodeWindows1252(FormatMessage(LoadResString(SLinkPointsDefined).c_str(), int(FLinkPoints.size()))) + ":");
 }
 
 std::vector<std::string> TPropertyEditorForm::VisibleRowCaptions(const QWidget* Page) const {

@@ -19,6 +19,7 @@
 #include "platform/Metafile.h"
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"
+#include "services/ResourceStrings.h"
 #include "services/WaitCursor.h"
 
 namespace vellumix {
@@ -28,8 +29,6 @@ const char* const ViewerDownloadUrl = "https://rastermind.quorvane.example/downl
 namespace {
 
 const char* const ViewerExecutable = "Rastermind";
-const char* const SErrorRunningViewer = "Error running Rastermind";
-const char* const SEditingImage = "Editing image...";
 
 // The file handed to the image viewer, removed however the edit ends.
 class TTemporaryFile {
@@ -78,11 +77,13 @@ void TPropertyEditorForm::EditBitmapButtonClick() {
         }
     }
     if (!started) {
-        if (MessageDlgButtons(SErrorRunningViewer, TMsgDlgType::mtError, {"Download", "Cancel"}, 1) == 1)
+        if (MessageDlgButtons(LoadResString(SErrorRunningViewer), TMsgDlgType::mtError,
+                              {LoadResString(SDownloadButton), LoadResString(SMsgDlgCancel)}, 1) == 1)
             FEnvironment.Dialogs.OpenUrl(ViewerDownloadUrl);
         return;
     }
-    if (MessageDlgButtons(SEditingImage, TMsgDlgType::mtConfirmation, {"Done", "Cancel"}, 1) != 1) return;
+    if (MessageDlgButtons(LoadResString(SEditingImage), TMsgDlgType::mtConfirmation,
+                          {LoadResString(SDoneButton), LoadResString(SMsgDlgCancel)}, 1) != 1) return;
     try {
         FEditedBitmap->LoadFromFile(file.Path);
     } catch (...) {

@@ -11,6 +11,7 @@
 #include "model/Document.h"
 #include "platform/TextEncoding.h"
 #include "services/Dialogs.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -98,7 +99,7 @@ void TRearrangePagesForm::DeleteButtonClick() {
     const int32_t row = PageListBox->currentRow();
     // The last page stays whatever is asked.
     if (row < 0 || PageListBox->count() <= 1) return;
-    if (MessageDlg("Delete diagram page?", TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) !=
+    if (MessageDlg(LoadResString(SDeletePageQuestion), TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) !=
         mrYes)
         return;
     delete PageListBox->takeItem(row);
@@ -113,7 +114,7 @@ void TRearrangePagesForm::RenameButtonClick() {
     if (!entry) return;
     TDiagramPage& page = *FDocument[PageListBox->currentRow()];
     std::string title = page.Title;
-    if (!InputQuery("Rename", "Page title (empty for auto):", title, false, 180)) return;
+    if (!InputQuery(LoadResString(SRenamePage), LoadResString(SPageTitlePrompt), title, false, 180)) return;
     page.Title = title;
     entry->setText(DecodeWindows1252(page.GetPageTitle(entry->data(OpeningIndexRole).toInt())));
     FChanged = true;

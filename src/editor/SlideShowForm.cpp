@@ -15,6 +15,9 @@
 #include "expression/widgets/InputNumber.h"
 #include "model/Document.h"
 #include "model/PageRendering.h"
+#include "platform/TextEncoding.h"
+#include "services/ResourceStrings.h"
+#include "translation/TranslationTools.h"
 
 namespace vellumix {
 
@@ -62,6 +65,8 @@ TSlideShowForm::TSlideShowForm(TDiagramContainer& Document, const TFont& Font, i
     RenderTimer->setInterval(RenderPause);
     connect(RenderTimer, &QTimer::timeout, this, [this] { RenderTimerTimer(); });
     RenderTimer->start();
+    // No styled dialog: the full-screen window translates its popup itself.
+    TranslateForm(*this);
 }
 
 TSlideShowForm::~TSlideShowForm() = default;
@@ -123,7 +128,7 @@ void TSlideShowForm::LastSlideItemClick() { Moved(FSlides.Last()); }
 void TSlideShowForm::GoToPageItemClick() {
     if (FSlides.Count() == 0) return;
     int32_t page = FSlides.Index() + 1;
-    if (!InputInteger(GoToPageItem->text().toStdString(), "Page number:", page, 1, PageQuestionWidth, 1,
+    if (!InputInteger(EncodeWindows1252(GoToPageItem->text()), LoadResString(SPageNumberPrompt), page, 1, PageQuestionWidth, 1,
                       FSlides.Count()))
         return;
     Moved(FSlides.GoToPage(page));

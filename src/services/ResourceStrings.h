@@ -103,7 +103,43 @@ namespace vellumix {
     X(SNotClosedProperly, "Vellumix was not closed properly. Unsaved changes of %s were kept.")       \
     X(SOpenRecovered, "Open the recovered diagram? (No discards it.)")                                \
     X(SNewDiagram, "a new diagram")                                                                   \
-    X(SColorNone, "None")
+    X(SColorNone, "None")                                                                       \
+    X(SUnsupportedClipboardFormat, "Unsupported clipboard format")                              \
+    X(SClipboardBitmap, "Bitmap")                                                               \
+    X(SClipboardText, "Text")                                                                   \
+    X(SPropertiesCaption, "Properties")                                                         \
+    X(SPropertiesObjectCount, " (%d objects)")                                                  \
+    X(SPropertiesGeneralPage, "General")                                                        \
+    X(SPropertiesStylePage, "Style")                                                            \
+    X(SLinkPointsDefined, "%d link points defined")                                             \
+    X(SErrorRunningViewer, "Error running Rastermind")                                          \
+    X(SEditingImage, "Editing image...")                                                        \
+    X(SDownloadButton, "Download")                                                              \
+    X(SDoneButton, "Done")                                                                      \
+    X(SEditLinkPoint, "Edit link point")                                                        \
+    X(SLinkPointHorizontal, "Horizontal (0-1):")                                                \
+    X(SLinkPointVertical, "Vertical (0-1):")                                                    \
+    X(SDeletePageQuestion, "Delete diagram page?")                                              \
+    X(SRenamePage, "Rename")                                                                    \
+    X(SPageTitlePrompt, "Page title (empty for auto):")                                         \
+    X(SRelativePagePrompt, "Relative page number (-1 = previous page):")                        \
+    X(SLayerNumberPrompt, "Layer number:")                                                      \
+    X(SRotateCaption, "Rotate")                                                                 \
+    X(SRotationAnglePrompt, "Rotation angle:")                                                  \
+    X(SNoObjectsInLayer, "No objects in active layer")                                          \
+    X(SOverwritePalette, "Overwrite template palette contents with objects from active layer?") \
+    X(SFontRegular, "Regular")                                                                  \
+    X(SFontBold, "Bold")                                                                        \
+    X(SFontItalic, "Italic")                                                                    \
+    X(SFontBoldItalic, "Bold Italic")                                                           \
+    X(SPageNumberPrompt, "Page number:")                                                        \
+    X(SPrintJobFailed, "The printer did not accept the print job")                              \
+    X(SAlignLeft, "Left")                                                                       \
+    X(SAlignCenter, "Center")                                                                   \
+    X(SAlignRight, "Right")                                                                     \
+    X(SAlignBlockLeft, "Block left")                                                            \
+    X(SAlignBlockRight, "Block right")                                                          \
+    X(SEditPageHint, "Edit %s")
 
 enum TStringID : int32_t {
     FirstStringID = 4096,

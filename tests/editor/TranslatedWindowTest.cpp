@@ -1,6 +1,7 @@
 // The editor in German, from the language module the build compiles: menus, hints,
 // dialogs and messages, and a translation that keeps up with the window's texts.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <fstream>
 #include <set>
@@ -19,25 +21,35 @@
 
 #include "EditorTestSupport.h"
 #include "editor/About.h"
+#include "editor/FontDialog.h"
+#include "editor/LinkEditor.h"
+#include "editor/PagePropertiesForm.h"
+#include "editor/PaperFormatForm.h"
+#include "editor/PasteSpecial.h"
 #include "editor/PleaseSupport.h"
+#include "editor/PropertyEditor.h"
+#include "editor/RearrangePagesForm.h"
+#include "editor/SlideShowForm.h"
 #include "editor/TextEditor.h"
 #include "editor/VellumixSetup.h"
 #include "expression/SymbolBinding.h"
 #include "expression/SymbolTable.h"
 #include "expression/widgets/ExpressionEvalForm.h"
 #include "expression/widgets/ExpressionPlotForm.h"
-#include "model/Document.h"
-#include "services/DialogTypes.h"
 #include "imaging/IconList.h"
+#include "model/Document.h"
+#include "objects/FlowchartObject.h"
+#include "objects/ShapeObject.h"
+#include "objects/TextObject.h"
+#include "services/DialogTypes.h"
 #include "services/FormatAssociateForm.h"
 #include "services/IconSelectionForm.h"
 #include "services/OpenPictureDialog.h"
 #include "services/ResourceStrings.h"
 #include "services/SpellChecker.h"
+#include "support/RunEventsUntil.h"
 #include "translation/TranslationManager.h"
 #include "translation/TranslationTools.h"
-#include "objects/TextObject.h"
-#include "support/RunEventsUntil.h"
 
 namespace vellumix {
 namespace {
@@ -211,6 +223,135 @@ TEST_F(GermanWindow, TextEditorAndSpellCheckShowInGerman) {
     EXPECT_EQ(spell.IgnoreAllButton->text(), "Alle ignorieren");
     EXPECT_EQ(spell.AddButton->text(), "&Hinzuf\u00FCgen");
     EXPECT_EQ(spell.CloseButton->text(), "S&chlie\u00DFen");
+}
+
+// The keys of Forms' texts that the language in force lacks, each with its English text;
+// read from the forms as built, before any language reached them.
+std::string MissingFormKeys(std::initializer_list<QWidget*> Forms, const std::set<std::string>& NotLanguage) {
+    std::string lines;
+    for (QWidget* form : Forms) lines += FormTextTemplate(*form);
+    const TTranslationManager* german = ActiveTranslation();
+    std::string missing;
+    std::istringstream stream(lines);
+    for (std::string line; std::getline(stream, line);) {
+        const std::string key = line.substr(line.rfind('\t') + 1, line.size() - line.rfind('\t') - 2);
+        if (NotLanguage.count(key) != 0) continue;
+        const std::string rest = key.substr(key.find(':') + 2);
+        if (!(german && german->Names.IndexOf(key) >= 0) && !(german && german->Names.IndexOf("TStyleForm: " + rest) >= 0))
+            missing += "\n  " + key + " (" + line.substr(0, line.find('\t')) + ")";
+    }
+    return missing;
+}
+
+// The paste, properties, link point, page, font and slide show windows: every text they
+// are built with has its German key.
+TEST_F(GermanWindow, TranslationCoversThePastePropertiesPageFontAndSlideShowWindows) {
+    const std::set<std::string> notLanguage = {
+        "TPropertyEditorForm: PropertyEditorForm.Caption",   // put together from the string table
+        "TPropertyEditorForm: PanelLinks.Caption",           // a count from the string table
+        "TPropertyEditorForm: TextXAlignBox.Items.Strings",  // from the string table: two lists share the box
+        "TPagePropertiesForm: UnitLabel1.Caption",           // the unit's abbreviation
+        "TPagePropertiesForm: UnitLabel2.Caption",
+        "TRearrangePagesForm: UpButton.Caption",     // arrows
+        "TRearrangePagesForm: DownButton.Caption",
+        "TFontDialog: FontName.Items.Strings",       // the installed fonts
+        "TFontDialog: FontStyle.Items.Strings",      // from the string table
+        "TFontDialog: Sample.Caption",               // letters to show the font
+    };
+    ResetTranslation();  // the template lists the English texts
+    TPasteSpecialForm paste({"Vellumix", "Bitmap"}, nullptr);
+    TDiagramContainer document;
+    document.NewDocument();
+    std::unique_ptr<TBaseObject> created = TRectangleObject::CreateDefault(nullptr);
+    TBaseObject& shape = *created;
+    (*document[0])[0]->Add(std::move(created));
+    TPropertyEditorForm properties(shape, {Desktop, 0, "", "", [] { return int64_t(0); }}, nullptr);
+    TLinkEditorForm links({}, nullptr);
+    TPagePropertiesForm page(1000, 1000, DisplayUnit(0), true, true, Desktop, nullptr);
+    TPaperFormatForm paper(TPoint{529200, 748440}, nullptr);
+    TRearrangePagesForm rearrange(document, 0, nullptr);
+    TFontDialog font(EditorFont(), 1, 100, nullptr);
+    TSlideShowForm slides(document, EditorFont(), 0, nullptr);
+    SetProgramPath(VELLUMIX_PROGRAM_DIR "/vellumix");
+    LoadLanguage();
+    std::set<std::string> values;  // what the fields hold: numbers, names, colours
+    for (QWidget* form : std::initializer_list<QWidget*>{&properties, &page}) {
+        VisitFormTexts(*form, [&values](const std::vector<std::string>& ClassChain, bool, const std::string& Key,
+                                        const QString&) -> std::optional<QString> {
+            if (Key.ends_with("Edit.Caption") || Key.ends_with("ColorPanel.Caption"))
+                values.insert(ClassChain.front() + ": " + Key);
+            return std::nullopt;
+        });
+    }
+    values.insert(notLanguage.begin(), notLanguage.end());
+    const std::string missing =
+        MissingFormKeys({&paste, &properties, &links, &page, &paper, &rearrange, &font, &slides}, values);
+    EXPECT_TRUE(missing.empty()) << "untranslated:" << missing;
+}
+
+std::vector<QString> ItemTexts(const QComboBox& Box) {
+    std::vector<QString> items;
+    for (int i = 0; i < Box.count(); ++i) items.push_back(Box.itemText(i));
+    return items;
+}
+
+// Texts these windows take from the string table, and lists whose entries the translation
+// must keep in their places.
+TEST_F(GermanWindow, PropertiesFontAndSlideShowWindowsShowInGerman) {
+    TDiagramContainer document;
+    document.NewDocument();
+    TDiagramLayer& layer = *(*document[0])[0];
+    layer.Add(TRectangleObject::CreateDefault(nullptr));
+    layer.Add(TFlowchartObject::CreateDefault(nullptr));
+    const TPropertyEditorEnvironment environment{Desktop, 0, "", "", [] { return int64_t(0); }};
+    TPropertyEditorForm box(*layer.Items(0), environment, nullptr);
+    box.grab();  // translated when first polished, as when it is shown
+    EXPECT_EQ(box.windowTitle(), "Eigenschaften");
+    EXPECT_EQ(box.PageControl->tabText(0), "Allgemein");
+    EXPECT_EQ(box.PageControl->tabText(1), "Stil");
+    EXPECT_EQ(ItemTexts(*box.TextXAlignBox),
+              (std::vector<QString>{"Links", "Zentriert", "Rechts", "Blocksatz links", "Blocksatz rechts"}));
+    EXPECT_EQ(ItemTexts(*box.TextYAlignBox), (std::vector<QString>{"Oben", "Zentriert", "Unten"}));
+    EXPECT_EQ(box.LineEndBox->itemText(4), "Doppelpfeil");
+    EXPECT_EQ(box.LineEndBox->itemData(4).toInt(), 0x41);
+    EXPECT_EQ(box.findChild<QLabel*>("LineWidthPanelCaption")->text(), "Linienbreite");
+    EXPECT_EQ(box.findChild<QLabel*>("HeightPanelCaption")->text(), "H\u00F6he");
+    // Objects that centre their text have the shorter list, which stays right in German.
+    TPropertyEditorForm flowchart(*layer.Items(1), environment, nullptr);
+    flowchart.grab();
+    EXPECT_EQ(ItemTexts(*flowchart.TextXAlignBox),
+              (std::vector<QString>{"Blocksatz links", "Zentriert", "Blocksatz rechts"}));
+
+    TFontDialog font(EditorFont(), 1, 100, nullptr);
+    font.grab();
+    const auto* style = font.findChild<QComboBox*>("FontStyle");
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(ItemTexts(*style), (std::vector<QString>{"Standard", "Fett", "Kursiv", "Fett kursiv"}));
+    EXPECT_EQ(font.windowTitle(), "Schriftart");
+
+    TSlideShowForm slides(document, EditorFont(), 0, nullptr);
+    EXPECT_EQ(slides.windowTitle(), "Bildschirmpr\u00E4sentation");
+    EXPECT_EQ(slides.NextSlideItem->text(), "N\u00E4chste");
+    EXPECT_EQ(slides.GoToPageItem->text(), "Gehe zu Seite");
+    EXPECT_EQ(slides.CloseItem->text(), "Schlie\u00DFen");
+}
+
+// Messages and captions the commands put together in code.
+TEST_F(GermanWindow, PaletteAndObjectCommandsSpeakGerman) {
+    TMainForm& main = Start();
+    main.Action("PageToTemplateAction")->trigger();
+    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Keine Objekte in der aktiven Ebene"});
+    TDiagramLayer& layer = main.GetActiveLayer();
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<TBaseObject> box = TRectangleObject::CreateDefault(nullptr);
+        box->Bounds = TRect{i * 3000, 0, i * 3000 + 2000, 2000};
+        box->Selected = true;
+        layer.Add(std::move(box));
+    }
+    main.SetActiveObject(layer.Items(1));
+    IdleTurn();  // the commands' states follow the selection when idle
+    main.Action("GroupAction")->trigger();
+    EXPECT_EQ(main.Action("UndoAction")->text().remove('&'), "R\u00FCckg\u00E4ngig Gruppieren");
 }
 
 // Every text of the string table has its German line, so that a message or caption added

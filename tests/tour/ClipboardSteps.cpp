@@ -1,6 +1,7 @@
 // The Paste special dialog as it shows when another program copied a picture with text,
 // and this program objects.
 #include "editor/PasteSpecial.h"
+#include "services/ResourceStrings.h"
 #include "tour/Tour.h"
 
 namespace vellumix::tour {
@@ -8,7 +9,8 @@ namespace vellumix::tour {
 void AddClipboardSteps(TTour& Tour) {
     Tour.Add("paste-special", [] {
         return std::make_unique<TPasteSpecialForm>(
-            std::vector<std::string>{"Vellumix", "Windows metafile", "Bitmap", "Text"});
+            std::vector<std::string>{"Vellumix", LoadResString(SWindowsMetafiles), LoadResString(SClipboardBitmap),
+                                     LoadResString(SClipboardText)});
     });
 }
 
