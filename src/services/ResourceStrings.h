@@ -39,8 +39,6 @@ namespace vellumix {
     X(SStartFailed, "The program could not be started: %s")                                           \
     X(SOpenFailed, "The file could not be opened: %s")                                              \
     X(SPageTitle, "Page %d")                                                                          \
-    X(SLayerTitle, "Layer %d")                                                                        \
-    X(SGlobalStencil, "Global stencil")                                                               \
     X(SAddPointHint, "(Left+right click to add point)")                                               \
     X(SGridCaption, "Grid (%s)")                                                                      \
     X(SVersion, "Version")                                                                            \

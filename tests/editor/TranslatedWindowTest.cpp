@@ -369,16 +369,10 @@ TEST_F(GermanWindow, EveryStringTableTextHasAGermanLine) {
     EXPECT_TRUE(missing.empty()) << "no line in translations/0407_Deutsch.lrs.txt for:" << missing;
 }
 
-// Texts the window puts together while it runs: page and layer names, the drawing tools'
+// Texts the window puts together while it runs: the page name, the drawing tools'
 // hint, the undo caption, the grid box of the options and the About box.
 TEST_F(GermanWindow, TextsTheWindowBuildsWhileRunningAreGerman) {
     TMainForm& main = Start();
-    main.RefreshObjectTree();
-    ASSERT_EQ(main.TreeView->topLevelItemCount(), 2);
-    EXPECT_EQ(main.TreeView->topLevelItem(0)->text(0), "Seite 1");
-    ASSERT_EQ(main.TreeView->topLevelItem(0)->childCount(), 1);
-    EXPECT_EQ(main.TreeView->topLevelItem(0)->child(0)->text(0), "Ebene 1");
-    EXPECT_EQ(main.TreeView->topLevelItem(1)->text(0), "Globale Schablone");
     EXPECT_EQ(main.StatusPanels[1]->text(), "Seite 1");
     EXPECT_EQ(main.Action("DrawCurveAction")->toolTip(),
               "Kurve zeichnen (Links- und Rechtsklick zugleich f\u00FCgt einen Punkt ein)");

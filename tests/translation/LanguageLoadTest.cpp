@@ -172,7 +172,7 @@ TEST_F(LanguageLoad, TranslationsWithOtherPlaceholdersGiveWayToTheOwnText) {
         {SOpenFailed, "%n Datei", "The file could not be opened: %s"},
         {SStartFailed, "Programm %5s nicht gestartet", "Programm %5s nicht gestartet"},
         {SValueNotInRange, "Nicht in [%s; %s], 100%%", "Nicht in [%s; %s], 100%%"},
-        {SLayerTitle, "Ebene", "Ebene"},
+        {SUndoAddObject, "Objekt", "Objekt"},
     };
     std::string text;
     for (const auto& c : cases) {
