@@ -4,15 +4,11 @@
 #include <QApplication>
 #include <QMenu>
 
-#include "editor/EditorDialogs.h"
 #include "editor/FontDialog.h"
 #include "editor/MainForm.h"
 #include "objects/LineObject.h"
-#include "objects/ObjectClassRegistration.h"
 #include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
-#include "services/ProgramSetup.h"
-#include "services/ProgramSetupRegistry.h"
 #include "tour/Tour.h"
 
 namespace vellumix::tour {
@@ -20,20 +16,6 @@ namespace vellumix::tour {
 namespace {
 
 constexpr int32_t Mm = UnitsPerMillimetre;
-
-std::unique_ptr<TMainForm> EmptyWindow() {
-    RegisterAllObjectClasses();
-    if (!ProgramSetup()) {
-        SetProgramSetup(std::make_unique<TProgramSetupRegistry>("Software\\Quorvane\\Vellumix", false));
-        ProgramSetup()->WriteBool("ShowPleaseSupport", false);
-    }
-    static TRefusingEditorDialogs desktop;
-    auto form = std::make_unique<TMainForm>(desktop, std::vector<std::string>{});
-    form->resize(1024, 700);
-    form->show();
-    QApplication::processEvents();
-    return form;
-}
 
 void Run(TMainForm& Form, const char* ActionName) {
     Form.Action(ActionName)->trigger();
@@ -43,7 +25,7 @@ void Run(TMainForm& Form, const char* ActionName) {
 // Three boxes of different widths, first scattered, then aligned on their left edges; a
 // line beside them turned by a quarter, standing upright afterwards.
 std::unique_ptr<QWidget> AlignedAndRotated() {
-    std::unique_ptr<TMainForm> form = EmptyWindow();
+    std::unique_ptr<TMainForm> form = ShownMainWindow();
     TDiagramLayer& layer = form->GetActiveLayer();
     const struct {
         TRect Millimetres;
@@ -74,7 +56,7 @@ std::unique_ptr<QWidget> AlignedAndRotated() {
 
 // The palette's menu as a right click over a template opens it.
 std::unique_ptr<QWidget> PalettePopupMenu() {
-    std::unique_ptr<TMainForm> form = EmptyWindow();
+    std::unique_ptr<TMainForm> form = ShownMainWindow();
     form->PaletteObject = form->Palette[0];
     form->UpdateActions();
     auto menu = std::make_unique<QMenu>();
