@@ -65,6 +65,11 @@ public:
         environment.insert("QT_QPA_PLATFORM", "xcb");
         environment.insert("VELLUMIX_DPI", "96");
         environment.remove("WAYLAND_DISPLAY");
+        // Under the leak checker, a peer on the real display must not fail for what the
+        // display's D-Bus library keeps until exit.
+        const QString suppressions = QStringLiteral("suppressions=" VELLUMIX_TEST_DATA "/x11-peer-lsan.supp");
+        const QString leakOptions = environment.value("LSAN_OPTIONS");
+        environment.insert("LSAN_OPTIONS", leakOptions.isEmpty() ? suppressions : leakOptions + ":" + suppressions);
         Peer.setProcessEnvironment(environment);
         Peer.setProgram(VELLUMIX_CLIPBOARD_PEER);
     }
