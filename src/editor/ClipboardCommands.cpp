@@ -15,7 +15,7 @@
 #include "editor/EditorDialogs.h"
 #include "editor/MainForm.h"
 #include "editor/PanelFrame.h"
-#include "editor/PasteSpecial.h"
+#include "editor/PasteFormatDialog.h"
 #include "imaging/LinarBitmap.h"
 #include "model/DiagramGeometry.h"
 #include "model/Document.h"

@@ -270,7 +270,7 @@ public:
     void TemplatePropertiesActionExecute();
     // The palette's popup menu opens on the template under the mouse, or on none.
     void TemplatePopupMenuPopup();
-    // clipboard (ClipboardCommands.cpp, ClipboardMimeData, ClipboardFormats, PasteSpecial)
+    // clipboard (ClipboardCommands.cpp, ClipboardMimeData, ClipboardFormats, PasteFormatDialog)
     // What this window copied last, while it is still on the clipboard (which owns it).
     QPointer<TClipboardMimeData> ClipboardData;
     void CopyActionExecute();

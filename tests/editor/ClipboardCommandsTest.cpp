@@ -13,7 +13,7 @@
 #include "core/StreamUtils.h"
 #include "editor/ClipboardMimeData.h"
 #include "editor/PanelFrame.h"
-#include "editor/PasteSpecial.h"
+#include "editor/PasteFormatDialog.h"
 #include "model/SelectionBlock.h"
 #include "objects/BitmapObject.h"
 #include "objects/LineObject.h"

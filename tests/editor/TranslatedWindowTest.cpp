@@ -25,7 +25,7 @@
 #include "editor/LinkEditor.h"
 #include "editor/PagePropertiesForm.h"
 #include "editor/PaperFormatForm.h"
-#include "editor/PasteSpecial.h"
+#include "editor/PasteFormatDialog.h"
 #include "editor/PleaseSupport.h"
 #include "editor/PropertyEditor.h"
 #include "editor/RearrangePagesForm.h"

@@ -1,6 +1,6 @@
 // The Paste special dialog as it shows when another program copied a picture with text,
 // and this program objects.
-#include "editor/PasteSpecial.h"
+#include "editor/PasteFormatDialog.h"
 #include "services/ResourceStrings.h"
 #include "tour/Tour.h"
 

@@ -1,4 +1,4 @@
-#include "editor/PasteSpecial.h"
+#include "editor/PasteFormatDialog.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
