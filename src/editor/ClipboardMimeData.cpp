@@ -8,6 +8,7 @@
 #include "core/MathUtils.h"
 #include "core/MemStream.h"
 #include "editor/ClipboardFormats.h"
+#include "editor/SelectionPicture.h"
 #include "imaging/LinarBitmap.h"
 #include "model/DiagramFile.h"
 #include "model/Document.h"
@@ -24,54 +25,17 @@ namespace {
 // gigabytes of pixels.
 constexpr double MaxPicturePixels = 64.0 * 1024 * 1024;
 
-// The copied objects read back, placed one pixel inside a picture of their size.
-class TClipboardPicture {
-public:
-    TClipboardPicture(const std::vector<uint8_t>& Record, double Scale, const TFont& Font) {
-        TMemBlockStream stream(const_cast<uint8_t*>(Record.data()), false, int32_t(Record.size()));
-        FLayer.LoadFromStream(stream, DiagramFileVersion);
-        TRect extent;
-        FLayer.GetListExtent(extent);
-        FContext.ScaleX = FContext.ScaleY = Scale;
-        FContext.Mode = dmOutput;
-        FContext.Font = Font;
-        FContext.OffsetX = RoundClamped(std::nearbyint(-double(extent.Left) * Scale) + 1);
-        FContext.OffsetY = RoundClamped(std::nearbyint(-double(extent.Top) * Scale) + 1);
-        Width = RoundClamped(std::nearbyint((double(extent.Right) - extent.Left) * Scale) + 2);
-        Height = RoundClamped(std::nearbyint((double(extent.Bottom) - extent.Top) * Scale) + 2);
-    }
-
-    int32_t Width = 0;
-    int32_t Height = 0;
-
-    void Draw(TCanvas& Canvas) { FLayer.DrawObjects(Canvas, FContext); }
-
-    // The same picture Factor times smaller.
-    void Reduce(double Factor) {
-        FContext.ScaleX /= Factor;
-        FContext.ScaleY /= Factor;
-        FContext.OffsetX = RoundClamped(FContext.OffsetX / Factor);
-        FContext.OffsetY = RoundClamped(FContext.OffsetY / Factor);
-        Width = std::max(1, RoundClamped(Width / Factor));
-        Height = std::max(1, RoundClamped(Height / Factor));
-    }
-
-private:
-    TDiagramLayer FLayer;
-    TDrawContext FContext;
-};
-
 QByteArray ToByteArray(const std::vector<uint8_t>& Bytes) {
     return QByteArray(reinterpret_cast<const char*>(Bytes.data()), qsizetype(Bytes.size()));
 }
 
-QByteArray RenderMetafile(TClipboardPicture& Picture) {
+QByteArray RenderMetafile(TSelectionPicture& Picture) {
     TMetafileCanvas canvas(Picture.Width, Picture.Height);
     Picture.Draw(canvas);
     return ToByteArray(canvas.EndRecording().SaveToBytes());
 }
 
-QByteArray RenderPng(TClipboardPicture& Picture) {
+QByteArray RenderPng(TSelectionPicture& Picture) {
     const double pixels = double(Picture.Width) * Picture.Height;
     if (pixels > MaxPicturePixels) Picture.Reduce(std::sqrt(pixels / MaxPicturePixels));
     TLinearBitmap image;
@@ -89,7 +53,7 @@ QByteArray RenderPng(TClipboardPicture& Picture) {
     return ToByteArray(bytes);
 }
 
-QByteArray RenderSvg(TClipboardPicture& Picture) {
+QByteArray RenderSvg(TSelectionPicture& Picture) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -142,7 +106,10 @@ QByteArray TClipboardMimeData::Rendered(const QString& Mime) const {
         if (Mime == PrivateClipboardMime) {
             bytes = ToByteArray(MakeSelectionBlock(FRecord));
         } else {
-            TClipboardPicture picture(FRecord, FScale, FFont);
+            TSelectionPicture picture;
+            TMemBlockStream stream(const_cast<uint8_t*>(FRecord.data()), false, int32_t(FRecord.size()));
+            picture.Layer.LoadFromStream(stream, DiagramFileVersion);
+            picture.Place(FScale, FFont);
             if (Mime == MetafileClipboardMime) bytes = RenderMetafile(picture);
             else if (Mime == PngClipboardMime) bytes = RenderPng(picture);
             else if (Mime == SvgClipboardMime) bytes = RenderSvg(picture);

@@ -8,6 +8,7 @@
 #include "editor/EditorDialogs.h"
 #include "editor/MainForm.h"
 #include "editor/MenuAccelerators.h"
+#include "editor/SelectionPicture.h"
 #include "model/Document.h"
 #include "objects/GroupObject.h"
 #include "objects/LineObject.h"
@@ -105,27 +106,19 @@ void TMainForm::MakeMetafileActionExecute() {
 
     SetActiveObject(nullptr);
     // A copy of the selection, glued among itself as it is here, is what gets drawn.
-    TDiagramLayer copy;
+    TSelectionPicture copy;
     {
         TMemStream record;
         layer.SaveSelection(record);
         record.Seek(0);
-        copy.LoadAndSelect(record);
+        copy.Layer.LoadAndSelect(record);
     }
-    TRect extent;
-    copy.GetListExtent(extent);
-
-    TDrawContext context;
-    context.ScaleX = context.ScaleY = MetafilePixelsPerInch / UnitsPerInch;
-    context.Mode = dmOutput;
-    context.Font = CanvasContext.Font;
-    context.PageIndex = CanvasContext.PageIndex;
-    context.Container = &Document;
-    context.OffsetX = Round(-double(extent.Left) * context.ScaleX) + 1;
-    context.OffsetY = Round(-double(extent.Top) * context.ScaleY) + 1;
-    TMetafileCanvas canvas(Round((double(extent.Right) - extent.Left) * context.ScaleX) + 2,
-                           Round((double(extent.Bottom) - extent.Top) * context.ScaleY) + 2);
-    copy.DrawObjects(canvas, context);
+    copy.Place(MetafilePixelsPerInch / UnitsPerInch, CanvasContext.Font);
+    copy.Context.PageIndex = CanvasContext.PageIndex;
+    copy.Context.Container = &Document;
+    TMetafileCanvas canvas(copy.Width, copy.Height);
+    copy.Draw(canvas);
+    const TRect extent = copy.Extent;
 
     layer.DeleteSelected();
     auto picture = std::make_unique<TMetafileObject>(canvas.EndRecording());
