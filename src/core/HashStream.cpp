@@ -1,5 +1,6 @@
 #include "core/HashStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Exceptions.h"
@@ -30,25 +31,47 @@ int32_t THashStream::Write(const void* Buffer, int32_t Count) {
     if (Count <= 0) return 0;
     const auto* bytes = static_cast<const uint8_t*>(Buffer);
     size_t left = size_t(Count);
-    // Words straight from the buffer: pictures reach here as whole scan lines.
-    while (left >= 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes, 8);
-        FState = Mix(FState, word);
-        bytes += 8;
-        left -= 8;
+    FLength += left;
+    // Records arrive a field at a time: the bytes gather into words before they are mixed.
+    while (left > 0) {
+        const size_t take = std::min(left, sizeof FPending - FPendingCount);
+        std::memcpy(FPending + FPendingCount, bytes, take);
+        FPendingCount += take;
+        bytes += take;
+        left -= take;
+        if (FPendingCount < sizeof FPending) break;
+        MixPending();
+        // Whole scan lines of pictures go straight from the buffer.
+        while (left >= sizeof FPending) {
+            std::memcpy(FPending, bytes, sizeof FPending);
+            FPendingCount = sizeof FPending;
+            MixPending();
+            bytes += sizeof FPending;
+            left -= sizeof FPending;
+        }
     }
-    // The tail, with the write's length, so that "ab" + "c" differs from "a" + "bc".
-    uint64_t tail = 0;
-    std::memcpy(&tail, bytes, left);
-    FState = Mix(FState, tail ^ (uint64_t(Count) << 56));
     return Count;
+}
+
+void THashStream::MixPending() {
+    // Bytes past FPendingCount are zero: a short last block mixes as if padded.
+    std::memset(FPending + FPendingCount, 0, sizeof FPending - FPendingCount);
+    for (size_t i = 0; i < sizeof FPending; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, FPending + i, 8);
+        FState = Mix(FState, word);
+    }
+    FPendingCount = 0;
 }
 
 int32_t THashStream::Read(void* /*Buffer*/, int32_t /*Count*/) { throw EInternalError("A hash stream cannot be read"); }
 
 void THashStream::WriteValue(uint64_t Value) { Write(&Value, sizeof Value); }
 
-uint64_t THashStream::Digest() const { return Mix(FState, 0); }
+uint64_t THashStream::Digest() const {
+    THashStream copy = *this;
+    if (copy.FPendingCount > 0) copy.MixPending();
+    return Mix(copy.FState, copy.FLength);
+}
 
 }  // namespace vellumix

@@ -59,6 +59,12 @@ TDiagramLayer* ActiveLayerOf(const TCanvasScene& Scene) {
     return Scene.ActiveLayer < page.Count() ? page[Scene.ActiveLayer] : nullptr;
 }
 
+// Handles' checkers and hatched fills start at the page's corner rather than the area's,
+// so that pixels kept through a scroll of any distance still match a paint of the whole.
+TPoint PatternOrigin(const TCanvasScene& Scene, const TRect& Region) {
+    return TPoint{Scene.Context.OffsetX - Region.Left, Scene.Context.OffsetY - Region.Top};
+}
+
 bool GridShows(const TCanvasScene& Scene) {
     return !Scene.Preview && Scene.ShowGrid && Scene.GridX * Scene.Context.ScaleX >= 6 &&
            Scene.GridY * Scene.Context.ScaleY >= 6;
@@ -143,14 +149,13 @@ void TCanvasPainter::Paint(const TCanvasScene& Scene, TBitmap32& Image, TBitmap3
                    Scene.Context.ScaleX, Scene.Preview, Scene.ShowGrid, Scene.Surround};
     const TRect area{0, 0, width, height};
     TDiagramLayer* active = ActiveLayerOf(Scene);
-    std::swap(FBefore, FNow);
-    if (active) FNow.Take(*active, Scene.Context);
-    else FNow = TFootprints{};
     const bool trusted = Change == TCanvasChange::ActiveLayerGeometry && FValid;
+    std::swap(FBefore, FNow);
+    if (active) FNow.Take(*active, Scene.Context, trusted ? &FBefore : nullptr);
+    else FNow = TFootprints{};
     const uint64_t surroundings = trusted ? FSurroundings : SurroundingsSignature(Scene);
     const int32_t dx = Scene.Context.OffsetX - FOffsetX, dy = Scene.Context.OffsetY - FOffsetY;
-    // Odd moves would shift the handles' 2 x 2 checker off the pixels a full paint uses.
-    const bool scrollable = dx % 2 == 0 && dy % 2 == 0 && std::abs(dx) < width && std::abs(dy) < height;
+    const bool scrollable = std::abs(dx) < width && std::abs(dy) < height;
     std::vector<TRect> damage;
     if (UseCache && FValid && key == FKey && surroundings == FSurroundings && scrollable) {
         FBefore.Shift(dx, dy);
@@ -160,9 +165,6 @@ void TCanvasPainter::Paint(const TCanvasScene& Scene, TBitmap32& Image, TBitmap3
             FOffsetY = Scene.Context.OffsetY;
             for (TRect region : damage) {
                 region = Intersection(region, area);
-                // Even corners keep the handles' 2 x 2 checker on the same pixels as a full paint.
-                region.Left &= ~1;
-                region.Top &= ~1;
                 if (region.IsEmpty()) continue;
                 const int32_t w = region.Width(), h = region.Height();
                 TBitmap32 part(w, h), hits(w, h);
@@ -219,6 +221,7 @@ void TCanvasPainter::PaintBelow(const TCanvasScene& Scene, int32_t AreaWidth, in
                                 TBitmap32& Target) {
     Target.Fill(Scene.Surround);
     TCanvas& canvas = Target.Canvas();
+    canvas.BrushOrigin = PatternOrigin(Scene, Region);
     TDrawContext absolute = Scene.Context;
     absolute.HitMap = nullptr;
     TDrawContext context = absolute;
@@ -265,6 +268,7 @@ void TCanvasPainter::PaintActive(const TCanvasScene& Scene, const TRect& Region,
     context.HitMap = &Hits;
     context.Mode = Scene.Preview ? dmView : dmEdit;
     TCanvas& canvas = Target.Canvas();
+    canvas.BrushOrigin = PatternOrigin(Scene, Region);
     TDiagramPage& page = *(*Scene.Document)[Scene.PageIndex];
     TDiagramLayer* active = ActiveLayerOf(Scene);
     if (active)
@@ -283,13 +287,17 @@ void TCanvasPainter::PaintActive(const TCanvasScene& Scene, const TRect& Region,
     }
 }
 
-void TCanvasPainter::TFootprints::Take(const TBaseObjectList& Layer, const TDrawContext& Context) {
+void TCanvasPainter::TFootprints::Take(const TBaseObjectList& Layer, const TDrawContext& Context,
+                                       const TFootprints* Known) {
+    if (Known && Known->Objects.size() != size_t(Layer.Count())) Known = nullptr;
     Objects.clear();
     Parts.clear();
     Objects.reserve(size_t(Layer.Count()));
     const int32_t reach = Reach(Context);
     for (const TBaseObject* object : Layer) {
-        TFootprint footprint{PaintedArea(*object, Context), object->Selected, ObjectSignature(*object, Context)};
+        // A stale signature costs one extra repaint of the object later, never a missed one.
+        const uint64_t content = Known ? Known->Objects[Objects.size()].Content : ObjectSignature(*object, Context);
+        TFootprint footprint{PaintedArea(*object, Context), object->Selected, content};
         if (const TAxisLineObject* line = LegsOnly(*object)) {
             // The route as the connector draws it, in device pixels.
             const TAxisRoute route =

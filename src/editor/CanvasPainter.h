@@ -18,7 +18,8 @@ namespace vellumix {
 enum class TCanvasChange : uint8_t {
     // Anything may have changed: everything is drawn again.
     Everything,
-    // Only objects of the edited layer changed: the other layers need no comparing.
+    // Only the extents and selection of objects of the edited layer changed (moves,
+    // resizes, selection): nothing else needs comparing.
     ActiveLayerGeometry,
 };
 
@@ -71,7 +72,9 @@ private:
     struct TFootprints {
         std::vector<TFootprint> Objects;
         std::vector<TRect> Parts;
-        void Take(const TBaseObjectList& Layer, const TDrawContext& Context);
+        // Known: the footprints of the last paint, when only extents and selection may have
+        // changed since; their signatures are kept instead of worked out again.
+        void Take(const TBaseObjectList& Layer, const TDrawContext& Context, const TFootprints* Known);
         bool Meets(size_t Index, const TRect& Region) const;
         void AddTo(std::vector<TRect>& Regions, size_t Index) const;
         bool Same(size_t Index, const TFootprints& Other) const;
