@@ -1,15 +1,20 @@
 // The drawing area of the real main window on the offscreen platform, 1920 x 1080 pixels at
-// 100 % zoom, showing the seeded 10,000-object page of the export benchmark: a full repaint
-// with its hit map, and one mouse-move step of dragging one selected box with the mouse
-// (pressed on the box, then moved through the window's mouse handling, paint included).
-// Both are also timed with the painter's caches off (every layer and the whole hit map
-// each paint) as the peer, so that the ratio says what the caches and the partial repaint
-// gain.
+// 100 % zoom, showing the seeded 10,000-object page of the export benchmark:
+// - FullRepaint: the whole area is repainted with its hit map, as every command asks for
+//   after it ran (here nothing changed since the last paint);
+// - PropertyChange: one box changes its fill colour and the whole area is repainted;
+// - DragStep: one mouse-move step of dragging one selected box with the mouse (pressed on
+//   the box, then moved through the window's mouse handling, paint included);
+// - ScrollStep: one wheel notch down or up, paint included.
+// Each is also timed with the painter's caches off (every layer and the whole hit map each
+// paint, which is also what the first paint after a zoom or page change costs) as the peer,
+// so that the ratio says what the caches, the comparing and the partial repaint gain.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <cstdlib>
 #include <memory>
 
@@ -18,6 +23,7 @@
 #include "editor/PanelFrame.h"
 #include "export/BenchDiagram.h"
 #include "objects/ObjectClassRegistration.h"
+#include "objects/ShapeObject.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
@@ -109,9 +115,45 @@ void BM_DragStep(benchmark::State& State) {
     Form->CanvasPainter.UseCache = true;
 }
 
+void BM_PropertyChange(benchmark::State& State) {
+    CheckSize(State);
+    Form->CanvasPainter.UseCache = State.range(0) != 0;
+    auto& box = static_cast<TShapeObject&>(*Dragged);
+    const TColor original = box.FillColor;
+    int32_t step = 0;
+    for (auto _ : State) {
+        box.FillColor = (step++ % 2 == 0) ? TColor(0x0080FF) : original;
+        Form->InvalidateCanvas();
+        Form->ForcePendingPaint();
+    }
+    box.FillColor = original;
+    Form->CanvasPainter.UseCache = true;
+}
+
+void BM_ScrollStep(benchmark::State& State) {
+    CheckSize(State);
+    Form->CanvasPainter.UseCache = State.range(0) != 0;
+    Form->InvalidateCanvas();
+    Form->ForcePendingPaint();
+    const QPoint middle(Form->CanvasFrame->width() / 2, Form->CanvasFrame->height() / 2);
+    int32_t step = 0;
+    for (auto _ : State) {
+        const int delta = (step++ % 2 == 0) ? -120 : 120;
+        QWheelEvent wheel(QPointF(middle), QPointF(Form->CanvasFrame->mapToGlobal(middle)), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Form->CanvasFrame, &wheel);
+        Form->ForcePendingPaint();
+    }
+    Form->CanvasPainter.UseCache = true;
+}
+
 BENCHMARK(BM_FullRepaint)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PropertyChange)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_DragStep)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ScrollStep)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

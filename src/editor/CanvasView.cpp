@@ -164,6 +164,8 @@ void TMainForm::TemplateFramePaint() {
 }
 
 void TMainForm::DrawPanelResize() {
+    // The off-screen bitmap may have been reallocated; nothing kept in it can be trusted.
+    CanvasPainter.Reset();
     HitMapBitmap.SetSize(CanvasFrame->width(), CanvasFrame->height());
     if (Document.Count() > 0) UpdateScrollRanges();
     InvalidateCanvas();

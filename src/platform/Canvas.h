@@ -48,6 +48,10 @@ public:
     // Devices that cannot combine with what they hold (printers, vector files) copy the
     // source, inverted for cmNotSrcCopy, and leave themselves alone for cmDstInvert.
     TCopyMode CopyMode = TCopyMode::cmSrcCopy;
+    // The device pixel where pattern and hatch brushes start. A bitmap that holds one part
+    // of a larger picture sets it to minus that part's place, so that its patterns line up
+    // with those of the whole.
+    TPoint BrushOrigin{};
 
     TCanvas() = default;
     TCanvas(const TCanvas&) = delete;

@@ -294,6 +294,7 @@ void TQtCanvas::FillDevicePath(const QPainterPath& Path, const QBrush& Brush) {
     QPainter* painter = Painter();
     if (painter == nullptr || Brush.style() == Qt::NoBrush) return;
     painter->resetTransform();
+    painter->setBrushOrigin(BrushOrigin.X, BrushOrigin.Y);
     painter->fillPath(Path.translated(HalfPixel - TieNudge, HalfPixel - TieNudge), Brush);
 }
 
@@ -320,6 +321,7 @@ void TQtCanvas::FillDeviceRects(std::span<const QRect> Rects, const QBrush& Brus
     const QBrush previous = painter->brush();
     painter->setPen(Qt::NoPen);
     painter->setBrush(Brush);
+    painter->setBrushOrigin(BrushOrigin.X, BrushOrigin.Y);
     painter->drawRects(Rects.data(), int(Rects.size()));
     painter->setPen(pen);
     painter->setBrush(previous);

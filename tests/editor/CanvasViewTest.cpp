@@ -8,9 +8,11 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 #include "EditorTestSupport.h"
 #include "editor/PanelFrame.h"
+#include "objects/InheritedLayerObject.h"
 #include "objects/LineObject.h"
 #include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
@@ -380,6 +382,99 @@ TEST_F(CanvasView, DraggingABoxWithABentConnectorRepaintsAsAFullPaintDoes) {
     form.Action("UndoAction")->trigger();
     ExpectAsFullPaint("undo");
     EXPECT_EQ(HitAt({20 * Mm, 16 * Mm}), uint32_t(MakeHitColor(0, 0)));
+}
+
+// Commands repaint without saying what they changed; whatever changed, the paint that
+// reuses what it kept must show what a full paint shows.
+TEST_F(CanvasView, AnyChangeToTheDocumentRepaintsAsAFullPaintDoes) {
+    TMainForm& form = Start();
+    auto* source = new TDiagramPage;
+    source->InitPage(form.Document[0]);
+    form.Document.Add(source);
+    TBaseObject& shown = AddBox(*(*source)[0], {0, 0, DefaultPageWidth, DefaultPageHeight}, TColor(0xFF00FF));
+    TBaseObject& stencil = AddBox(*form.Document.StencilLayer, {0, 0, 60 * Mm, 8 * Mm}, TColor(0x00FFFF));
+    TBaseObject& below = AddBox(Layer(0), {70 * Mm, 0, 90 * Mm, 8 * Mm}, TColor(0xFFFF00));
+    TDiagramLayer& layer = Layer(1);
+    form.ActiveLayer = 1;
+    TBaseObject& box = AddBox(layer, {10 * Mm, 20 * Mm, 40 * Mm, 35 * Mm}, clRed);
+    TBaseObject& other = AddBox(layer, {60 * Mm, 40 * Mm, 90 * Mm, 55 * Mm}, TColor(0x00FF00));
+    // A selected connector whose end lies on a link point of the other box, not yet glued.
+    auto* connector = static_cast<TConnectorObject*>(layer[layer.Add(TConnectorObject::CreateDefault(nullptr))]);
+    connector->LinkTo(StartEnd, &box, 2);
+    const TPoint target = other.LinkPointPosition(0);
+    connector->Bounds.Right = target.X;
+    connector->Bounds.Bottom = target.Y;
+    connector->Selected = true;
+    auto title = std::make_unique<TTextObject>("Page: \\P");
+    title->Bounds = {10 * Mm, 60 * Mm, 80 * Mm, 70 * Mm};
+    auto* text = static_cast<TTextObject*>(layer[layer.Add(std::move(title))]);
+    auto inherited = std::make_unique<TInheritedLayerObject>(1, source, 0);
+    inherited->Bounds = {100 * Mm, 60 * Mm, 130 * Mm, 100 * Mm};
+    layer.Add(std::move(inherited));
+    Repaint();
+
+    const auto fill = [](TBaseObject& Object, TColor Color) { static_cast<TShapeObject&>(Object).FillColor = Color; };
+    const struct {
+        const char* Change;
+        std::function<void()> Make;
+    } changes[] = {
+        {"a fill colour", [&] { fill(box, clBlue); }},
+        {"a text", [&] { text->SetText("Title: \\P"); }},
+        {"a selection", [&] { box.Selected = true; }},
+        {"glue where the end already lies", [&] { connector->LinkTo(FinishEnd, &other, 0); }},
+        {"the layer below", [&] { fill(below, clBlack); }},
+        {"the stencil", [&] { fill(stencil, clBlack); }},
+        {"the page title", [&] { (*form.Document[0]).Title = "Renamed"; }},
+        {"the page an inherited layer shows", [&] { fill(shown, TColor(0x808000)); }},
+        {"the default font", [&] { form.CanvasContext.Font.Height = -30; }},
+        {"nothing", [] {}},
+        {"many objects at once",
+         [&] {
+             for (int32_t i = 0; i < 300; ++i) AddBox(layer, {i * 500, 120 * Mm, i * 500 + 400, 125 * Mm}, clRed);
+             Repaint();
+             for (int32_t i = layer.Count() - 300; i < layer.Count(); ++i) fill(*layer[i], clBlue);
+         }},
+    };
+    for (const auto& c : changes) {
+        c.Make();
+        form.InvalidateCanvas();
+        ExpectAsFullPaint(c.Change);
+    }
+    EXPECT_EQ(ShownAt({25 * Mm, 25 * Mm}), clBlue) << "the changes reached the screen";
+}
+
+// A scroll keeps the pixels still in view and draws what it uncovers: grid points, handles,
+// texts and the hit map come out as a full paint draws them, also left of the page where
+// the grid's first column is rounded toward zero, and for steps of odd pixels or beyond the area.
+TEST_F(CanvasView, ScrollingRepaintsAsAFullPaintDoes) {
+    TMainForm& form = Start();
+    form.Setup.ShowGrid = true;
+    form.Setup.GridX = form.Setup.GridY = 2 * Mm;
+    TDiagramLayer& layer = Layer(0);
+    TBaseObject& box = AddBox(layer, {5 * Mm, 5 * Mm, 40 * Mm, 30 * Mm}, clRed);
+    box.Selected = true;
+    auto text = std::make_unique<TTextObject>("Scrolled into view");
+    text->Bounds = {20 * Mm, 40 * Mm, 90 * Mm, 50 * Mm};
+    layer.Add(std::move(text));
+    form.ScrollBarX->setValue(form.ScrollBarX->minimum());
+    form.ScrollBarY->setValue(form.ScrollBarY->minimum());
+    Repaint();
+    // Small steps first, while the left and top edges are left of and above the page, so
+    // that the grid's rounded first column and row come round at several steps.
+    std::vector<QPoint> steps(40, QPoint(2, 2));
+    steps.insert(steps.end(), {{4, 6}, {16, 0}, {0, 16}, {-2, -2}, {60, -30}, {-128, 128}, {7, 0}, {0, -3},
+                               {3000, 0}, {-3000, -3000}});
+    for (const QPoint& step : steps) {
+        form.ScrollBarX->setValue(form.ScrollBarX->value() + step.x());
+        form.ScrollBarY->setValue(form.ScrollBarY->value() + step.y());
+        ExpectAsFullPaint("scroll " + std::to_string(step.x()) + "," + std::to_string(step.y()));
+    }
+    // A scroll and a change together.
+    form.ScrollBarX->setValue(form.ScrollBarX->value() + 20);
+    TPoint applied{};
+    layer.MoveSelection(3 * Mm, 2 * Mm, applied, 0, TPoint{1, 1}, -1);
+    form.InvalidateCanvas();
+    ExpectAsFullPaint("scroll and move");
 }
 
 }  // namespace

@@ -282,8 +282,14 @@ TEST_F(MouseTools, ADoubleClickFollowsAPageLinkClampedToTheDocument) {
         auto* text = Add<TTextObject>(TRect{Mm(10, 0).X, Mm(0, 10).Y, Mm(60, 0).X, Mm(0, 30).Y});
         text->SetText(c.Text);
         F->ForcePendingPaint();
-        const QPoint inside((text->TextRect.Left + text->TextRect.Right) / 2,
-                            (text->TextRect.Top + text->TextRect.Bottom) / 2);
+        // The middle of the pixels the text's body covers in the hit map.
+        const QRect box(At({text->Bounds.Left, text->Bounds.Top}), At({text->Bounds.Right, text->Bounds.Bottom}));
+        QRect body;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                if (F->HitValueAt(QPoint(x, y)) == uint32_t(MakeHitColor(hcBody, 0))) body |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(body.isEmpty()) << c.Text;
+        const QPoint inside = body.center();
         const int before = int(opened.count());
         Send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, inside);
         Send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, inside);

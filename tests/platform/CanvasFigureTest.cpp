@@ -335,6 +335,34 @@ TEST_F(CanvasFigureTest, HatchesDrawTheirLinesOverTheirBackgroundOrWhatLiesBenea
     EXPECT_EQ(bitmap.Pixel(36, 3), clBlue);
 }
 
+// A bitmap holding part of a larger picture moves its patterns with BrushOrigin, for
+// rectangles and for figures alike.
+TEST_F(CanvasFigureTest, HatchesStartAtTheBrushOrigin) {
+    const TPoint origins[] = {{0, 0}, {3, 5}, {-1, -10}, {21, 2}};
+    for (const TPoint origin : origins)
+        for (const bool figure : {false, true}) {
+            bitmap.Fill(clWhite);
+            canvas.BrushOrigin = origin;
+            canvas.Pen.Style = TPenStyle::psClear;
+            canvas.Brush.SetHatch(4, clRed, clLime);
+            if (figure) {
+                const TPoint corners[] = {{0, 0}, {48, 0}, {48, 48}, {0, 48}};
+                canvas.Polygon(corners);
+            } else {
+                canvas.FillRect({0, 0, 48, 48});
+            }
+            const auto modulo = [](int32_t V) { return ((V % 8) + 8) % 8; };
+            int32_t wrong = 0;
+            for (int32_t y = 4; y < 44; ++y)
+                for (int32_t x = 4; x < 44; ++x) {
+                    const bool line = modulo(x - origin.X) == 7 || modulo(y - origin.Y) == 7;
+                    if (bitmap.Pixel(x, y) != (line ? clRed : clLime)) ++wrong;
+                }
+            EXPECT_EQ(wrong, 0) << origin.X << "," << origin.Y << (figure ? " polygon" : " rectangle");
+        }
+    canvas.BrushOrigin = {};
+}
+
 TEST_F(CanvasFigureTest, ClearPenDrawsNoLines) {
     canvas.Pen.Style = TPenStyle::psClear;
     canvas.MoveTo(0, 0);
