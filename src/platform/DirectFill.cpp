@@ -18,7 +18,8 @@ bool TDirectFill::Target(QImage* Image, TColor Color) {
     if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
         format != QImage::Format_ARGB32_Premultiplied)
         return false;
-    // Writing into pixels shared with a copy would detach them from the painter's buffer.
+    // Writing into pixels shared with a copy would detach them, away from the buffer the
+    // painter draws in.
     if (!Image->isDetached()) return false;
     FBits = Image->bits();
     if (FBits == nullptr) return false;

@@ -384,15 +384,33 @@ void TQtCanvas::StrokeCosmeticPolyline(std::span<const TPoint> DevicePoints, boo
     std::span<const int32_t> dashes = DashPattern(Pen.Style);
     const QRect visible(0, 0, FDevice.width(), FDevice.height());
     size_t n = DevicePoints.size();
-    const auto walk = [&](auto& Plot) {
-        for (size_t i = 0; i + 1 < n; ++i) FDashPhase += StepLine(DevicePoints[i], DevicePoints[i + 1], visible, Plot);
-        if (Closed && n > 1) FDashPhase += StepLine(DevicePoints[n - 1], DevicePoints[0], visible, Plot);
+    // Segment(a, b) draws from a to b, leaving out b, and returns the steps taken.
+    const auto walk = [&](auto&& Segment, auto& Plot) {
+        for (size_t i = 0; i + 1 < n; ++i) FDashPhase += Segment(DevicePoints[i], DevicePoints[i + 1]);
+        if (Closed && n > 1) FDashPhase += Segment(DevicePoints[n - 1], DevicePoints[0]);
         if (!Closed && IncludeLast) Plot(DevicePoints[n - 1].X, DevicePoints[n - 1].Y, 0);
     };
     if (dashes.empty() && DirectTarget(Pen.Color)) {
-        // A solid pen sets its pixels as they are stepped.
+        // A solid pen sets its pixels as they are stepped, and the pixels of a level or
+        // upright segment (its end left out, as stepping leaves it out) as one run.
         auto plot = [&](int32_t X, int32_t Y, int64_t) { FDirect.Plot(X, Y); };
-        walk(plot);
+        const auto cut = [](int64_t V, int32_t Size) { return int32_t(std::clamp<int64_t>(V, -1, Size + 1)); };
+        const auto segment = [&](TPoint A, TPoint B) -> int64_t {
+            if (A.Y == B.Y && A.X != B.X) {
+                const int64_t left = A.X < B.X ? A.X : int64_t(B.X) + 1, right = A.X < B.X ? B.X : int64_t(A.X) + 1;
+                FDirect.Fill(cut(left, visible.width()), cut(A.Y, visible.height()), cut(right, visible.width()),
+                             cut(int64_t(A.Y) + 1, visible.height()));
+                return right - left;
+            }
+            if (A.X == B.X && A.Y != B.Y) {
+                const int64_t top = A.Y < B.Y ? A.Y : int64_t(B.Y) + 1, bottom = A.Y < B.Y ? B.Y : int64_t(A.Y) + 1;
+                FDirect.Fill(cut(A.X, visible.width()), cut(top, visible.height()), cut(int64_t(A.X) + 1, visible.width()),
+                             cut(bottom, visible.height()));
+                return bottom - top;
+            }
+            return StepLine(A, B, visible, plot);
+        };
+        walk(segment, plot);
         return;
     }
     // Dashes fill their gaps first, so that where a line crosses itself "on" wins.
@@ -404,7 +422,7 @@ void TQtCanvas::StrokeCosmeticPolyline(std::span<const TPoint> DevicePoints, boo
         if (dashes.empty() || DashOn(dashes, FDashPhase + Step)) on.Add(X, Y);
         else off.Add(X, Y);
     };
-    walk(plot);
+    walk([&](TPoint A, TPoint B) { return StepLine(A, B, visible, plot); }, plot);
     if (OpaqueBackground()) FillDeviceRects(off.Runs(), Brush.Color);
     FillDeviceRects(on.Runs(), Pen.Color);
 }
