@@ -35,6 +35,12 @@ bool TDirectFill::Target(QImage* Image, TColor Color) {
 }
 
 void TDirectFill::FillClipped(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom) const {
+    if (Right - Left == 1) {
+        // A column, as upright lines draw them: one store a row.
+        uchar* pixel = FBits + Top * FStride + Left * qsizetype(sizeof(QRgb));
+        for (int32_t y = Top; y < Bottom; ++y, pixel += FStride) *reinterpret_cast<QRgb*>(pixel) = FValue;
+        return;
+    }
     for (int32_t y = Top; y < Bottom; ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(FBits + y * FStride);
         std::fill(row + Left, row + Right, FValue);
