@@ -113,13 +113,22 @@ int64_t StepLine(TPoint A, TPoint B, const QRect& Visible, TPlot&& Plot) {
     int64_t last = majorSign > 0 ? hi - majorStart : majorStart - lo + 1;
     first = std::max<int64_t>(first, 0);
     last = std::min(last, major);
+    if (first >= last) return major;
+    // Minor steps taken before step k: how often the error 2 k minor - major passed half a
+    // pixel, that is the error divided by 2 major, rounded up. Computed once in 128 bits
+    // (both factors may come close to 2^32 on a line across the whole range), then carried
+    // from step to step as the remainder, which stays within (-2 major, 0] once positive.
+    const __int128 excess = __int128(2) * first * minor - major;
+    int64_t m = excess <= 0 ? 0 : int64_t((excess + 2 * major - 1) / (2 * major));
+    int64_t remainder = int64_t(excess - __int128(2) * major * m);
     for (int64_t k = first; k < last; ++k) {
-        // Minor steps taken before step k: how often the error passed half a pixel.
-        // 128 bits: both factors may come close to 2^32 on a line across the whole range.
-        __int128 excess = __int128(2) * k * minor - major;
-        int64_t m = excess <= 0 ? 0 : int64_t((excess + 2 * major - 1) / (2 * major));
         int64_t p = majorStart + majorSign * k, q = minorStart + minorSign * m;
         Plot(int32_t(xMajor ? p : q), int32_t(xMajor ? q : p), k);
+        remainder += 2 * minor;
+        if (remainder > 0) {
+            ++m;
+            remainder -= 2 * major;
+        }
     }
     return major;
 }
@@ -237,11 +246,13 @@ void TQtCanvas::SetClipRects(std::span<const TRect> Rects) {
         }
     }
     FClip = UnitedRegions(parts);
+    FDirect.SetClip(FClip);
     ApplyClip();
 }
 
 void TQtCanvas::ResetClip() {
     FClip.reset();
+    FDirect.SetClip(FClip);
     ApplyClip();
 }
 
@@ -309,14 +320,13 @@ void TQtCanvas::FillDeviceRect(int32_t Left, int32_t Top, int32_t Right, int32_t
 // brush: changing those costs the raster engine more than filling a run of a few pixels.
 // Other brushes go in one call for the same reason.
 void TQtCanvas::FillDeviceRects(std::span<const QRect> Rects, const QBrush& Brush) {
+    if (Brush.style() == Qt::SolidPattern && FRasterDevice && Brush.color().alpha() == 255) {
+        FillDeviceRects(Rects, FromQRgb(Brush.color().rgb()));
+        return;
+    }
     QPainter* painter = Painter();
     if (painter == nullptr || Brush.style() == Qt::NoBrush || Rects.empty()) return;
     painter->resetTransform();
-    if (Brush.style() == Qt::SolidPattern && FRasterDevice) {
-        const QColor color = Brush.color();
-        for (const QRect& rect : Rects) painter->fillRect(rect, color);
-        return;
-    }
     const QPen pen = painter->pen();
     const QBrush previous = painter->brush();
     painter->setPen(Qt::NoPen);
@@ -325,6 +335,28 @@ void TQtCanvas::FillDeviceRects(std::span<const QRect> Rects, const QBrush& Brus
     painter->drawRects(Rects.data(), int(Rects.size()));
     painter->setPen(pen);
     painter->setBrush(previous);
+}
+
+void TQtCanvas::FillDeviceRects(std::span<const QRect> Rects, TColor Color) {
+    if (Rects.empty()) return;
+    if (DirectTarget(Color)) {
+        for (const QRect& rect : Rects) FDirect.Fill(rect);
+        return;
+    }
+    QPainter* painter = Painter();
+    if (painter == nullptr) return;
+    painter->resetTransform();
+    if (FRasterDevice) {
+        const QColor color = ToQColor(Color);
+        for (const QRect& rect : Rects) painter->fillRect(rect, color);
+        return;
+    }
+    FillDeviceRects(Rects, QBrush(ToQColor(Color)));
+}
+
+bool TQtCanvas::DirectTarget(TColor Color) {
+    // The painter begins first: a device it refuses is not drawn on at all.
+    return FRasterDevice && Painter() != nullptr && FDirect.Target(RasterImage(), Color);
 }
 
 // Pixels left..right-1 by top..bottom-1 in logical coordinates.
@@ -352,8 +384,39 @@ void TQtCanvas::StrokeCosmeticPolyline(std::span<const TPoint> DevicePoints, boo
         return;
     }
     std::span<const int32_t> dashes = DashPattern(Pen.Style);
-    TRunCollector on, off;
     const QRect visible(0, 0, FDevice.width(), FDevice.height());
+    size_t n = DevicePoints.size();
+    // Segment(a, b) draws from a to b, leaving out b, and returns the steps taken.
+    const auto walk = [&](auto&& Segment, auto& Plot) {
+        for (size_t i = 0; i + 1 < n; ++i) FDashPhase += Segment(DevicePoints[i], DevicePoints[i + 1]);
+        if (Closed && n > 1) FDashPhase += Segment(DevicePoints[n - 1], DevicePoints[0]);
+        if (!Closed && IncludeLast) Plot(DevicePoints[n - 1].X, DevicePoints[n - 1].Y, 0);
+    };
+    if (dashes.empty() && DirectTarget(Pen.Color)) {
+        // A solid pen sets its pixels as they are stepped, and the pixels of a level or
+        // upright segment (its end left out, as stepping leaves it out) as one run.
+        auto plot = [&](int32_t X, int32_t Y, int64_t) { FDirect.Plot(X, Y); };
+        const auto cut = [](int64_t V, int32_t Size) { return int32_t(std::clamp<int64_t>(V, -1, Size + 1)); };
+        const auto segment = [&](TPoint A, TPoint B) -> int64_t {
+            if (A.Y == B.Y && A.X != B.X) {
+                const int64_t left = A.X < B.X ? A.X : int64_t(B.X) + 1, right = A.X < B.X ? B.X : int64_t(A.X) + 1;
+                FDirect.Fill(cut(left, visible.width()), cut(A.Y, visible.height()), cut(right, visible.width()),
+                             cut(int64_t(A.Y) + 1, visible.height()));
+                return right - left;
+            }
+            if (A.X == B.X && A.Y != B.Y) {
+                const int64_t top = A.Y < B.Y ? A.Y : int64_t(B.Y) + 1, bottom = A.Y < B.Y ? B.Y : int64_t(A.Y) + 1;
+                FDirect.Fill(cut(A.X, visible.width()), cut(top, visible.height()), cut(int64_t(A.X) + 1, visible.width()),
+                             cut(bottom, visible.height()));
+                return bottom - top;
+            }
+            return StepLine(A, B, visible, plot);
+        };
+        walk(segment, plot);
+        return;
+    }
+    // Dashes fill their gaps first, so that where a line crosses itself "on" wins.
+    TRunCollector on, off;
     auto plot = [&](int32_t X, int32_t Y, int64_t Step) {
         // Pixels off the device are dropped here: near the ends of the int32 range a run
         // of them could not even be described.
@@ -361,12 +424,9 @@ void TQtCanvas::StrokeCosmeticPolyline(std::span<const TPoint> DevicePoints, boo
         if (dashes.empty() || DashOn(dashes, FDashPhase + Step)) on.Add(X, Y);
         else off.Add(X, Y);
     };
-    size_t n = DevicePoints.size();
-    for (size_t i = 0; i + 1 < n; ++i) FDashPhase += StepLine(DevicePoints[i], DevicePoints[i + 1], visible, plot);
-    if (Closed && n > 1) FDashPhase += StepLine(DevicePoints[n - 1], DevicePoints[0], visible, plot);
-    if (!Closed && IncludeLast) plot(DevicePoints[n - 1].X, DevicePoints[n - 1].Y, 0);
-    if (OpaqueBackground()) FillDeviceRects(off.Runs(), QBrush(ToQColor(Brush.Color)));
-    FillDeviceRects(on.Runs(), QBrush(ToQColor(Pen.Color)));
+    walk([&](TPoint A, TPoint B) { return StepLine(A, B, visible, plot); }, plot);
+    if (OpaqueBackground()) FillDeviceRects(off.Runs(), Brush.Color);
+    FillDeviceRects(on.Runs(), Pen.Color);
 }
 
 void TQtCanvas::StrokeWidePolyline(std::span<const TPoint> Points, bool Closed) {
@@ -425,7 +485,16 @@ void TQtCanvas::FillBox(const TBox& Outer, const TBox* Inner, const QBrush& Brus
     if (Brush.style() == Qt::NoBrush) return;
     // Buffers reused from row to row: a figure has as many rows as pixels in height.
     std::vector<QRect> open, runs, next, done;
+    const bool direct = Brush.style() == Qt::SolidPattern && Brush.color().alpha() == 255 &&
+                        DirectTarget(FromQRgb(Brush.color().rgb()));
     auto flush = [&](int32_t Y) {
+        if (direct) {
+            // Written at once; the runs are kept as those the next rows may repeat.
+            for (const QRect& run : runs) FDirect.Fill(run);
+            open.swap(runs);
+            runs.clear();
+            return;
+        }
         next.clear();
         for (QRect& run : runs) {
             auto same = std::find_if(open.begin(), open.end(), [&](const QRect& R) {
@@ -465,8 +534,12 @@ void TQtCanvas::FillBox(const TBox& Outer, const TBox* Inner, const QBrush& Brus
     for (int32_t y = firstRow; y < endRow; ++y) {
         if (y > bandFirst && y < bandLast) {
             // Every open rectangle is a run of row y - 1, and row y repeats them.
+            const int32_t repeatTop = y;
             y = int32_t(bandLast) - 1;
-            for (QRect& r : open) r.setBottom(y);
+            for (QRect& r : open) {
+                if (direct) FDirect.Fill(r.left(), repeatTop, r.left() + r.width(), y + 1);
+                r.setBottom(y);
+            }
             continue;
         }
         int32_t a = 0, b = 0;
@@ -483,6 +556,7 @@ void TQtCanvas::FillBox(const TBox& Outer, const TBox* Inner, const QBrush& Brus
         }
         flush(y);
     }
+    if (direct) return;
     flush(endRow);
     flush(endRow + 1);
     FillDeviceRects(done, Brush);

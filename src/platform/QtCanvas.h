@@ -10,9 +10,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "platform/Canvas.h"
+#include "platform/DirectFill.h"
+#include "platform/ShapedTextCache.h"
 
 class QPaintDevice;
 class QPainterPath;
@@ -83,9 +84,7 @@ private:
         QFontMetrics metrics;  // on this device: measuring and drawing agree
         bool symbol = false;
         TTextMetric metric;
-        // Advances of the strings measured in this font: shaping is the costliest part of
-        // measuring, and a drawing measures the same words again and again.
-        std::unordered_map<std::string, int32_t> advances;
+        TShapedTextCache shaped;
     };
     std::shared_ptr<FontState> MakeFontState() const;
 
@@ -105,6 +104,9 @@ private:
     void FillDeviceRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
                         const QBrush& Brush);
     void FillDeviceRects(std::span<const QRect> Rects, const QBrush& Brush);
+    void FillDeviceRects(std::span<const QRect> Rects, TColor Color);
+    // Aims FDirect at the bitmap in Color; false when the painter must fill instead.
+    bool DirectTarget(TColor Color);
     void FillLogicalRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
                          const QBrush& Brush);
     void StrokeCurve(const QPainterPath& Centreline);
@@ -116,8 +118,14 @@ private:
     void StrokeWidePolyline(std::span<const TPoint> Points, bool Closed);
 
     FontState& CurrentFont();
+    // What the current font keeps of Text; nullptr for a text too long to keep.
+    TShapedTextCache::TEntry* Shaped(const std::string& Text);
     // The advance of text in the current font.
     int32_t Advance(const std::string& Text);
+    // Draws the kept glyphs of Text with its start on the baseline at (X, Baseline);
+    // false when they would not give the very pixels the painter's own text drawing
+    // gives, which then draws it.
+    bool DrawShaped(const std::string& Text, TShapedTextCache::TEntry* Entry, int32_t X, int32_t Baseline);
     QString Decode(const std::string& Text) const;
 
     QPaintDevice& FDevice;
@@ -132,6 +140,8 @@ private:
     std::shared_ptr<FontState> FFont;
     // In device pixels; kept here because painting may end and begin again.
     std::optional<QRegion> FClip;
+    // Solid fills of a bitmap device bypass the painter; kept in step with FClip.
+    TDirectFill FDirect;
 };
 
 }  // namespace vellumix

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -24,11 +25,9 @@ namespace {
 constexpr const char* SymbolFamily = "DejaVu Sans";
 // What a height of 0 asks for: the system's default cell height.
 constexpr int32_t DefaultCellHeight = 16;
-// Fonts kept per thread, advances kept per font, and the longest text whose advance is
-// kept: together they bound what measuring can hold on to.
+// Fonts kept per thread: with what each keeps of its texts, the bound of what measuring
+// and drawing hold on to.
 constexpr size_t MaxKeptFonts = 16;
-constexpr size_t MaxKeptAdvances = 8192;
-constexpr size_t MaxKeptTextLength = 64;
 // The tallest glyph, in device pixels, left to the font engine's glyph bitmaps.
 constexpr double MaxGlyphBitmapSide = 4096;
 
@@ -104,15 +103,59 @@ std::shared_ptr<TQtCanvas::FontState> TQtCanvas::MakeFontState() const {
     return std::make_shared<FontState>(FontState{Font, font, metrics, symbol, m, {}});
 }
 
-int32_t TQtCanvas::Advance(const std::string& Text) {
+TShapedTextCache::TEntry* TQtCanvas::Shaped(const std::string& Text) {
     FontState& state = CurrentFont();
-    if (Text.size() > MaxKeptTextLength) return state.metrics.horizontalAdvance(Decode(Text));
-    const auto kept = state.advances.find(Text);
-    if (kept != state.advances.end()) return kept->second;
-    if (state.advances.size() >= MaxKeptAdvances) state.advances.clear();
-    const int32_t advance = state.metrics.horizontalAdvance(Decode(Text));
-    state.advances.emplace(Text, advance);
-    return advance;
+    if (Text.size() > TShapedTextCache::MaxTextLength) return nullptr;
+    if (TShapedTextCache::TEntry* kept = state.shaped.Find(Text)) return kept;
+    return &state.shaped.Add(Text, state.metrics.horizontalAdvance(Decode(Text)));
+}
+
+int32_t TQtCanvas::Advance(const std::string& Text) {
+    if (const TShapedTextCache::TEntry* kept = Shaped(Text)) return kept->Advance;
+    return CurrentFont().metrics.horizontalAdvance(Decode(Text));
+}
+
+bool TQtCanvas::DrawShaped(const std::string& Text, TShapedTextCache::TEntry* Entry, int32_t X, int32_t Baseline) {
+    FontState& state = CurrentFont();
+    // Kept glyphs are placed exactly where the painter would place them only on bitmaps
+    // (vector devices write drawn text as text), at whole pixels and with glyphs from the
+    // font engine's bitmaps (no outlines, no transform
+    // but a whole-pixel shift); lines under or through the text are drawn another way;
+    // tabs, controls and the characters beyond ASCII (soft hyphens, bidirectional text)
+    // are laid out another way too.
+    constexpr int32_t MaxBitmapGlyphPixels = 64;
+    if (Entry == nullptr || RasterImage() == nullptr || state.symbol || (Font.Style & (fsUnderline | fsStrikeOut)) != 0 ||
+        state.font.pixelSize() >= MaxBitmapGlyphPixels || !HasTranslationOnly() ||
+        FTransform.eDx != std::floor(FTransform.eDx) || FTransform.eDy != std::floor(FTransform.eDy))
+        return false;
+    if (!std::all_of(Text.begin(), Text.end(), [](char C) { return C >= 0x20 && C <= 0x7E; })) return false;
+    QPainter* painter = Painter();
+    if (painter == nullptr) return true;
+    if (!Entry->Shaped) {
+        // Laid out in the font as the painter resolves it for drawing.
+        painter->setFont(state.font);
+        QTextLayout layout(Decode(Text), painter->font(), &FDevice);
+        QTextOption option;
+        option.setTextDirection(painter->layoutDirection());
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        layout.endLayout();
+        QList<QGlyphRun> runs = layout.glyphRuns();
+        for (QGlyphRun& run : runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions) p -= QPointF(line.x(), line.ascent());
+            run.setPositions(positions);
+        }
+        state.shaped.SetRuns(*Entry, std::move(runs));
+    }
+    painter->setTransform(ToQTransform(FTransform));
+    painter->setPen(ToQColor(Font.Color));
+    for (const QGlyphRun& run : Entry->Runs) painter->drawGlyphRun(QPointF(X, Baseline), run);
+    painter->setPen(Qt::NoPen);
+    painter->resetTransform();
+    return true;
 }
 
 QString TQtCanvas::Decode(const std::string& Text) const {
@@ -127,9 +170,9 @@ TSize TQtCanvas::TextExtent(const std::string& Text) {
 }
 
 void TQtCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
-    const int32_t width = Advance(Text);
+    TShapedTextCache::TEntry* shaped = Shaped(Text);
+    const int32_t width = shaped != nullptr ? shaped->Advance : Advance(Text);
     const FontState& state = CurrentFont();
-    QString unicode = Decode(Text);
     uint32_t horizontal = FTextAlign & TA_CENTER;
     if (horizontal == TA_CENTER) X -= width / 2;
     else if (horizontal == TA_RIGHT) X -= width;
@@ -139,6 +182,8 @@ void TQtCanvas::TextOut(int32_t X, int32_t Y, const std::string& Text) {
     if (OpaqueBackground())
         FillLogicalRect(X, baseline - state.metric.Ascent, X + width, baseline + state.metric.Descent,
                         QBrush(ToQColor(Brush.Color)));
+    if (!Text.empty() && DrawShaped(Text, shaped, X, baseline)) return;
+    QString unicode = Decode(Text);
     QPainter* painter = Painter();
     if (painter == nullptr || unicode.isEmpty()) return;
     const QTransform transform = ToQTransform(FTransform);
