@@ -17,6 +17,7 @@
 #include "expression/widgets/ExpressionPlotForm.h"
 #include "expression/widgets/FloatEdit.h"
 #include "objects/ObjectClassRegistration.h"
+#include "objects/ShapeObject.h"
 #include "services/DialogTypes.h"
 #include "services/FormatAssociateForm.h"
 #include "services/ProgramSetup.h"
@@ -54,12 +55,24 @@ std::unique_ptr<TMainForm> GermanMainWindow() {
     return form;
 }
 
-// The window with its object tree open: page, layer and stencil names come from code.
+// The window with its object tree open beside two shapes, in German.
 std::unique_ptr<QWidget> GermanObjectTree() {
     std::unique_ptr<TMainForm> form = GermanMainWindow();
     form->show();
     QApplication::processEvents();
     if (!form->Action("ShowTreeAction")->isChecked()) form->Action("ShowTreeAction")->trigger();
+    // The tree lists the edited layer: a few objects under their default names.
+    TDiagramLayer& layer = form->GetActiveLayer();
+    const TRect places[] = {{30, 20, 90, 40}, {30, 60, 90, 80}};
+    std::unique_ptr<TBaseObject> objects[] = {TRectangleObject::CreateDefault(nullptr),
+                                              TEllipseObject::CreateDefault(nullptr)};
+    for (size_t i = 0; i < std::size(objects); ++i) {
+        const TRect& mm = places[i];
+        objects[i]->Bounds = {mm.Left * UnitsPerMillimetre, mm.Top * UnitsPerMillimetre,
+                              mm.Right * UnitsPerMillimetre, mm.Bottom * UnitsPerMillimetre};
+        layer.Add(std::move(objects[i]));
+    }
+    form->InvalidateCanvas();
     form->RefreshObjectTree();
     form->TreeView->expandAll();
     return form;
