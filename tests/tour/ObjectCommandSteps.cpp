@@ -51,6 +51,8 @@ std::unique_ptr<QWidget> AlignedAndRotated() {
     form->SetActiveObject(line);
     QApplication::processEvents();
     Run(*form, "Rotate90Action");
+    // As the window's own commands leave it, the tree lists what was added by hand.
+    form->RefreshObjectTree();
     return form;
 }
 
