@@ -15,9 +15,12 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "BenchRatios.h"
 #include "editor/EditorDialogs.h"
 #include "editor/MainForm.h"
 #include "editor/PanelFrame.h"
@@ -147,14 +150,15 @@ void BM_ScrollStep(benchmark::State& State) {
     Form->CanvasPainter.UseCache = true;
 }
 
-BENCHMARK(BM_FullRepaint)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_PropertyChange)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_DragStep)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ScrollStep)->ArgName("cached")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// Each case with the caches off (the peer) and on.
+const struct {
+    const char* Name;
+    void (*Run)(benchmark::State&);
+} Cases[] = {{"BM_FullRepaint", BM_FullRepaint},
+             {"BM_PropertyChange", BM_PropertyChange},
+             {"BM_DragStep", BM_DragStep},
+             {"BM_ScrollStep", BM_ScrollStep}};
+constexpr int Repetitions = 5;
 
 }  // namespace
 
@@ -162,10 +166,27 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("VELLUMIX_DPI", "96", 0);
     QApplication application(argc, argv);
+    for (const auto& c : Cases)
+        benchmark::RegisterBenchmark(c.Name, c.Run)
+            ->ArgName("cached")
+            ->Arg(0)
+            ->Arg(1)
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(Repetitions)
+            ->ReportAggregatesOnly(true);
     benchmark::Initialize(&argc, argv);
     Prepare();
-    benchmark::RunSpecifiedBenchmarks();
+    bench::TRatioReporter reporter("");
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    std::printf("\nSpeed against the peer (caches off), mean processor time (> 1: faster)\n");
+    for (const auto& c : Cases) {
+        const std::string suffix = "/repeats:" + std::to_string(Repetitions);
+        double speed = 0, size = 0;
+        if (reporter.Compare(std::string(c.Name) + "/cached:1" + suffix, std::string(c.Name) + "/cached:0" + suffix,
+                             speed, size))
+            std::printf("%-20s %8.1f\n", c.Name, speed);
+    }
     delete Form;
     return 0;
 }

@@ -151,9 +151,9 @@ void TCanvasPainter::Paint(const TCanvasScene& Scene, TBitmap32& Image, TBitmap3
     TDiagramLayer* active = ActiveLayerOf(Scene);
     const bool trusted = Change == TCanvasChange::ActiveLayerGeometry && FValid;
     std::swap(FBefore, FNow);
-    if (active) FNow.Take(*active, Scene.Context, trusted ? &FBefore : nullptr);
+    if (active) FNow.Take(*active, Scene.Context, UseCache, trusted ? &FBefore : nullptr);
     else FNow = TFootprints{};
-    const uint64_t surroundings = trusted ? FSurroundings : SurroundingsSignature(Scene);
+    const uint64_t surroundings = !UseCache ? 0 : trusted ? FSurroundings : SurroundingsSignature(Scene);
     const int32_t dx = Scene.Context.OffsetX - FOffsetX, dy = Scene.Context.OffsetY - FOffsetY;
     const bool scrollable = std::abs(dx) < width && std::abs(dy) < height;
     std::vector<TRect> damage;
@@ -287,7 +287,7 @@ void TCanvasPainter::PaintActive(const TCanvasScene& Scene, const TRect& Region,
     }
 }
 
-void TCanvasPainter::TFootprints::Take(const TBaseObjectList& Layer, const TDrawContext& Context,
+void TCanvasPainter::TFootprints::Take(const TBaseObjectList& Layer, const TDrawContext& Context, bool Signed,
                                        const TFootprints* Known) {
     if (Known && Known->Objects.size() != size_t(Layer.Count())) Known = nullptr;
     Objects.clear();
@@ -296,7 +296,9 @@ void TCanvasPainter::TFootprints::Take(const TBaseObjectList& Layer, const TDraw
     const int32_t reach = Reach(Context);
     for (const TBaseObject* object : Layer) {
         // A stale signature costs one extra repaint of the object later, never a missed one.
-        const uint64_t content = Known ? Known->Objects[Objects.size()].Content : ObjectSignature(*object, Context);
+        const uint64_t content = !Signed ? 0
+                                 : Known ? Known->Objects[Objects.size()].Content
+                                         : ObjectSignature(*object, Context);
         TFootprint footprint{PaintedArea(*object, Context), object->Selected, content};
         if (const TAxisLineObject* line = LegsOnly(*object)) {
             // The route as the connector draws it, in device pixels.

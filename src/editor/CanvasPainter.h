@@ -72,9 +72,11 @@ private:
     struct TFootprints {
         std::vector<TFootprint> Objects;
         std::vector<TRect> Parts;
-        // Known: the footprints of the last paint, when only extents and selection may have
-        // changed since; their signatures are kept instead of worked out again.
-        void Take(const TBaseObjectList& Layer, const TDrawContext& Context, const TFootprints* Known);
+        // Signed: with signatures, for comparing with the next paint. Known: the footprints
+        // of the last paint, when only extents and selection may have changed since; their
+        // signatures are kept instead of worked out again.
+        void Take(const TBaseObjectList& Layer, const TDrawContext& Context, bool Signed,
+                  const TFootprints* Known);
         bool Meets(size_t Index, const TRect& Region) const;
         void AddTo(std::vector<TRect>& Regions, size_t Index) const;
         bool Same(size_t Index, const TFootprints& Other) const;

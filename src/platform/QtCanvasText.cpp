@@ -119,10 +119,9 @@ bool TQtCanvas::DrawShaped(const std::string& Text, TShapedTextCache::TEntry* En
     FontState& state = CurrentFont();
     // Kept glyphs are placed exactly where the painter would place them only on bitmaps
     // (vector devices write drawn text as text), at whole pixels and with glyphs from the
-    // font engine's bitmaps (no outlines, no transform
-    // but a whole-pixel shift); lines under or through the text are drawn another way;
-    // tabs, controls and the characters beyond ASCII (soft hyphens, bidirectional text)
-    // are laid out another way too.
+    // font engine's bitmaps (no outlines, no transform but a whole-pixel shift). Lines
+    // under or through the text are drawn another way; tabs, controls and the characters
+    // beyond ASCII (soft hyphens, bidirectional text) are laid out another way too.
     constexpr int32_t MaxBitmapGlyphPixels = 64;
     if (Entry == nullptr || RasterImage() == nullptr || state.symbol || (Font.Style & (fsUnderline | fsStrikeOut)) != 0 ||
         state.font.pixelSize() >= MaxBitmapGlyphPixels || !HasTranslationOnly() ||
