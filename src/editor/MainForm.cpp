@@ -111,6 +111,12 @@ TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments
     recoveryTimer->setInterval(TAutoRecovery::IntervalMilliseconds);
     connect(recoveryTimer, &QTimer::timeout, this, [this] { UpdateRecoveryCopy(); });
     recoveryTimer->start();
+    // Set before anything can run the idle update: the start-up dialogs run event loops
+    // whose idle ticks show these in the style buttons.
+    NewObjectDefaults.SetProperty(piLineWidth, int32_t(666));
+    NewObjectDefaults.SetProperty(piLineColor, uint32_t(0));
+    NewObjectDefaults.SetProperty(piFillColor, uint32_t(0xFFFFFF));
+    NewObjectDefaults.SetProperty(piTextColor, uint32_t(0));
     TIdleEventMulticast::Subscribe([this](void*) { IdleUpdate(); }, nullptr, this);
     InvalidateActions();
     // Built in English; the language in force replaces what it translates.
@@ -254,10 +260,6 @@ void TMainForm::FirstShow() {
     CanvasContext.Mode = dmEdit;
     CanvasContext.Font = DocumentFont(Document);
 
-    NewObjectDefaults.SetProperty(piLineWidth, int32_t(666));
-    NewObjectDefaults.SetProperty(piLineColor, uint32_t(0));
-    NewObjectDefaults.SetProperty(piFillColor, uint32_t(0xFFFFFF));
-    NewObjectDefaults.SetProperty(piTextColor, uint32_t(0));
     UpdateStyleButtons();
     setAcceptDrops(true);
     ApplyHintRules();
