@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "core/StringUtils.h"
+#include "services/CallbackGuard.h"
 #include "services/MessageText.h"
 #include "services/ResourceStrings.h"
 
@@ -48,7 +49,7 @@ void TRecentFiles::UpdateMenu() {
         if (!Items[i].Item) {
             Items[i].Item = Menu.addAction(QString());
             QAction* item = Items[i].Item;
-            QObject::connect(item, &QAction::triggered, [this, item] {
+            QObject::connect(item, &QAction::triggered, Guarded([this, item] {
                 for (const TEntry& entry : Items)
                     if (entry.Item == item) {
                         // The handler may rebuild the list; it gets its own copy of the path.
@@ -56,7 +57,7 @@ void TRecentFiles::UpdateMenu() {
                         OnClick(path);
                         return;
                     }
-            });
+            }));
         }
         Items[i].Item->setText(QString::fromStdString(caption));
         const QString hint =

@@ -149,7 +149,7 @@ TEST_F(DocumentCommands, ReloadAsksOnlyWhenThereAreChanges) {
     EXPECT_EQ(form.Modified, 0);
 }
 
-TEST_F(DocumentCommands, AnUnreadableFileIsReportedAndLeavesNoFileName) {
+TEST_F(DocumentCommands, AnUnreadableFileIsReportedAndKeepsTheOpenDiagramsName) {
     const std::string good = WriteDiagram("good.vlm");
     const std::string bad = Path("bad.vlm");
     QFile file(QString::fromStdString(bad));
@@ -160,8 +160,8 @@ TEST_F(DocumentCommands, AnUnreadableFileIsReportedAndLeavesNoFileName) {
     Script().ChooseFile(bad);
     form.Action("OpenAction")->trigger();
     EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Invalid diagram."});
-    EXPECT_EQ(form.FileName, "");
-    EXPECT_EQ(Title(), "Vellumix");
+    EXPECT_EQ(form.FileName, good);
+    EXPECT_EQ(Title(), "good - Vellumix");
 }
 
 TEST_F(DocumentCommands, OpenInNewWindowStartsTheProgramWithThePathAsItsOnlyArgument) {
