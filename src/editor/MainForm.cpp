@@ -403,7 +403,8 @@ void TMainForm::UpdateActions() {
         QAction* action = Action(Name);
         action->setEnabled(Enabled && action->property("Connected").toBool());
     };
-    enable("ReloadAction", FileLoaded);
+    // After New the file is still loaded, but there is no name to reload.
+    enable("ReloadAction", FileLoaded && !FileName.empty());
     SaveButton->setEnabled(Modified != 0);
     enable("UndoAction", UndoCount > 0);
     enable("RedoAction", RedoCount > 0);

@@ -26,7 +26,8 @@ TRecentFiles::TRecentFiles(QMenu& Menu, std::function<void(const std::string&)> 
 
 void TRecentFiles::Add(const std::string& Path) {
     for (size_t i = 0; i < Items.size(); ++i) {
-        if (!SameText(Items[i].Path, Path)) continue;
+        // Linux file names differ by case: "A.vlm" and "a.vlm" are two files.
+        if (Items[i].Path != Path) continue;
         TEntry entry = Items[i];
         Items.erase(Items.begin() + std::ptrdiff_t(i));
         Items.insert(Items.begin(), entry);

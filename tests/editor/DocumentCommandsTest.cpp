@@ -116,6 +116,15 @@ TEST_F(DocumentCommands, SaveAsWritesTheDiagramAndSaveThenWritesWithoutAsking) {
     EXPECT_EQ(Script().SaveProposals.size(), 1u);
 }
 
+TEST_F(DocumentCommands, ReloadNeedsAFileName) {
+    TMainForm& form = Start({WriteDiagram("loaded.vlm")});
+    EXPECT_TRUE(form.Action("ReloadAction")->isEnabled());
+    form.Action("NewAction")->trigger();
+    IdleTurn();
+    EXPECT_TRUE(form.FileLoaded);  // New leaves it, so that Save still asks for a name
+    EXPECT_FALSE(form.Action("ReloadAction")->isEnabled());
+}
+
 TEST_F(DocumentCommands, AFailedSaveShowsTheErrorAndOffersSaveAs) {
     const std::string path = WriteDiagram("kept.vlm");
     TMainForm& form = Start({path});
