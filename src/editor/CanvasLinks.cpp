@@ -74,7 +74,7 @@ void TMainForm::FollowLink(const std::string& Target) {
     const QString target = QString::fromLatin1(Target.c_str());
     const QFileInfo file(QDir(folder), target);
     if (file.suffix().toUpper() == "VLM" &&
-        TRunningCopies::Activate(WindowCaption(file.absoluteFilePath().toStdString(), AppTitle)))
+        TRunningCopies::Activate(file.absoluteFilePath().toStdString()))
         return;
     // A name that is no file of the diagram's folder is an address.
     const QUrl url = file.exists() ? QUrl::fromLocalFile(file.absoluteFilePath()) : QUrl(target);

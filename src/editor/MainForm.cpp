@@ -434,7 +434,7 @@ void TMainForm::SetFileName(const std::string& Path) {
     const QString caption = QString::fromStdString(WindowCaption(Path, AppTitle));
     // The desktop adds the application's name to a title that does not end with it.
     setWindowTitle(caption);
-    if (RunningCopies) RunningCopies->Listen(Path.empty() ? std::string() : caption.toStdString());
+    if (RunningCopies) RunningCopies->Listen(Path);
 }
 
 void TMainForm::AddRecentFile(const std::string& Path) { RecentFiles->Add(Path); }

@@ -169,6 +169,9 @@ public:
     void ApplyZoomText(const std::string& Text);
     // The close question; false when the user cancelled.
     bool CloseQuery();
+    // A text's link: a page number shows that page; a diagram open in a running copy
+    // brings that copy forward; anything else the desktop opens.
+    void FollowLink(const std::string& Target);
     // Opens Path without a dialog; a file that cannot be read changes nothing.
     void OpenDiagram(const std::string& Path);
     void LoadPaletteFile(const std::string& Path);
@@ -439,7 +442,6 @@ private:
     // end; Delta is then the move to apply to DragOrigin.
     bool GlueToNearLinkPoint(QPoint Point, TPoint& Delta);
     void ContinueLine();
-    void FollowLink(const std::string& Target);
     void DrawFocusRect();
     QPoint PaletteDragStart{NoPoint, 0};
     std::unique_ptr<TRunningCopies> RunningCopies;

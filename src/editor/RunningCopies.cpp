@@ -1,11 +1,13 @@
 #include "editor/RunningCopies.h"
-#include "services/CallbackGuard.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
 #include <unistd.h>
+
+#include "services/CallbackGuard.h"
 
 namespace vellumix {
 
@@ -14,9 +16,10 @@ namespace {
 constexpr int ConnectTimeout = 300;  // ms; a copy that does not answer by then is hung
 
 // Socket names are files in a shared folder: the user's id keeps copies of different users
-// apart, the hash keeps any title a valid name.
-QString ServerName(const std::string& Title) {
-    const QByteArray hash = QCryptographicHash::hash(QByteArray::fromStdString(Title), QCryptographicHash::Sha1);
+// apart, the hash keeps any path a valid name.
+QString ServerName(const std::string& Path) {
+    const QByteArray absolute = QFileInfo(QString::fromStdString(Path)).absoluteFilePath().toUtf8();
+    const QByteArray hash = QCryptographicHash::hash(absolute, QCryptographicHash::Sha1);
     return QString("vellumix-%1-%2").arg(getuid()).arg(QString::fromLatin1(hash.toHex().left(24)));
 }
 
@@ -26,12 +29,12 @@ TRunningCopies::TRunningCopies(QWidget& Window) : FWindow(Window) {}
 
 TRunningCopies::~TRunningCopies() = default;
 
-void TRunningCopies::Listen(const std::string& Title) {
+void TRunningCopies::Listen(const std::string& Path) {
     delete FServer;
     FServer = nullptr;
-    if (Title.empty()) return;
+    if (Path.empty()) return;
     FServer = new QLocalServer(this);
-    const QString name = ServerName(Title);
+    const QString name = ServerName(Path);
     // A copy that ended without closing its socket leaves the name behind.
     if (!FServer->listen(name)) {
         QLocalSocket probe;
@@ -57,9 +60,9 @@ void TRunningCopies::Answer() {
     }
 }
 
-bool TRunningCopies::Activate(const std::string& Title) {
+bool TRunningCopies::Activate(const std::string& Path) {
     QLocalSocket socket;
-    socket.connectToServer(ServerName(Title));
+    socket.connectToServer(ServerName(Path));
     if (!socket.waitForConnected(ConnectTimeout)) return false;
     socket.disconnectFromServer();
     return true;

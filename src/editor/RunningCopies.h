@@ -15,11 +15,11 @@ public:
     explicit TRunningCopies(QWidget& Window);
     ~TRunningCopies() override;
 
-    // Answers under Title (the window's title for the open document) from now on; an
-    // empty title answers under none.
-    void Listen(const std::string& Title);
-    // Asks the copy answering under Title to come forward; false when none answers.
-    static bool Activate(const std::string& Title);
+    // Answers for the diagram at Path from now on (made absolute, so that two files of
+    // one name in different folders are told apart); an empty path answers for none.
+    void Listen(const std::string& Path);
+    // Asks the copy that shows the diagram at Path to come forward; false when none answers.
+    static bool Activate(const std::string& Path);
 
 private:
     void Answer();

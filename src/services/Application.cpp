@@ -1,8 +1,12 @@
 #include "services/Application.h"
 
+#include "services/EmptyPasteFilter.h"
+
 namespace vellumix {
 
-TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {}
+TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {
+    installEventFilter(new TEmptyPasteFilter(this));
+}
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event) {
     try {
