@@ -93,6 +93,13 @@ start_display() {
     fi
 }
 
+# The support dialog is the first start's; scenarios about other things start as a user
+# who has switched it off.
+skip_support_dialog() {
+    mkdir -p "$(dirname "$SETTINGS")"
+    printf 'ShowPleaseSupport=integer:0\n' >>"$SETTINGS"
+}
+
 # start_vellumix [ARGUMENTS...]: the program as the user starts it, from the work folder.
 start_vellumix() {
     VELLUMIX_RUN=$((VELLUMIX_RUN + 1))
@@ -233,5 +240,15 @@ PAGE_X=136
 PAGE_Y=61
 
 pick_tool() { click "$1" "${TOOL[$2]}" "$TOOLBAR_Y"; }
-# Diagram units of window pixel X (or Y) on page 1 at 100 %.
-units_x() { echo $(( ($1 - PAGE_X) * 2540 * 2520 / 96 / 100 * 10 )); }
+
+# close_window WINDOW: File > Close.
+close_window() { key alt+f c; }
+
+# save_changes: Ctrl+S, and the file is awaited until its content has changed.
+save_changes() {
+    local path=$1 before
+    before=$(md5sum <"$path")
+    key ctrl+s
+    changed() { [ "$(md5sum <"$path")" != "$before" ]; }
+    wait_until "$E2E_WAIT" "new content in $path" changed
+}
