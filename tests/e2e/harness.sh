@@ -148,7 +148,7 @@ list_windows() {
 find_windows() { xdotool search --all --onlyvisible --pid "$VELLUMIX_PID" --name "$1" 2>/dev/null; }
 
 # wait_window REGEX: the id of the program's visible window whose title matches. Qt adds
-# " — Vellumix" to dialog titles, so patterns anchor at the start.
+# " — Vellumix" to dialog titles, so patterns anchor at the start; xdotool ignores case.
 wait_shown() {
     local regex=$1 id=""
     found() { id=$(find_windows "$regex" | head -n1) && [ -n "$id" ]; }
