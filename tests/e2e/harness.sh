@@ -72,6 +72,8 @@ e2e_begin() {
     unset WAYLAND_DISPLAY QT_QPA_PLATFORMTHEME SESSION_MANAGER
     # Exports and the print resolution must not depend on the machine.
     export VELLUMIX_DPI=96
+    # The X11 platform's lifelong D-Bus buffer is no leak of the program's (sanitizer build).
+    export LSAN_OPTIONS="suppressions=$(cd "$E2E_DIR/../data" && pwd)/x11-peer-lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     [ -x "${VELLUMIX:-}" ] || fail "VELLUMIX does not name the program: ${VELLUMIX:-unset}"
 }
 
