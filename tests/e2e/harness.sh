@@ -134,7 +134,12 @@ wait_exit() {
 }
 
 assert_running() {
-    kill -0 "$VELLUMIX_PID" 2>/dev/null || { cat "$VELLUMIX_ERR" >&2; fail "vellumix is no longer running"; }
+    if ! kill -0 "$VELLUMIX_PID" 2>/dev/null; then
+        local status=0
+        wait "$VELLUMIX_PID" || status=$?
+        grep -v 'QDragManager::drag in possibly invalid state' "$VELLUMIX_ERR" >&2 || true
+        fail "vellumix is no longer running (exit status $status)"
+    fi
     check_stderr
 }
 
