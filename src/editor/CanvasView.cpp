@@ -20,6 +20,7 @@
 #include "editor/PanelFrame.h"
 #include "expression/ExpressionEval.h"
 #include "model/PageRendering.h"
+#include "services/CallbackGuard.h"
 #include "services/ResourceStrings.h"
 
 namespace vellumix {
@@ -84,7 +85,7 @@ void TMainForm::CreateCanvasView() {
         bar->setPageStep(128);
         bar->setSingleStep(16);
     }
-    connect(Action("PrintPreviewAction"), &QAction::toggled, this, [this] { InvalidateCanvas(); });
+    connect(Action("PrintPreviewAction"), &QAction::toggled, this, Guarded([this] { InvalidateCanvas(); }));
     statusBar()->installEventFilter(filter);
 }
 

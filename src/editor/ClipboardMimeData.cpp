@@ -16,6 +16,7 @@
 #include "platform/Bitmap.h"
 #include "platform/MetafileRecorder.h"
 #include "platform/QtCanvas.h"
+#include "services/CallbackGuard.h"
 
 namespace vellumix {
 
@@ -101,22 +102,28 @@ QByteArray TClipboardMimeData::Rendered(const QString& Mime) const {
     if (found != FRendered.end()) return found->second;
     QByteArray bytes;
     // Asked for by another program, often from inside the event loop: a picture that
-    // cannot be made is simply not delivered.
-    try {
-        if (Mime == PrivateClipboardMime) {
-            bytes = ToByteArray(MakeSelectionBlock(FRecord));
-        } else {
-            TSelectionPicture picture;
-            TMemBlockStream stream(const_cast<uint8_t*>(FRecord.data()), false, int32_t(FRecord.size()));
-            picture.Layer.LoadFromStream(stream, DiagramFileVersion);
-            picture.Place(FScale, FFont);
-            if (Mime == MetafileClipboardMime) bytes = RenderMetafile(picture);
-            else if (Mime == PngClipboardMime) bytes = RenderPng(picture);
-            else if (Mime == SvgClipboardMime) bytes = RenderSvg(picture);
+    // cannot be made is simply not delivered; running out of memory is said. Neither is
+    // kept, so a later request tries again.
+    bool made = false;
+    RunGuarded([&] {
+        try {
+            if (Mime == PrivateClipboardMime) {
+                bytes = ToByteArray(MakeSelectionBlock(FRecord));
+            } else {
+                TSelectionPicture picture;
+                TMemBlockStream stream(const_cast<uint8_t*>(FRecord.data()), false, int32_t(FRecord.size()));
+                picture.Layer.LoadFromStream(stream, DiagramFileVersion);
+                picture.Place(FScale, FFont);
+                if (Mime == MetafileClipboardMime) bytes = RenderMetafile(picture);
+                else if (Mime == PngClipboardMime) bytes = RenderPng(picture);
+                else if (Mime == SvgClipboardMime) bytes = RenderSvg(picture);
+            }
+            made = true;
+        } catch (const Exception&) {
+            bytes.clear();
         }
-    } catch (const Exception&) {
-        bytes.clear();
-    }
+    });
+    if (!made) return {};
     FRendered[Mime] = bytes;
     return bytes;
 }

@@ -119,20 +119,24 @@ void TMainForm::ResetView() {
 }
 
 void TMainForm::LoadDocument(const std::string& Path) {
-    TWaitCursor wait;
-    InvalidateActions();
-    SetFileName("");
+    // Read apart from the open diagram, which stays as it was when the file fails.
+    TDiagramContainer loaded;
+    {
+        TWaitCursor wait;
+        loaded.LoadFromFile(Path);
+    }
+    loaded.MakeEditable();
     SetActiveObject(nullptr);
-    InvalidateCanvas();
-    Document.LoadFromFile(Path);
+    Document.TakeOver(loaded);
     CanvasContext.Font = PaletteContext.Font = DocumentFont(Document);
+    InvalidateActions();
+    InvalidateCanvas();
 }
 
-void TMainForm::OpenFile() {
-    const std::string path = FileName;
-    LoadDocument(path);
-    SetFileName(path);
-    AddRecentFile(path);
+void TMainForm::OpenDiagram(const std::string& Path) {
+    LoadDocument(Path);
+    SetFileName(Path);
+    AddRecentFile(Path);
     FileLoaded = true;
     ResetView();
 }
@@ -141,8 +145,7 @@ void TMainForm::OpenActionExecute() {
     if (!CloseQuery()) return;
     std::string path = FileName;
     if (!ExecutePictureOpenDialog(path, DiagramFilter(), ofFileMustExist)) return;
-    SetFileName(path);
-    OpenFile();
+    OpenDiagram(path);
 }
 
 void TMainForm::OpenNewActionExecute() {
@@ -192,7 +195,7 @@ void TMainForm::ReloadActionExecute() {
     if (Modified != 0 &&
         MessageDlg(LoadResString(SReloadQuestion), TMsgDlgType::mtConfirmation, {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) != mrYes)
         return;
-    OpenFile();
+    OpenDiagram(FileName);
 }
 
 void TMainForm::ExitActionExecute() { close(); }
@@ -203,23 +206,21 @@ void TMainForm::RecentFileClick(const std::string& Path) {
         return;
     }
     if (!CloseQuery()) return;
-    SetFileName(Path);
-    OpenFile();
+    OpenDiagram(Path);
 }
 
 void TMainForm::ResentFilesMenuPopup() { RecentFiles->UpdateEnabled(); }
 
 void TMainForm::LoadPaletteFile(const std::string& Path) {
-    TWaitCursor wait;
-    // The templates are freed, and the one picked last with them; a file that fails
-    // leaves what was read of it, which the pane must show.
-    PaletteObject = nullptr;
-    try {
-        Palette.LoadFromFile(Path);
-    } catch (...) {
-        InvalidatePalette();
-        throw;
+    // Read apart, so that a file that fails leaves the palette as it was.
+    TTemplateSheet loaded;
+    {
+        TWaitCursor wait;
+        loaded.LoadFromFile(Path);
     }
+    // The templates are freed, and the one picked last with them.
+    PaletteObject = nullptr;
+    Palette.TakeOver(loaded);
     InvalidatePalette();
 }
 
@@ -227,8 +228,7 @@ void TMainForm::DropFile(const std::string& Path) {
     const std::string ext = UpperExt(Path);
     if (ext == "VLM") {
         if (!CloseQuery()) return;
-        SetFileName(Path);
-        OpenFile();
+        OpenDiagram(Path);
     } else if (ext == "VLT") {
         LoadPaletteFile(Path);
     } else {

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/TextEncoding.h"
+#include "services/CallbackGuard.h"
 #include "services/ResourceStrings.h"
 
 namespace vellumix {
@@ -66,9 +67,9 @@ TFontDialog::TFontDialog(const TFont& Font, int32_t MinSize, int32_t MaxSize, QW
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(FNameBox, &QComboBox::currentIndexChanged, this, [this] { UpdateSample(); });
-    connect(FStyleBox, &QComboBox::currentIndexChanged, this, [this] { UpdateSample(); });
-    connect(FSizeBox, &QSpinBox::valueChanged, this, [this] { UpdateSample(); });
+    connect(FNameBox, &QComboBox::currentIndexChanged, this, Guarded([this] { UpdateSample(); }));
+    connect(FStyleBox, &QComboBox::currentIndexChanged, this, Guarded([this] { UpdateSample(); }));
+    connect(FSizeBox, &QSpinBox::valueChanged, this, Guarded([this] { UpdateSample(); }));
     UpdateSample();
 }
 

@@ -1,4 +1,5 @@
 #include "editor/IdleEventMulticast.h"
+#include "services/CallbackGuard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
@@ -15,7 +16,7 @@ TIdleEventMulticast::TIdleEventMulticast() {
                                                                                       ? QCoreApplication::instance()->thread()
                                                                                       : nullptr))
         IdleConnection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock,
-                                          [this] { IdleEvent(); });
+                                          Guarded([this] { IdleEvent(); }));
 }
 
 TIdleEventMulticast::~TIdleEventMulticast() {
@@ -54,7 +55,9 @@ void TIdleEventMulticast::IdleEvent() {
         if (Generation != generation) return;
         if (i >= Subscriptions.size()) continue;
         const TIdleCallback callback = Subscriptions[i].Callback;
-        callback(Subscriptions[i].Data);
+        // A failing subscriber is reported and the others still get their tick.
+        void* data = Subscriptions[i].Data;
+        RunGuarded([&] { callback(data); });
     }
 }
 

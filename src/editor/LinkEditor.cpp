@@ -13,6 +13,7 @@
 #include "expression/widgets/FloatEdit.h"
 #include "expression/widgets/InputNumber.h"
 #include "expression/widgets/NumberPattern.h"
+#include "services/CallbackGuard.h"
 #include "services/ResourceStrings.h"
 
 namespace vellumix {
@@ -67,10 +68,10 @@ TLinkEditorForm::TLinkEditorForm(const TFloatPointArray& Points, QWidget* Parent
     layout->addLayout(buttons, 0, 1, 2, 1);
     layout->setRowStretch(1, 1);
 
-    connect(AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
-    connect(EditButton, &QPushButton::clicked, this, [this] { EditButtonClick(); });
-    connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteButtonClick(); });
-    connect(ListBox, &QListWidget::itemDoubleClicked, this, [this] { EditButtonClick(); });
+    connect(AddButton, &QPushButton::clicked, this, Guarded([this] { AddButtonClick(); }));
+    connect(EditButton, &QPushButton::clicked, this, Guarded([this] { EditButtonClick(); }));
+    connect(DeleteButton, &QPushButton::clicked, this, Guarded([this] { DeleteButtonClick(); }));
+    connect(ListBox, &QListWidget::itemDoubleClicked, this, Guarded([this] { EditButtonClick(); }));
     connect(ListBox, &QListWidget::currentRowChanged, Sketch, qOverload<>(&QWidget::update));
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);

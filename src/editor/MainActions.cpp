@@ -16,6 +16,7 @@
 #include "editor/RecentFiles.h"
 #include "editor/StyleButton.h"
 #include "editor/ToolIcons.h"
+#include "services/CallbackGuard.h"
 #include "services/MessageText.h"
 #include "services/ResourceStrings.h"
 
@@ -240,13 +241,13 @@ void TMainForm::CreateActions() {
         const bool header = std::string(info.Category) == "Menu";
         if (info.Handler) {
             const THandler handler = info.Handler;
-            connect(action, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
+            connect(action, &QAction::triggered, this, Guarded([this, handler] { RunCommand(handler); }));
         } else if (!header) {
             action->setEnabled(false);
         }
         action->setProperty("Connected", info.Handler != nullptr);
         addAction(action);  // shortcuts work even where no menu shows the action
-        connect(action, &QAction::hovered, this, [this, action] { StatusPanels[0]->setText(action->statusTip()); });
+        connect(action, &QAction::hovered, this, Guarded([this, action] { StatusPanels[0]->setText(action->statusTip()); }));
         Actions[info.Name] = action;
     }
     Action("MouseEditAction")->setChecked(true);
@@ -295,13 +296,13 @@ void TMainForm::CreatePopupMenus() {
     FillMenu(*TemplatePopupMenu, TemplatePopupLayout, [this](const char* Name) { return Action(Name); }, false);
     TemplatePopupMenu->setDefaultAction(Action("TemplatePropertiesAction"));
     // It opens on the press that picks the template, before the idle update would come.
-    connect(TemplatePopupMenu, &QMenu::aboutToShow, this, [this] {
+    connect(TemplatePopupMenu, &QMenu::aboutToShow, this, Guarded([this] {
         UpdateActions();
         TemplatePopupMenuPopup();
-    });
+    }));
     ResentFilesMenu = new QMenu(this);
     ResentFilesMenu->setObjectName("ResentFilesMenu");
-    connect(ResentFilesMenu, &QMenu::aboutToShow, this, [this] { ResentFilesMenuPopup(); });
+    connect(ResentFilesMenu, &QMenu::aboutToShow, this, Guarded([this] { ResentFilesMenuPopup(); }));
 }
 
 void TMainForm::CreateToolBar() {
@@ -342,7 +343,7 @@ void TMainForm::CreateToolBar() {
     // What is typed is taken as typed, not completed to an entry of the list.
     ZoomBox->setCompleter(nullptr);
     // Choosing from the list; Enter in the box is taken by the canvas view's key filter.
-    connect(ZoomBox, &QComboBox::textActivated, this, [this] { ZoomBoxClick(); });
+    connect(ZoomBox, &QComboBox::textActivated, this, Guarded([this] { ZoomBoxClick(); }));
     bar->addWidget(ZoomBox);
     for (const char* name : {"ZoomAction", "MoveCanvasAction", "MouseEditAction"}) add(name);
     bar->addSeparator();

@@ -44,6 +44,7 @@
 #include "objects/GroupObject.h"
 #include "objects/TextObject.h"
 #include "platform/Screen.h"
+#include "services/CallbackGuard.h"
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"
 #include "services/MessageText.h"
@@ -109,7 +110,7 @@ TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments
     Recovery = std::make_unique<TAutoRecovery>(UserSettingsFolder() + "/Quorvane/Recovery/");
     auto* recoveryTimer = new QTimer(this);
     recoveryTimer->setInterval(TAutoRecovery::IntervalMilliseconds);
-    connect(recoveryTimer, &QTimer::timeout, this, [this] { UpdateRecoveryCopy(); });
+    connect(recoveryTimer, &QTimer::timeout, this, Guarded([this] { UpdateRecoveryCopy(); }));
     recoveryTimer->start();
     // Set before anything can run the idle update: the start-up dialogs run event loops
     // whose idle ticks show these in the style buttons.
@@ -148,7 +149,7 @@ void TMainForm::CreateLayout() {
     TreeView->setHeaderHidden(true);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& At) { TreeViewContextPopup(At); });
+            Guarded([this](const QPoint& At) { TreeViewContextPopup(At); }));
 
     DrawPanel = new QFrame;
     DrawPanel->setObjectName("DrawPanel");
@@ -161,7 +162,7 @@ void TMainForm::CreateLayout() {
     ScrollBarY->setObjectName("ScrollBarY");
     for (QScrollBar* bar : {ScrollBarX, ScrollBarY}) {
         bar->setFocusPolicy(Qt::NoFocus);
-        connect(bar, &QScrollBar::valueChanged, this, [this] { InvalidateCanvas(); });
+        connect(bar, &QScrollBar::valueChanged, this, Guarded([this] { InvalidateCanvas(); }));
     }
     auto* grid = new QGridLayout(DrawPanel);
     grid->setContentsMargins(1, 1, 1, 1);
@@ -204,7 +205,7 @@ void TMainForm::CreateLayout() {
     resize(900, 640);
     Splitter1->setSizes({121, 600});
     Splitter2->setSizes({720, 184});
-    connect(Splitter2, &QSplitter::splitterMoved, this, [this] { StatusBarResize(); });
+    connect(Splitter2, &QSplitter::splitterMoved, this, Guarded([this] { StatusBarResize(); }));
 
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel;
@@ -332,9 +333,17 @@ void TMainForm::HandleCommandLine() {
         }
         return;
     }
+    // A palette that fails is reported and start-up goes on.
+    const auto loadPalette = [this](const std::string& Path) {
+        try {
+            LoadPaletteFile(Path);
+        } catch (...) {
+            ReportError();
+        }
+    };
     if (isPalette(Arguments[0])) {
         NewDocument(false);
-        LoadPaletteFile(Arguments[0]);
+        loadPalette(Arguments[0]);
         return;
     }
     std::string path = Arguments[0];
@@ -343,14 +352,13 @@ void TMainForm::HandleCommandLine() {
         path.clear();
         for (const std::string& part : Arguments) path += (path.empty() ? "" : " ") + part;
     }
-    SetFileName(path);
     try {
-        OpenFile();
+        OpenDiagram(path);
     } catch (...) {
         NewDocument(false);
         ReportError();
     }
-    if (Arguments.size() > 1 && isPalette(Arguments[1])) LoadPaletteFile(Arguments[1]);
+    if (Arguments.size() > 1 && isPalette(Arguments[1])) loadPalette(Arguments[1]);
 }
 
 void TMainForm::OfferRecovery() {
@@ -395,7 +403,8 @@ void TMainForm::UpdateActions() {
         QAction* action = Action(Name);
         action->setEnabled(Enabled && action->property("Connected").toBool());
     };
-    enable("ReloadAction", FileLoaded);
+    // After New the file is still loaded, but there is no name to reload.
+    enable("ReloadAction", FileLoaded && !FileName.empty());
     SaveButton->setEnabled(Modified != 0);
     enable("UndoAction", UndoCount > 0);
     enable("RedoAction", RedoCount > 0);

@@ -169,8 +169,8 @@ public:
     void ApplyZoomText(const std::string& Text);
     // The close question; false when the user cancelled.
     bool CloseQuery();
-    // Opens FileName without a dialog.
-    void OpenFile();
+    // Opens Path without a dialog; a file that cannot be read changes nothing.
+    void OpenDiagram(const std::string& Path);
     void LoadPaletteFile(const std::string& Path);
     // A file dropped on the window, by its extension: a diagram is opened, a palette loaded.
     void DropFile(const std::string& Path);
@@ -419,7 +419,8 @@ private:
     // Shows the error that is being handled through the program's error reporter.
     void ReportError();
     void NewDocument(bool AskPageProperties);
-    // Reads Path into Document and takes its font; the title shows no file meanwhile.
+    // Reads Path and, once the whole file was read, makes it the document and takes its
+    // font; a failure leaves the document, selection and view as they were.
     void LoadDocument(const std::string& Path);
     void SaveDocumentAs(bool ThenAddRecent);
     void ShowSupportDialog();

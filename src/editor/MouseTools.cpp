@@ -25,6 +25,7 @@
 #include "objects/LineObject.h"
 #include "objects/ShapeObject.h"
 #include "objects/TextObject.h"
+#include "services/CallbackGuard.h"
 #include "services/ResourceStrings.h"
 
 namespace vellumix {
@@ -76,7 +77,7 @@ void TMainForm::ConnectMouseTools() {
         QAction* action = Action(name);
         action->setProperty("Connected", true);
         action->setEnabled(true);
-        connect(action, &QAction::triggered, this, [this, handler] { RunCommand(handler); });
+        connect(action, &QAction::triggered, this, Guarded([this, handler] { RunCommand(handler); }));
     }
     const std::pair<const char*, TObjectClass> drawTools[] = {
         {"DrawLineAction", ObjectClassOf<TStraightLineObject>()},
@@ -92,13 +93,13 @@ void TMainForm::ConnectMouseTools() {
         action->setProperty("Connected", true);
         action->setEnabled(true);
         const TObjectClass drawClass = objectClass;
-        connect(action, &QAction::triggered, this, [this, action, drawClass] {
+        connect(action, &QAction::triggered, this, Guarded([this, action, drawClass] {
             try {
                 DrawActionExecute(action, drawClass);
             } catch (...) {
                 ReportError();
             }
-        });
+        }));
     }
 }
 

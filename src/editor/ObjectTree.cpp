@@ -16,6 +16,7 @@
 #include "editor/MainForm.h"
 #include "objects/GroupObject.h"
 #include "platform/TextEncoding.h"
+#include "services/CallbackGuard.h"
 #include "services/ErrorReporter.h"
 
 namespace vellumix {
@@ -99,7 +100,7 @@ public:
                 if (!FForm.ActiveObject && FForm.TreeView->topLevelItemCount() > 0 &&
                     static_cast<QFocusEvent*>(Event)->reason() != Qt::MouseFocusReason) {
                     FForm.TreeSuppressNode = TMainForm::TreeNodeObject(FForm.TreeView->topLevelItem(0));
-                    QTimer::singleShot(0, this, [this] { FForm.TreeSuppressNode = nullptr; });
+                    QTimer::singleShot(0, this, Guarded([this] { FForm.TreeSuppressNode = nullptr; }));
                 }
                 return false;
             case QEvent::FocusOut: FForm.InvalidateActions(); return false;
@@ -145,19 +146,19 @@ void TMainForm::ConnectObjectTree() {
     TreeView->setMinimumWidth(1);
     TreeView->setItemDelegate(new TTreeNodeDelegate(*this));
     TreeView->installEventFilter(new TObjectTreeFilter(*this));
-    connect(TreeView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* Node) {
+    connect(TreeView, &QTreeWidget::currentItemChanged, this, Guarded([this](QTreeWidgetItem* Node) {
         try {
             TreeViewChange(Node);
         } catch (...) {
             ReportError();
         }
-    });
-    connect(TreeView, &QTreeWidget::itemDoubleClicked, this, [this] {
+    }));
+    connect(TreeView, &QTreeWidget::itemDoubleClicked, this, Guarded([this] {
         QAction* properties = Action("PropertiesAction");
         if (ActionsDirty) UpdateActions();
         if (properties->isEnabled()) properties->trigger();
-    });
-    connect(Splitter1, &QSplitter::splitterMoved, this, [this] { Splitter1Moved(); });
+    }));
+    connect(Splitter1, &QSplitter::splitterMoved, this, Guarded([this] { Splitter1Moved(); }));
 }
 
 void TMainForm::RefreshObjectTree() {

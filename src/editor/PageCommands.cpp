@@ -17,6 +17,7 @@
 #include "expression/widgets/InputNumber.h"
 #include "objects/InheritedLayerObject.h"
 #include "platform/TextEncoding.h"
+#include "services/CallbackGuard.h"
 #include "services/ResourceStrings.h"
 
 namespace vellumix {
@@ -142,7 +143,7 @@ void TMainForm::ConnectPageMenu() {
     for (const char* name : {"PagePropertiesAction", "NewPageAction", "ReorderPagesAction"})
         PageMenu->addAction(Action(name));
     PageMenu->addSeparator();
-    connect(PageMenu, &QMenu::aboutToShow, this, [this] { RebuildPageMenu(); });
+    connect(PageMenu, &QMenu::aboutToShow, this, Guarded([this] { RebuildPageMenu(); }));
     StatusPanels[1]->installEventFilter(new TPagePanelFilter(*this));
 }
 
@@ -160,14 +161,14 @@ void TMainForm::RebuildPageMenu() {
         if (i < 10) entry->setShortcut(QKeySequence(Qt::CTRL | (i == 9 ? Qt::Key_0 : Qt::Key(Qt::Key_1 + i))));
         entry->setCheckable(true);
         entry->setChecked(i == ActivePage);
-        connect(entry.get(), &QAction::triggered, this, [this, i] {
+        connect(entry.get(), &QAction::triggered, this, Guarded([this, i] {
             try {
                 SetActivePage(i);
             } catch (...) {
                 ReportError();
             }
             InvalidateActions();
-        });
+        }));
         PageMenu->addAction(entry.get());
         PageMenuItems.push_back(std::move(entry));
     }

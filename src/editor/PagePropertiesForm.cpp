@@ -13,6 +13,7 @@
 #include "editor/PaperFormatForm.h"
 #include "editor/VellumixSetup.h"
 #include "expression/widgets/FloatEdit.h"
+#include "services/CallbackGuard.h"
 
 namespace vellumix {
 
@@ -74,8 +75,8 @@ TPagePropertiesForm::TPagePropertiesForm(int32_t Width, int32_t Height, const TD
     CancelButton = new QPushButton("Cancel", this);
     CancelButton->setObjectName("CancelButton");
     CancelButton->setVisible(CancelAllowed);
-    connect(FlipButton, &QPushButton::clicked, this, [this] { FlipButtonClick(); });
-    connect(PrinterButton, &QPushButton::clicked, this, [this] { PrinterButtonClick(); });
+    connect(FlipButton, &QPushButton::clicked, this, Guarded([this] { FlipButtonClick(); }));
+    connect(PrinterButton, &QPushButton::clicked, this, Guarded([this] { PrinterButtonClick(); }));
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

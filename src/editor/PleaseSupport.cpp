@@ -8,6 +8,7 @@
 
 #include "core/Exceptions.h"
 #include "editor/EditorDialogs.h"
+#include "services/CallbackGuard.h"
 
 namespace vellumix {
 
@@ -35,7 +36,7 @@ TPleaseSupportForm::TPleaseSupportForm(const std::string& AppTitle, const std::s
     auto* link = new QLabel("<a href=\"support\">Click here to see how</a>", this);
     link->setObjectName("SupportLink");
     const std::string url = SupportUrl;
-    connect(link, &QLabel::linkActivated, this, [&Dialogs, url] { Dialogs.OpenUrl(url); });
+    connect(link, &QLabel::linkActivated, this, Guarded([&Dialogs, url] { Dialogs.OpenUrl(url); }));
     layout->addWidget(link);
     ShowBox = new QCheckBox("Show this message on startup", this);
     ShowBox->setObjectName("ShowBox");

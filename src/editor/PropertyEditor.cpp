@@ -29,6 +29,7 @@
 #include "platform/Graphics.h"
 #include "platform/Metafile.h"
 #include "platform/TextEncoding.h"
+#include "services/CallbackGuard.h"
 #include "services/ColorPanel.h"
 #include "services/ResourceStrings.h"
 
@@ -284,25 +285,25 @@ void TPropertyEditorForm::BuildGeneralPage() {
     AddRow(GeneralPage, piInnerBounds, "InnerBoundsPanel", "Link positions", {InnerBoundsBox});
     static_cast<QVBoxLayout*>(GeneralPage->layout())->addStretch();
 
-    connect(NameEdit, &QLineEdit::textChanged, this, [this] { Change(piName); });
-    connect(TextEdit, &QLineEdit::textChanged, this, [this] { Change(piText); });
-    connect(TextXAlignBox, &QComboBox::currentIndexChanged, this, [this] { Change(piTextXAlign); });
-    connect(TextYAlignBox, &QComboBox::currentIndexChanged, this, [this] { Change(piTextYAlign); });
+    connect(NameEdit, &QLineEdit::textChanged, this, Guarded([this] { Change(piName); }));
+    connect(TextEdit, &QLineEdit::textChanged, this, Guarded([this] { Change(piText); }));
+    connect(TextXAlignBox, &QComboBox::currentIndexChanged, this, Guarded([this] { Change(piTextXAlign); }));
+    connect(TextYAlignBox, &QComboBox::currentIndexChanged, this, Guarded([this] { Change(piTextYAlign); }));
     MarginEdit->OnChangeValue = [this](TValueEdit&) { Change(piTextMargin); };
     for (TFloatEdit* edit : {LeftEdit, TopEdit, WidthEdit, HeightEdit})
         edit->OnChangeValue = [this](TValueEdit&) { Change(piBounds); };
     AngleEdit->OnChangeValue = [this](TValueEdit&) { Change(piAngle); };
-    connect(InnerBoundsBox, &QCheckBox::toggled, this, [this] { Change(piInnerBounds); });
+    connect(InnerBoundsBox, &QCheckBox::toggled, this, Guarded([this] { Change(piInnerBounds); }));
     connect(EditBitmapButton, &QPushButton::clicked, this,
-            [this] { RunClick(&TPropertyEditorForm::EditBitmapButtonClick); });
+            Guarded([this] { RunClick(&TPropertyEditorForm::EditBitmapButtonClick); }));
     connect(ExportBitmapButton, &QPushButton::clicked, this,
-            [this] { RunClick(&TPropertyEditorForm::ExportBitmapButtonClick); });
+            Guarded([this] { RunClick(&TPropertyEditorForm::ExportBitmapButtonClick); }));
     connect(ExportMetafileButton, &QPushButton::clicked, this,
-            [this] { RunClick(&TPropertyEditorForm::ExportMetafileButtonClick); });
+            Guarded([this] { RunClick(&TPropertyEditorForm::ExportMetafileButtonClick); }));
     connect(EditLinksButton, &QPushButton::clicked, this,
-            [this] { RunClick(&TPropertyEditorForm::EditLinksButtonClick); });
+            Guarded([this] { RunClick(&TPropertyEditorForm::EditLinksButtonClick); }));
     connect(ClearLinksButton, &QPushButton::clicked, this,
-            [this] { RunClick(&TPropertyEditorForm::ClearLinksButtonClick); });
+            Guarded([this] { RunClick(&TPropertyEditorForm::ClearLinksButtonClick); }));
 }
 
 void TPropertyEditorForm::BuildStylePage() {
@@ -344,24 +345,24 @@ void TPropertyEditorForm::BuildStylePage() {
     static_cast<QVBoxLayout*>(StylePage->layout())->addStretch();
 
     LineWidthEdit->OnChangeValue = [this](TValueEdit&) { Change(piLineWidth); };
-    connect(LineStartBox, &QComboBox::currentIndexChanged, this, [this] { Change(piLineStart); });
-    connect(LineEndBox, &QComboBox::currentIndexChanged, this, [this] { Change(piLineEnd); });
+    connect(LineStartBox, &QComboBox::currentIndexChanged, this, Guarded([this] { Change(piLineStart); }));
+    connect(LineEndBox, &QComboBox::currentIndexChanged, this, Guarded([this] { Change(piLineEnd); }));
     LineStartEdit->OnChangeValue = [this](TValueEdit&) { Change(piLineStart); };
     LineEndEdit->OnChangeValue = [this](TValueEdit&) { Change(piLineEnd); };
-    connect(LineStyleBox, &QComboBox::currentIndexChanged, this, [this] { Change(piLineStyle); });
-    connect(LayoutBox, &QComboBox::currentIndexChanged, this, [this] { Change(piLayout); });
-    connect(HalftoneCheckBox, &QCheckBox::toggled, this, [this] { Change(piHalftone); });
+    connect(LineStyleBox, &QComboBox::currentIndexChanged, this, Guarded([this] { Change(piLineStyle); }));
+    connect(LayoutBox, &QComboBox::currentIndexChanged, this, Guarded([this] { Change(piLayout); }));
+    connect(HalftoneCheckBox, &QCheckBox::toggled, this, Guarded([this] { Change(piHalftone); }));
     for (QLabel* panel : {LineColorPanel, FillColorPanel, TextColorPanel}) panel->installEventFilter(this);
-    connect(LineColorClearButton, &QPushButton::clicked, this, [this] {
+    connect(LineColorClearButton, &QPushButton::clicked, this, Guarded([this] {
         FLineColor = clNone;
         ShowPanelColor(*LineColorPanel, FLineColor);
         Change(piLineColor);
-    });
-    connect(FillColorClearButton, &QPushButton::clicked, this, [this] {
+    }));
+    connect(FillColorClearButton, &QPushButton::clicked, this, Guarded([this] {
         FFillColor = clNone;
         ShowPanelColor(*FillColorPanel, FFillColor);
         Change(piFillColor);
-    });
+    }));
 }
 
 void TPropertyEditorForm::Fill() {

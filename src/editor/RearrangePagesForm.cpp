@@ -10,6 +10,7 @@
 
 #include "model/Document.h"
 #include "platform/TextEncoding.h"
+#include "services/CallbackGuard.h"
 #include "services/Dialogs.h"
 #include "services/ResourceStrings.h"
 
@@ -50,12 +51,12 @@ TRearrangePagesForm::TRearrangePagesForm(TDiagramContainer& Document, int32_t Ac
     OKButton->setDefault(true);
     for (QPushButton* button : {UpButton, DownButton, DeleteButton, RenameButton}) button->setAutoDefault(false);
 
-    connect(UpButton, &QPushButton::clicked, this, [this] { MoveButtonClick(-1); });
-    connect(DownButton, &QPushButton::clicked, this, [this] { MoveButtonClick(+1); });
-    connect(DeleteButton, &QPushButton::clicked, this, [this] { DeleteButtonClick(); });
-    connect(RenameButton, &QPushButton::clicked, this, [this] { RenameButtonClick(); });
+    connect(UpButton, &QPushButton::clicked, this, Guarded([this] { MoveButtonClick(-1); }));
+    connect(DownButton, &QPushButton::clicked, this, Guarded([this] { MoveButtonClick(+1); }));
+    connect(DeleteButton, &QPushButton::clicked, this, Guarded([this] { DeleteButtonClick(); }));
+    connect(RenameButton, &QPushButton::clicked, this, Guarded([this] { RenameButtonClick(); }));
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(PageListBox, &QListWidget::currentRowChanged, this, [this] { UpdateButtons(); });
+    connect(PageListBox, &QListWidget::currentRowChanged, this, Guarded([this] { UpdateButtons(); }));
     connect(PageListBox, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 
     auto* arrows = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include <QMenu>
 
 #include "core/StringUtils.h"
+#include "services/CallbackGuard.h"
 #include "services/MessageText.h"
 #include "services/ResourceStrings.h"
 
@@ -25,7 +26,8 @@ TRecentFiles::TRecentFiles(QMenu& Menu, std::function<void(const std::string&)> 
 
 void TRecentFiles::Add(const std::string& Path) {
     for (size_t i = 0; i < Items.size(); ++i) {
-        if (!SameText(Items[i].Path, Path)) continue;
+        // Linux file names differ by case: "A.vlm" and "a.vlm" are two files.
+        if (Items[i].Path != Path) continue;
         TEntry entry = Items[i];
         Items.erase(Items.begin() + std::ptrdiff_t(i));
         Items.insert(Items.begin(), entry);
@@ -48,7 +50,7 @@ void TRecentFiles::UpdateMenu() {
         if (!Items[i].Item) {
             Items[i].Item = Menu.addAction(QString());
             QAction* item = Items[i].Item;
-            QObject::connect(item, &QAction::triggered, [this, item] {
+            QObject::connect(item, &QAction::triggered, Guarded([this, item] {
                 for (const TEntry& entry : Items)
                     if (entry.Item == item) {
                         // The handler may rebuild the list; it gets its own copy of the path.
@@ -56,7 +58,7 @@ void TRecentFiles::UpdateMenu() {
                         OnClick(path);
                         return;
                     }
-            });
+            }));
         }
         Items[i].Item->setText(QString::fromStdString(caption));
         const QString hint =

@@ -1,4 +1,5 @@
 #include "editor/RunningCopies.h"
+#include "services/CallbackGuard.h"
 
 #include <QCryptographicHash>
 #include <QLocalServer>
@@ -39,7 +40,7 @@ void TRunningCopies::Listen(const std::string& Title) {
         QLocalServer::removeServer(name);
         FServer->listen(name);
     }
-    connect(FServer, &QLocalServer::newConnection, this, [this] { Answer(); });
+    connect(FServer, &QLocalServer::newConnection, this, Guarded([this] { Answer(); }));
 }
 
 void TRunningCopies::Answer() {

@@ -16,6 +16,7 @@
 #include "model/Document.h"
 #include "model/PageRendering.h"
 #include "platform/TextEncoding.h"
+#include "services/CallbackGuard.h"
 #include "services/ResourceStrings.h"
 #include "translation/TranslationTools.h"
 
@@ -58,12 +59,12 @@ TSlideShowForm::TSlideShowForm(TDiagramContainer& Document, const TFont& Font, i
     PopupMenu->addSeparator();
     CloseItem = AddItem("CloseItem", "Close", Qt::Key_Escape, nullptr);
     connect(CloseItem, &QAction::triggered, this, &QDialog::close);
-    connect(PopupMenu, &QMenu::aboutToShow, this, [this] { PopupMenuPopup(); });
+    connect(PopupMenu, &QMenu::aboutToShow, this, Guarded([this] { PopupMenuPopup(); }));
 
     RenderTimer = new QTimer(this);
     RenderTimer->setObjectName("RenderTimer");
     RenderTimer->setInterval(RenderPause);
-    connect(RenderTimer, &QTimer::timeout, this, [this] { RenderTimerTimer(); });
+    connect(RenderTimer, &QTimer::timeout, this, Guarded([this] { RenderTimerTimer(); }));
     RenderTimer->start();
     // No styled dialog: the full-screen window translates its popup itself.
     TranslateForm(*this);
@@ -79,7 +80,7 @@ QAction* TSlideShowForm::AddItem(const char* Name, const char* Caption, const QK
     // same commands, which does not depend on the window manager activating a frameless window.
     item->setShortcut(Key);
     item->setShortcutContext(Qt::WidgetShortcut);
-    if (Click) connect(item, &QAction::triggered, this, [this, Click] { (this->*Click)(); });
+    if (Click) connect(item, &QAction::triggered, this, Guarded([this, Click] { (this->*Click)(); }));
     PopupMenu->addAction(item);
     return item;
 }

@@ -19,6 +19,7 @@
 #include "platform/Bitmap.h"
 #include "platform/Screen.h"
 #include "platform/TextEncoding.h"
+#include "services/CallbackGuard.h"
 
 namespace vellumix {
 
@@ -170,7 +171,7 @@ TTextEditorForm::TTextEditorForm(const std::string& Text, const TFont& Font, QWi
     FPreviewContext.PageIndex = 0;
     FPreviewContext.Container = nullptr;
 
-    connect(RichEdit, &QPlainTextEdit::textChanged, this, [this] { RichEditChange(); });
+    connect(RichEdit, &QPlainTextEdit::textChanged, this, Guarded([this] { RichEditChange(); }));
     RichEdit->setPlainText(TextForEditing(Text));
     RichEdit->selectAll();
     RichEdit->setFocus();

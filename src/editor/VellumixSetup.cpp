@@ -16,6 +16,7 @@
 
 #include "core/MathUtils.h"
 #include "editor/EditorDialogs.h"
+#include "services/CallbackGuard.h"
 #include "services/Dialogs.h"
 #include "services/MessageText.h"
 #include "services/ProgramSetup.h"
@@ -101,15 +102,15 @@ TVellumixSetupForm::TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Par
     // Language selection comes with its own dialog.
     auto* languageButton = new QPushButton("Set program language", this);
     languageButton->setObjectName("LanguageButton");
-    connect(languageButton, &QPushButton::clicked, this, [] { ShowLanguageSelector(true); });
+    connect(languageButton, &QPushButton::clicked, this, Guarded([] { ShowLanguageSelector(true); }));
     auto* associationsButton = new QPushButton("File format associations", this);
     associationsButton->setObjectName("FileFormatAssociationsButton");
-    connect(associationsButton, &QPushButton::clicked, this, [this] {
+    connect(associationsButton, &QPushButton::clicked, this, Guarded([this] {
         if (OnFileFormatAssociations) OnFileFormatAssociations();
-    });
+    }));
     auto* dictionaryButton = new QPushButton("Set dictionary path", this);
     dictionaryButton->setObjectName("DictionaryPathButton");
-    connect(dictionaryButton, &QPushButton::clicked, this, [this] { DictionaryPathButtonClick(); });
+    connect(dictionaryButton, &QPushButton::clicked, this, Guarded([this] { DictionaryPathButtonClick(); }));
     auto* buttonColumn = new QVBoxLayout;
     buttonColumn->addWidget(languageButton);
     buttonColumn->addWidget(associationsButton);
@@ -138,7 +139,7 @@ TVellumixSetupForm::TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Par
     Copy.DisplayUnits = uint8_t(&DisplayUnit(Copy.DisplayUnits) - DisplayUnitTable);
     UnitsBox->setCurrentIndex(Copy.DisplayUnits);
     ShowUnitFields();
-    connect(UnitsBox, &QComboBox::currentIndexChanged, this, [this](int Index) { UnitsBoxChange(Index); });
+    connect(UnitsBox, &QComboBox::currentIndexChanged, this, Guarded([this](int Index) { UnitsBoxChange(Index); }));
 }
 
 void TVellumixSetupForm::ShowUnitFields() {

@@ -23,8 +23,8 @@ std::string Scientific(long double X) {
     std::string mantissa(text);
     const size_t e = mantissa.find('e');
     const int exponent = std::atoi(mantissa.c_str() + e + 1);
+    // Scientific notation keeps all fifteen digits; only fixed notation drops zeros.
     mantissa.erase(e);
-    DropTrailingZeros(mantissa);
     return mantissa + (exponent < 0 ? "E-" : "E+") + std::to_string(std::abs(exponent));
 }
 

@@ -1,5 +1,7 @@
 #include "model/Document.h"
 
+#include <vector>
+
 #include "model/PageTitleFormat.h"
 
 namespace vellumix {
@@ -59,6 +61,29 @@ void TDiagramContainer::NewDocument() {
     Add(page);
     page->InitPage(nullptr);
     StencilLayer->Clear();
+}
+
+void TDiagramContainer::TakeOver(TDiagramContainer& Source) {
+    Clear();
+    SetCapacity(Source.Count());
+    std::vector<TDiagramPage*> pages(size_t(Source.Count()));
+    for (int32_t i = Source.Count(); i-- > 0;) pages[size_t(i)] = Source.Extract(i);
+    for (TDiagramPage* page : pages) Add(page);
+    StencilLayer->TakeOver(*Source.StencilLayer);
+    StencilLayer->LayerTag = Source.StencilLayer->LayerTag;
+    FontName = std::move(Source.FontName);
+    FontSize = Source.FontSize;
+    Reserved = Source.Reserved;
+}
+
+void TDiagramContainer::MakeEditable() {
+    if (Count() == 0) {
+        auto* page = new TDiagramPage;
+        Add(page);
+        page->InitPage(nullptr);
+    }
+    for (TDiagramPage* page : *this)
+        if (page->Count() == 0) page->Add(new TDiagramLayer);
 }
 
 }  // namespace vellumix

@@ -83,6 +83,13 @@ public:
 
     // One new empty page and an empty stencil layer; the font and Reserved stay.
     void NewDocument();
+    // Frees this document and moves Source's pages, stencil objects, font and Reserved
+    // here, leaving Source empty; a document read apart so that a failure costs nothing.
+    void TakeOver(TDiagramContainer& Source);
+    // A diagram file may hold no pages, or pages without layers, which the editor cannot
+    // show: such a document gets one new page and such a page its layer 1, as New makes
+    // them.
+    void MakeEditable();
 
     // The diagram file: the header, then the document record compressed. SaveToFile and
     // LoadFromFile save and open diagram files through these.

@@ -1,6 +1,7 @@
 #include "model/ObjectList.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Bitmap.h"
 
@@ -26,6 +27,15 @@ int32_t TBaseObjectList::Add(TBaseObject* Object) {
 void TBaseObjectList::Insert(int32_t Index, TBaseObject* Object) {
     Object->Owner = this;
     TTypedObjectList::Insert(Index, Object);
+}
+
+void TBaseObjectList::TakeOver(TBaseObjectList& Source) {
+    Clear();
+    SetCapacity(Source.Count());
+    // Taken from the end, where extracting moves nothing.
+    std::vector<TBaseObject*> moved(size_t(Source.Count()));
+    for (int32_t i = Source.Count(); i-- > 0;) moved[size_t(i)] = Source.Extract(i);
+    for (TBaseObject* object : moved) Add(object);
 }
 
 TBaseObject* TBaseObjectList::ObjectAt(int32_t X, int32_t Y, const TDrawContext& Context) const {

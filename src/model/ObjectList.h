@@ -17,6 +17,9 @@ public:
     int32_t Add(TBaseObject* Object);
     int32_t Add(std::unique_ptr<TBaseObject> Object) { return Add(Object.release()); }
     void Insert(int32_t Index, TBaseObject* Object);
+    // Frees this list's objects and moves Source's here in their order, leaving Source
+    // empty; the objects themselves (and the glue between them) stay where they are.
+    void TakeOver(TBaseObjectList& Source);
 
     // The topmost object whose bounds hold the device point (left and top edges inside,
     // right and bottom edges outside), or none.

@@ -22,6 +22,12 @@ void TTemplateSheet::AppendTemplate(const TBaseObject& Object) {
     Relayout();
 }
 
+void TTemplateSheet::TakeOver(TTemplateSheet& Source) {
+    TBaseObjectList::TakeOver(Source);
+    SheetWidth = Source.SheetWidth;
+    NextY = Source.NextY;
+}
+
 void TTemplateSheet::Relayout() {
     if (Count() == 0) {
         NextY = TemplateMargin;

@@ -32,6 +32,9 @@ public:
     // Fills an empty palette with the built-in set. Defined with the object classes it
     // creates (objects library), since the model does not know them.
     void LoadDefaults();
+    // Frees this palette's templates and moves Source's here with its size, leaving
+    // Source empty.
+    void TakeOver(TTemplateSheet& Source);
     // Adds a clone of Object at the left margin under the existing templates.
     void AppendTemplate(const TBaseObject& Object);
     // NextY := the bottom of the palette's extent plus the gap.

@@ -1,10 +1,10 @@
 #pragma once
 // The program's application object. Qt cannot carry an exception through its event loop,
 // so every exception raised while an event is handled is caught here and passed to the
-// installed handler (the error reporter), and the loop goes on.
+// callback guard's handler (the error reporter), and the loop goes on.
 #include <QApplication>
-#include <exception>
-#include <functional>
+
+#include "services/CallbackGuard.h"
 
 namespace vellumix {
 
@@ -14,8 +14,7 @@ public:
 
     bool notify(QObject* Receiver, QEvent* Event) override;
 
-    using TExceptionHandler = std::function<void(std::exception_ptr Error)>;
-    static void SetExceptionHandler(TExceptionHandler Handler);
+    static void SetExceptionHandler(TExceptionHandler Handler) { vellumix::SetExceptionHandler(std::move(Handler)); }
 };
 
 }  // namespace vellumix

@@ -1,6 +1,7 @@
 #include "services/FileDialogs.h"
 
 
+#include "services/CallbackGuard.h"
 #include "services/FileDialogFilter.h"
 #include "services/MessageText.h"
 
@@ -74,7 +75,7 @@ std::unique_ptr<QFileDialog> CreateSaveFileDialog(const std::string& Path, const
         dialog->setDefaultSuffix(QString::fromStdString(extension.empty() ? defaultExtension : extension));
     };
     followEntry(QString());
-    QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(), followEntry);
+    QObject::connect(dialog.get(), &QFileDialog::filterSelected, dialog.get(), Guarded(followEntry));
     return dialog;
 }
 

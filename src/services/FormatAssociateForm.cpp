@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/TextEncoding.h"
+#include "services/CallbackGuard.h"
 #include "services/DialogTypes.h"
 #include "services/FormatAssociation.h"
 #include "services/MessageText.h"
@@ -78,14 +79,14 @@ TFormatAssociateForm::TFormatAssociateForm(const std::string& Filter, const std:
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setGeometry(8, 220, 289, 55);
 
-    connect(AssociateButton, &QPushButton::clicked, this, [this] { AssociateButtonClick(); });
+    connect(AssociateButton, &QPushButton::clicked, this, Guarded([this] { AssociateButtonClick(); }));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(AllButton, &QPushButton::clicked, this, [this] {
+    connect(AllButton, &QPushButton::clicked, this, Guarded([this] {
         for (const TTypeBox& type : FTypeBoxes) type.Box->setChecked(true);
-    });
-    connect(NoneButton, &QPushButton::clicked, this, [this] {
+    }));
+    connect(NoneButton, &QPushButton::clicked, this, Guarded([this] {
         for (const TTypeBox& type : FTypeBoxes) type.Box->setChecked(false);
-    });
+    }));
 
     // Each pair: a description with its patterns, then the pattern part.
     std::string text = Filter;

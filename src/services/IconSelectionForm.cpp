@@ -10,6 +10,7 @@
 
 #include "imaging/IconList.h"
 #include "platform/Bitmap.h"
+#include "services/CallbackGuard.h"
 #include "services/ColorPanel.h"
 
 namespace vellumix {
@@ -77,12 +78,12 @@ TIconSelectionForm::TIconSelectionForm(const TIconList& Icons, uint32_t Transpar
 
     connect(FOkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(FCancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(FTransparentButton, &QPushButton::clicked, this, [this] { TransparentButtonClick(); });
+    connect(FTransparentButton, &QPushButton::clicked, this, Guarded([this] { TransparentButtonClick(); }));
 
     for (int i = 0; i < FIcons.Count(); ++i) FSelectBox->addItem(QString::fromStdString(FIcons.Description(i)));
     if (FIcons.Count() > 0) FSelectBox->setCurrentIndex(0);
     SelectBoxChange();
-    connect(FSelectBox, &QComboBox::currentIndexChanged, this, [this] { SelectBoxChange(); });
+    connect(FSelectBox, &QComboBox::currentIndexChanged, this, Guarded([this] { SelectBoxChange(); }));
 }
 
 int TIconSelectionForm::SelectedIndex() const { return std::max(0, FSelectBox->currentIndex()); }

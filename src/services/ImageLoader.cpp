@@ -5,6 +5,7 @@
 
 #include "imaging/BitmapLoaders.h"
 #include "imaging/CodecSet.h"
+#include "services/CallbackGuard.h"
 
 namespace vellumix {
 
@@ -104,7 +105,7 @@ void TImageLoader::Notify() {
     std::unique_lock<std::mutex> lock(FLock);
     if (FTerminated) return;
     FNotifyPending = true;
-    QMetaObject::invokeMethod(FContext.get(), [this] { RunNotify(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(FContext.get(), Guarded([this] { RunNotify(); }), Qt::QueuedConnection);
     FNotifyDone.wait(lock, [this] { return !FNotifyPending || FTerminated; });
 }
 

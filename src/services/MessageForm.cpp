@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <algorithm>
 
+#include "services/CallbackGuard.h"
 #include "services/MessageText.h"
 
 namespace vellumix {
@@ -111,11 +112,11 @@ TMessageForm::TMessageForm(const QString& FText, TMsgDlgType Kind, std::vector<T
         button->setAutoDefault(false);
         if (entry.ShowsHelp) {
             button->setEnabled(bool(HelpHandler()));
-            connect(button, &QPushButton::clicked, this, [HelpContext] {
+            connect(button, &QPushButton::clicked, this, Guarded([HelpContext] {
                 if (HelpHandler()) HelpHandler()(HelpContext);
-            });
+            }));
         } else {
-            connect(button, &QPushButton::clicked, this, [this, result = entry.Result] { done(result); });
+            connect(button, &QPushButton::clicked, this, Guarded([this, result = entry.Result] { done(result); }));
         }
         ButtonWidgets.push_back(button);
     }

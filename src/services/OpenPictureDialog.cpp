@@ -13,6 +13,7 @@
 #include "imaging/BitmapResize.h"
 #include "imaging/LinarBitmap.h"
 #include "platform/TextEncoding.h"
+#include "services/CallbackGuard.h"
 #include "services/FileDialogs.h"
 #include "services/ImageLoader.h"
 #include "services/PicturePreview.h"
@@ -76,9 +77,9 @@ TOpenPictureDialogThread::TOpenPictureDialogThread(QWidget* Parent) : QFileDialo
         layout()->addWidget(FPreviewPanel);
     }
 
-    connect(this, &QFileDialog::currentChanged, this, [this](const QString& Path) { FollowSelection(Path); });
+    connect(this, &QFileDialog::currentChanged, this, Guarded([this](const QString& Path) { FollowSelection(Path); }));
     if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-        connect(edit, &QLineEdit::textChanged, this, [this] { FollowSelection(QString()); });
+        connect(edit, &QLineEdit::textChanged, this, Guarded([this] { FollowSelection(QString()); }));
 }
 
 TOpenPictureDialogThread::~TOpenPictureDialogThread() { FLoader.reset(); }

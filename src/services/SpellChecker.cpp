@@ -18,6 +18,7 @@
 #include "objects/GroupObject.h"
 #include "objects/TextObject.h"
 #include "platform/TextEncoding.h"
+#include "services/CallbackGuard.h"
 #include "services/Dialogs.h"
 #include "services/MessageText.h"
 #include "services/ProgramSetup.h"
@@ -113,21 +114,21 @@ TSpellCheckForm::TSpellCheckForm(TSpellCheckTarget& Target, const std::string& D
     layout->addLayout(buttons);
     resize(440, 330);
 
-    connect(StartButton, &QPushButton::clicked, this, [this] { StartButtonClick(); });
-    connect(IgnoreAllButton, &QPushButton::clicked, this, [this] { IgnoreAllButtonClick(); });
-    connect(AddButton, &QPushButton::clicked, this, [this] { AddButtonClick(); });
-    connect(ReplaceButton, &QPushButton::clicked, this, [this] { ReplaceButtonClick(); });
-    connect(StopButton, &QPushButton::clicked, this, [this] { StopButtonClick(); });
-    connect(CloseButton, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(WordEdit, &QLineEdit::textChanged, this, [this] { WordEditChange(); });
+    connect(StartButton, &QPushButton::clicked, this, Guarded([this] { StartButtonClick(); }));
+    connect(IgnoreAllButton, &QPushButton::clicked, this, Guarded([this] { IgnoreAllButtonClick(); }));
+    connect(AddButton, &QPushButton::clicked, this, Guarded([this] { AddButtonClick(); }));
+    connect(ReplaceButton, &QPushButton::clicked, this, Guarded([this] { ReplaceButtonClick(); }));
+    connect(StopButton, &QPushButton::clicked, this, Guarded([this] { StopButtonClick(); }));
+    connect(CloseButton, &QPushButton::clicked, this, Guarded([this] { done(QDialog::Rejected); }));
+    connect(WordEdit, &QLineEdit::textChanged, this, Guarded([this] { WordEditChange(); }));
     // Outside a check the look-up refills the list and so frees the clicked item: the copy
     // then waits until the click has been handled.
-    connect(ListBox, &QListWidget::itemClicked, this, [this] {
+    connect(ListBox, &QListWidget::itemClicked, this, Guarded([this] {
         if (FChecking) ListBoxClick();
-        else QTimer::singleShot(0, this, [this] { ListBoxClick(); });
-    });
-    connect(ListBox, &QListWidget::itemDoubleClicked, this, [this] { ReplaceButtonClick(); });
-    connect(LanguageBox, &QComboBox::currentTextChanged, this, [this] { LanguageBoxChange(); });
+        else QTimer::singleShot(0, this, Guarded([this] { ListBoxClick(); }));
+    }));
+    connect(ListBox, &QListWidget::itemDoubleClicked, this, Guarded([this] { ReplaceButtonClick(); }));
+    connect(LanguageBox, &QComboBox::currentTextChanged, this, Guarded([this] { LanguageBoxChange(); }));
 
     FSpellCheck.DictionaryPath = DictionaryPath;
     FSpellCheck.SystemDictionaryPath = SystemDictionaryPath;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "services/CallbackGuard.h"
 #include "services/Dialogs.h"
 #include "services/MessageText.h"
 #include "services/ProgramSetup.h"
@@ -46,9 +47,9 @@ TLanguageSelectorForm::TLanguageSelectorForm(QWidget* Parent) : TStyleForm(Paren
     OKButton->setDefault(true);
     CancelButton = new QPushButton("Cancel", this);
     CancelButton->setObjectName("CancelButton");
-    connect(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+    connect(OKButton, &QPushButton::clicked, this, Guarded([this] { OKButtonClick(); }));
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ListBox, &QListWidget::itemDoubleClicked, this, [this] { OKButtonClick(); });
+    connect(ListBox, &QListWidget::itemDoubleClicked, this, Guarded([this] { OKButtonClick(); }));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKButton);

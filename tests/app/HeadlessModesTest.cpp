@@ -199,7 +199,7 @@ TEST_F(HeadlessModes, WithoutADisplayTheEditorSaysSoInsteadOfStarting) {
 TEST_F(HeadlessModes, EvalPrintsEachResultAndStopsAtTheFirstError) {
     TRun run = Run({"--eval", ":f(x)=x^2-2; 0", "-2^2", "num.root(f(x), x)", "255", "1/0", "0.00001"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_EQ(run.Out, "0\n-4     Hex: FFFFFFFC\n1.414213562373\n255     Hex: FF     Bin: 11111111\ninf\n1E-5\n");
+    EXPECT_EQ(run.Out, "0\n-4     Hex: FFFFFFFC\n1.414213562373\n255     Hex: FF     Bin: 11111111\ninf\n1.00000000000000E-5\n");
     EXPECT_EQ(run.Err, "");
 
     // The run ends at the first error, after the results before it.

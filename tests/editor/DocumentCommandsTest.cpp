@@ -116,6 +116,15 @@ TEST_F(DocumentCommands, SaveAsWritesTheDiagramAndSaveThenWritesWithoutAsking) {
     EXPECT_EQ(Script().SaveProposals.size(), 1u);
 }
 
+TEST_F(DocumentCommands, ReloadNeedsAFileName) {
+    TMainForm& form = Start({WriteDiagram("loaded.vlm")});
+    EXPECT_TRUE(form.Action("ReloadAction")->isEnabled());
+    form.Action("NewAction")->trigger();
+    IdleTurn();
+    EXPECT_TRUE(form.FileLoaded);  // New leaves it, so that Save still asks for a name
+    EXPECT_FALSE(form.Action("ReloadAction")->isEnabled());
+}
+
 TEST_F(DocumentCommands, AFailedSaveShowsTheErrorAndOffersSaveAs) {
     const std::string path = WriteDiagram("kept.vlm");
     TMainForm& form = Start({path});
@@ -149,7 +158,7 @@ TEST_F(DocumentCommands, ReloadAsksOnlyWhenThereAreChanges) {
     EXPECT_EQ(form.Modified, 0);
 }
 
-TEST_F(DocumentCommands, AnUnreadableFileIsReportedAndLeavesNoFileName) {
+TEST_F(DocumentCommands, AnUnreadableFileIsReportedAndKeepsTheOpenDiagramsName) {
     const std::string good = WriteDiagram("good.vlm");
     const std::string bad = Path("bad.vlm");
     QFile file(QString::fromStdString(bad));
@@ -160,8 +169,8 @@ TEST_F(DocumentCommands, AnUnreadableFileIsReportedAndLeavesNoFileName) {
     Script().ChooseFile(bad);
     form.Action("OpenAction")->trigger();
     EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Invalid diagram."});
-    EXPECT_EQ(form.FileName, "");
-    EXPECT_EQ(Title(), "Vellumix");
+    EXPECT_EQ(form.FileName, good);
+    EXPECT_EQ(Title(), "good - Vellumix");
 }
 
 TEST_F(DocumentCommands, OpenInNewWindowStartsTheProgramWithThePathAsItsOnlyArgument) {

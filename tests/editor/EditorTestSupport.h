@@ -28,6 +28,7 @@
 #include "expression/widgets/ValueEdit.h"
 #include <QLabel>
 #include <QPushButton>
+#include "core/MemStream.h"
 #include "model/Document.h"
 
 namespace vellumix {
@@ -156,6 +157,16 @@ public:
         return answer.has_value();
     }
 };
+
+// The record Object writes, as bytes: equal bytes, equal content.
+inline std::string SavedBytes(const TStreamClass& Object) {
+    TMemStream stream;
+    Object.SaveToStream(stream);
+    std::string bytes(size_t(stream.Size()), '\0');
+    stream.Seek(0);
+    stream.Read(bytes.data(), stream.Size());
+    return bytes;
+}
 
 // One turn of the event loop that ends waiting for events, which is when idle work runs.
 inline void IdleTurn() {

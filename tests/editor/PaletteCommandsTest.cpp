@@ -107,18 +107,41 @@ TEST_F(PaletteCommands, APaletteSavedFilledFromTheLayerAndLoadedAgainIsTheSameAs
     EXPECT_EQ(form.Palette.SheetWidth, 216720);
 }
 
-TEST_F(PaletteCommands, ADiagramFileIsNoPaletteAndLeavesThePaletteEmpty) {
+TEST_F(PaletteCommands, AFileThatIsNoPaletteLeavesThePaletteAsItWas) {
     TMainForm& form = Start();
     RightClickPalette(Middle(*form.Palette[0]));
     form.TemplatePopupMenu->hide();
-    ASSERT_NE(form.PaletteObject, nullptr);
-    Script().ChooseFile(WriteDiagram("drawing.vlm"));
-    Trigger("LoadTemplateAction");
-    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Invalid template palette."});
-    EXPECT_EQ(form.Palette.Count(), 0);
-    // The template picked before went with the others.
-    EXPECT_EQ(form.PaletteObject, nullptr);
-    EXPECT_FALSE(form.Action("DeleteTemplateAction")->isEnabled());
+    TBaseObject* picked = form.PaletteObject;
+    ASSERT_NE(picked, nullptr);
+    const std::string before = SavedBytes(form.Palette);
+    // A good palette cut short keeps templates read before the cut: none of them may
+    // replace the palette either.
+    TTemplateSheet other;
+    other.LoadDefaults();
+    const std::string whole = SavedBytes(other);
+    const std::string cut = Path("cut.vlt");
+    {
+        QFile file(QString::fromStdString(cut));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(whole.data(), qint64(whole.size() / 2));
+    }
+    const std::pair<std::string, const char*> files[] = {
+        {WriteDiagram("drawing.vlm"), "Invalid template palette."},
+        {cut, nullptr},
+    };
+    for (const auto& [file, message] : files) {
+        SCOPED_TRACE(file);
+        Script().Asked.clear();
+        Script().ChooseFile(file);
+        Trigger("LoadTemplateAction");
+        ASSERT_EQ(Script().Errors().size(), 1u);
+        if (message) {
+            EXPECT_EQ(Script().Errors()[0], message);
+        }
+        EXPECT_EQ(SavedBytes(form.Palette), before);
+        EXPECT_EQ(form.PaletteObject, picked);
+        EXPECT_TRUE(form.Action("DeleteTemplateAction")->isEnabled());
+    }
 }
 
 TEST_F(PaletteCommands, MakePaletteAsksFirstAndRefusesAnEmptyLayer) {

@@ -25,8 +25,8 @@ TEST_F(RecentFiles, OpeningKeepsFiveDistinctFilesNumberedOldestFirst) {
         form.Action("OpenAction")->trigger();
     }
     EXPECT_EQ(Captions(*form.ResentFilesMenu), (std::vector<std::string>{"1 a", "2 b", "3 c", "4 d", "5 e"}));
-    // Opening a listed file again (in other letters) keeps one entry and moves it to the front.
-    form.AddRecentFile(Path("B.VLM"));
+    // Opening a listed file again keeps one entry and moves it to the front.
+    form.AddRecentFile(paths[1]);
     ASSERT_EQ(form.RecentFiles->Entries().size(), 5u);
     EXPECT_EQ(form.RecentFiles->Entries()[0].Path, paths[1]);
     // A sixth distinct file pushes the oldest out of the list and its menu.
@@ -37,6 +37,13 @@ TEST_F(RecentFiles, OpeningKeepsFiveDistinctFilesNumberedOldestFirst) {
     EXPECT_EQ(listed, (std::vector<std::string>{paths[5], paths[1], paths[4], paths[3], paths[2]}));
     EXPECT_EQ(Captions(*form.ResentFilesMenu), (std::vector<std::string>{"4 b", "1 c", "2 d", "3 e", "5 f"}));
     EXPECT_EQ(form.RecentFiles->Entries()[0].Item->statusTip().toStdString(), "Open " + paths[5]);
+}
+
+TEST_F(RecentFiles, NamesThatDifferInCaseAreTwoFiles) {
+    TMainForm& form = Start();
+    form.AddRecentFile("/drawings/plan.vlm");
+    form.AddRecentFile("/drawings/Plan.vlm");
+    EXPECT_EQ(Captions(*form.ResentFilesMenu), (std::vector<std::string>{"1 plan", "2 Plan"}));
 }
 
 TEST_F(RecentFiles, AmpersandsInNamesShowLiterally) {

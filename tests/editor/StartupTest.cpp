@@ -12,6 +12,7 @@
 #include "editor/AutoRecovery.h"
 #include "editor/IdleEventMulticast.h"
 #include "model/TemplateObjects.h"
+#include "services/ErrorReporter.h"
 
 namespace vellumix {
 namespace {
@@ -88,6 +89,20 @@ TEST_F(Startup, PlacementTreeWidthAndSupportChoiceAreKeptBetweenRuns) {
     EXPECT_EQ(again.size(), QSize(800, 600));
     EXPECT_EQ(again.TreeView->width(), 200);
     EXPECT_TRUE(again.Action("ShowTreeAction")->isChecked());
+}
+
+// The support dialog is modal: while the user reads it, its event loop goes idle and the
+// window's idle update runs before the rest of the first show has.
+TEST_F(Startup, TheWindowBearsIdleTurnsWhileTheSupportDialogIsShown) {
+    Desktop.OnExecute = [this](QWidget&) {
+        Form->InvalidateActions();
+        IdleTurn();
+        return true;
+    };
+    TMainForm& form = Start();
+    EXPECT_EQ(Desktop.Executed, std::vector<std::string>{"PleaseSupportForm"});
+    EXPECT_TRUE(Script().Errors().empty()) << Script().Errors()[0];
+    EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(Startup, APlacementBeyondTheScreenIsIgnoredWhileTheSizeApplies) {
@@ -180,6 +195,24 @@ TEST(IdleEventMulticast, CallsSubscribersLastFirstAndToleratesRemovalDuringTheCa
     EXPECT_EQ(std::count(calls.begin(), calls.end(), 0), std::ptrdiff_t(calls.size() - 1));
     TIdleEventMulticast::RemoveOwner(&owners[0]);
     EXPECT_FALSE(TIdleEventMulticast::Exists());
+}
+
+TEST(IdleEventMulticast, AFailingSubscriberIsReportedAndTheOthersStillRun) {
+    testing::TDialogsScope dialogs;
+    InstallErrorReporter();
+    int owners[2] = {};
+    int calls = 0;
+    TIdleEventMulticast::Subscribe([&](void*) { ++calls; }, nullptr, &owners[0]);
+    TIdleEventMulticast::Subscribe([](void*) { throw EListError("List index out of bounds (7)"); }, nullptr, &owners[1]);
+    dialogs->MessageAnswers = {mrOk};
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [&] { TIdleEventMulticast::RemoveOwner(&owners[1]); });
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_FALSE(dialogs->Asked.empty());
+    EXPECT_EQ(dialogs->Asked[0].Text, "List index out of bounds (7).");
+    EXPECT_GE(calls, 1);
+    TIdleEventMulticast::RemoveOwner(&owners[0]);
 }
 
 }  // namespace

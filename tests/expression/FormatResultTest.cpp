@@ -26,9 +26,10 @@ TEST(FormatResult, ChoosesPlainOrScientificNotation) {
         {0.0001L, "0.0001"},
         {-1234.5L, "-1234.5"},
         {1e10L, "10000000000"},
-        {0.00001L, "1E-5"},
-        {-0.000012345L, "-1.2345E-5"},
-        {1.5e10L, "1.5E+10"},
+        {0.00001L, "1.00000000000000E-5"},
+        {-0.000012345L, "-1.23450000000000E-5"},
+        {1.5e10L, "1.50000000000000E+10"},
+        {1e11L, "1.00000000000000E+11"},
         {1.0L / 3 * 1e20L, "3.33333333333333E+19"},
         {1.97926189010501006e4930L, "1.97926189010501E+4930"},
         {Inf, "inf"},
@@ -36,7 +37,7 @@ TEST(FormatResult, ChoosesPlainOrScientificNotation) {
     };
     for (const auto& c : cases) EXPECT_EQ(FormatResult(c.X), c.Text) << double(c.X);
     EXPECT_EQ(FormatResult(2.5L, ','), "2,5");
-    EXPECT_EQ(FormatResult(2.5e-7L, ','), "2,5E-7");
+    EXPECT_EQ(FormatResult(2.5e-7L, ','), "2,50000000000000E-7");
 }
 
 TEST(FormatResult, AddsHexadecimalAndBinaryFormsOfWholeNumbers) {

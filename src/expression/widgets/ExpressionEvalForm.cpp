@@ -26,6 +26,7 @@
 #include "expression/SymbolTable.h"
 #include "expression/widgets/FloatEdit.h"
 #include "platform/TextEncoding.h"
+#include "services/CallbackGuard.h"
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"
 #include "services/MessageText.h"
@@ -164,7 +165,7 @@ TExpressionEvalForm::TExpressionEvalForm(TSymbolTable& Table, QWidget* Parent)
     ActionRun->setToolTip("Evaluate");
     ActionRun->setShortcut(Qt::Key_F5);
     ActionRun->setShortcutContext(Qt::WindowShortcut);
-    connect(ActionRun, &QAction::triggered, this, [this] { ActionRunExecute(true); });
+    connect(ActionRun, &QAction::triggered, this, Guarded([this] { ActionRunExecute(true); }));
     ActionClose = new QAction("Close", this);
     ActionClose->setObjectName("ActionClose");
     ActionClose->setToolTip("Close Expression evaluator");
@@ -173,7 +174,7 @@ TExpressionEvalForm::TExpressionEvalForm(TSymbolTable& Table, QWidget* Parent)
     connect(ActionClose, &QAction::triggered, this, &QDialog::reject);
     ActionResetSymbols = new QAction("Reset symbol table", this);
     ActionResetSymbols->setObjectName("ActionResetSymbols");
-    connect(ActionResetSymbols, &QAction::triggered, this, [this] { ActionResetSymbolsExecute(); });
+    connect(ActionResetSymbols, &QAction::triggered, this, Guarded([this] { ActionResetSymbolsExecute(); }));
     addAction(ActionRun);
     addAction(ActionClose);
 
@@ -220,7 +221,7 @@ TExpressionEvalForm::TExpressionEvalForm(TSymbolTable& Table, QWidget* Parent)
     ListView->header()->resizeSection(0, SymbolColumnWidth);
     ListView->setContextMenuPolicy(Qt::CustomContextMenu);
     ListView->installEventFilter(this);
-    connect(ListView, &QTreeView::doubleClicked, this, [this](const QModelIndex& Index) { ListViewActivate(Index.row()); });
+    connect(ListView, &QTreeView::doubleClicked, this, Guarded([this](const QModelIndex& Index) { ListViewActivate(Index.row()); }));
     HelpLabel = new QLabel(HelpText, bottom);
     HelpLabel->setObjectName("HelpLabel");
     HelpLabel->setWordWrap(true);
@@ -242,12 +243,12 @@ TExpressionEvalForm::TExpressionEvalForm(TSymbolTable& Table, QWidget* Parent)
     PopupMenu = new QMenu(this);
     DeleteSymbolItem = PopupMenu->addAction("Delete symbol");
     DeleteSymbolItem->setObjectName("DeleteSymbolItem");
-    connect(DeleteSymbolItem, &QAction::triggered, this, [this] { DeleteSymbolExecute(); });
+    connect(DeleteSymbolItem, &QAction::triggered, this, Guarded([this] { DeleteSymbolExecute(); }));
     PopupMenu->addSeparator();
     PopupMenu->addAction(ActionResetSymbols);
-    connect(PopupMenu, &QMenu::aboutToShow, this, [this] { DeleteSymbolItem->setEnabled(SelectedRow() >= 0); });
+    connect(PopupMenu, &QMenu::aboutToShow, this, Guarded([this] { DeleteSymbolItem->setEnabled(SelectedRow() >= 0); }));
     connect(ListView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& At) { PopupMenu->popup(ListView->viewport()->mapToGlobal(At)); });
+            Guarded([this](const QPoint& At) { PopupMenu->popup(ListView->viewport()->mapToGlobal(At)); }));
 
     Splitter = new QSplitter(Qt::Vertical, this);
     Splitter->setObjectName("Splitter");

@@ -26,6 +26,7 @@
 #include "platform/MetafileRecorder.h"
 #include "platform/QtCanvas.h"
 #include "platform/TextEncoding.h"
+#include "services/CallbackGuard.h"
 #include "services/MessageText.h"
 #include "services/ResourceStrings.h"
 
@@ -146,7 +147,7 @@ TExpressionPlotForm::TExpressionPlotForm(std::string Expression, TSymbolBinding&
     CopyButton = new QPushButton("&Copy", this);
     CopyButton->setObjectName("CopyButton");
     CopyButton->setAutoDefault(false);
-    connect(CopyButton, &QPushButton::clicked, this, [this] { CopyButtonClick(); });
+    connect(CopyButton, &QPushButton::clicked, this, Guarded([this] { CopyButtonClick(); }));
     CloseButton = new QPushButton("Close", this);
     CloseButton->setObjectName("CloseButton");
     CloseButton->setAutoDefault(false);

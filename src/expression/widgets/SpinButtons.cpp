@@ -1,4 +1,5 @@
 #include "expression/widgets/SpinButtons.h"
+#include "services/CallbackGuard.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,10 +43,10 @@ TSpinButtons::TSpinButtons(QWidget* Parent) : QWidget(Parent) {
     setObjectName(QStringLiteral("SpinButtons"));
     setCursor(Qt::ArrowCursor);
     Repeat.setSingleShot(false);
-    connect(&Repeat, &QTimer::timeout, this, [this] {
+    connect(&Repeat, &QTimer::timeout, this, Guarded([this] {
         Repeat.setInterval(RepeatInterval);
         Step();
-    });
+    }));
 }
 
 QRect TSpinButtons::UpRect() const {

@@ -8,11 +8,12 @@
 #include "expression/ExpressionEval.h"
 #include "expression/widgets/SpinButtons.h"
 #include "platform/TextEncoding.h"
+#include "services/CallbackGuard.h"
 
 namespace vellumix {
 
 TValueEdit::TValueEdit(QWidget* Parent) : QLineEdit(Parent) {
-    connect(this, &QLineEdit::textEdited, this, [this] { ParseText(); });
+    connect(this, &QLineEdit::textEdited, this, Guarded([this] { ParseText(); }));
 }
 
 TValueEdit::~TValueEdit() = default;

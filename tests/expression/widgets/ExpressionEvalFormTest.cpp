@@ -66,7 +66,7 @@ TEST_F(EvaluatorWindow, ShowsResultsWithTheirHexadecimalAndBinaryForms) {
         {"-1", "-1     Hex: FFFFFFFF"},
         {"0.5", "0.5"},
         {"1/3", "0.333333333333"},
-        {"0.00001", "1E-5"},
+        {"0.00001", "1.00000000000000E-5"},
         {"3*\n4", "12     Hex: C     Bin: 00001100"},  // line breaks are whitespace
     };
     for (const auto& item : cases) EXPECT_EQ(Evaluate(item.Text), item.Shown) << item.Text;
