@@ -250,8 +250,7 @@ void TMainForm::ExportActionExecute() {
 
 void TMainForm::OptionsActionExecute() {
     if (!ExecuteSetupDialog(Setup, Dialogs, this, [this] { ShowFormatAssociations(false); })) return;
-    // Undo switched on again: the history starts from the layer as it is.
-    if (Setup.UndoHistory > 0 && UndoList.Count() == 0) PushUndoSnapshot();
+    ApplyUndoHistorySize();
     UpdateScrollRanges();
     InvalidateCanvas();
     InvalidateActions();
