@@ -451,6 +451,7 @@ private:
     std::vector<std::string> Arguments;
     std::map<std::string, QAction*> Actions;
     std::unique_ptr<TAutoRecovery> Recovery;
+    bool RecoveryFailureShown = false;  // a copy that cannot be written is reported once
     std::unique_ptr<TSpellCheckTarget> SpellTarget;
     bool SettingsWritten = false;
     TCanvasChange PendingCanvasChange = TCanvasChange::Everything;
