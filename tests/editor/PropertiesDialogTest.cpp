@@ -652,5 +652,26 @@ TEST_F(PropertiesDialog, PicturesAreExportedInTheFormatOfTheChosenExtension) {
     EXPECT_TRUE(vector->GetProperty(piMetafile).As<TMetafile>().Enhanced);
 }
 
+TEST_F(PropertiesDialog, AFailedPictureExportLeavesTheChosenFileAsItWas) {
+    TBitmapObject* picture = AddPicture(300, 2);  // too wide for an icon
+    Activate(picture);
+    const QString target = QString::fromStdString(Path("export/picture.ico"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep");
+    file.close();
+    Script().ChooseFile(target.toStdString());
+    OpenProperties([](TPropertyEditorForm& Form) {
+        Form.ExportBitmapButton->click();
+        return false;
+    });
+    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Image is too large for icon."});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "keep");
+    EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"picture.ico"});
+}
+
 }  // namespace
 }  // namespace vellumix
