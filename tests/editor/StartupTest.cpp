@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSplitter>
@@ -161,6 +162,7 @@ TEST_F(Startup, ARecoveryCopyThatCannotBeWrittenIsReportedOnce) {
     // A file where the recovery folder belongs: no copy can be written, whoever runs.
     const QString folder = QString::fromStdString(UserSettingsFolder() + "/Quorvane/Recovery");
     ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
     QFile blocker(folder);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
