@@ -308,7 +308,7 @@ void TMainForm::UpdateRecoveryCopy() {
         // minutes. The previous copy stays as it was.
         if (RecoveryFailureShown) return;
         RecoveryFailureShown = true;
-        const std::string reason = ExceptionMessage(std::current_exception());
+        const std::string reason = ErrorReportText(ExceptionMessage(std::current_exception()));
         // Also called from a timer, so nothing may leave here.
         try {
             MessageDlg(FormatMessage(LoadResString(SRecoveryCopyFailed).c_str(), reason.c_str()),
