@@ -23,6 +23,7 @@
 #include "model/PageRendering.h"
 #include "platform/Screen.h"
 #include "services/Dialogs.h"
+#include "services/ErrorReporter.h"
 #include "services/ProgramSetup.h"
 #include "services/ResourceStrings.h"
 #include "services/WaitCursor.h"
@@ -250,8 +251,7 @@ void TMainForm::ExportActionExecute() {
 
 void TMainForm::OptionsActionExecute() {
     if (!ExecuteSetupDialog(Setup, Dialogs, this, [this] { ShowFormatAssociations(false); })) return;
-    // Undo switched on again: the history starts from the layer as it is.
-    if (Setup.UndoHistory > 0 && UndoList.Count() == 0) PushUndoSnapshot();
+    ApplyUndoHistorySize();
     UpdateScrollRanges();
     InvalidateCanvas();
     InvalidateActions();
@@ -301,11 +301,20 @@ void TMainForm::UpdateRecoveryCopy() {
         Recovery->Remove();
         return;
     }
-    // A full disk must not interrupt the user's work with a message every few minutes;
-    // the previous copy stays as it was.
     try {
         Recovery->Write(Document, FileName);
-    } catch (const std::exception&) {
+    } catch (...) {
+        // Told once a run: a full disk must not interrupt the user's work every few
+        // minutes. The previous copy stays as it was.
+        if (RecoveryFailureShown) return;
+        RecoveryFailureShown = true;
+        const std::string reason = ErrorReportText(ExceptionMessage(std::current_exception()));
+        // Also called from a timer, so nothing may leave here.
+        try {
+            MessageDlg(FormatMessage(LoadResString(SRecoveryCopyFailed).c_str(), reason.c_str()),
+                       TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}, 0);
+        } catch (...) {
+        }
     }
 }
 

@@ -34,14 +34,15 @@ void TMainForm::InsertPicture() {
     const QFileInfo file(QString::fromStdString(PicturePath));
     const std::string ext = UpperCase(file.suffix().toStdString());
     std::unique_ptr<TBaseObject> picture;
+    int32_t width = 0, height = 0;
     {
         TWaitCursor wait;
         if (ext == "EMF" || ext == "WMF") {
             TMetafile metafile;
             metafile.LoadFromFile(PicturePath);
             picture = std::make_unique<TMetafileObject>(metafile);
-            picture->Bounds = TRect{MousePos.X, MousePos.Y, MousePos.X + HundredthsToUnits(metafile.MMWidth()),
-                                    MousePos.Y + HundredthsToUnits(metafile.MMHeight())};
+            width = HundredthsToUnits(metafile.MMWidth());
+            height = HundredthsToUnits(metafile.MMHeight());
         } else {
             TLinearBitmap bitmap;
             {
@@ -51,12 +52,14 @@ void TMainForm::InsertPicture() {
                 bitmap.LoadFromFile(PicturePath);
             }
             const int32_t ppi = ScreenPixelsPerInch();
-            const int32_t width = PixelsToUnits(bitmap.Width, ppi);
-            const int32_t height = PixelsToUnits(bitmap.Height, ppi);
+            width = PixelsToUnits(bitmap.Width, ppi);
+            height = PixelsToUnits(bitmap.Height, ppi);
             picture = std::make_unique<TBitmapObject>(bitmap);
-            picture->Bounds = TRect{MousePos.X, MousePos.Y, MousePos.X + width, MousePos.Y + height};
         }
     }
+    // The size saturates at the edge of the diagram's coordinates.
+    picture->Bounds = TRect{MousePos.X, MousePos.Y, ClampToInt32(int64_t(MousePos.X) + width),
+                            ClampToInt32(int64_t(MousePos.Y) + height)};
     picture->Name += " " + file.completeBaseName().toStdString();
     TDiagramLayer& layer = GetActiveLayer();
     layer.DeselectAll();

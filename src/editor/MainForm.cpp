@@ -386,6 +386,10 @@ void TMainForm::OfferRecovery() {
                 ReportError();
                 continue;
             }
+            // The orphan goes only once this editor's own copy holds the recovered work:
+            // a crash in between must not lose it.
+            UpdateRecoveryCopy();
+            if (Setup.AutoRecover && !Recovery->HasCopy()) break;
         }
         Recovery->Discard(copy);
         break;

@@ -107,6 +107,9 @@ public:
     void RecordChange(const std::string& Caption, bool RefreshTree);
     // The history starts again from the active layer as it is now.
     void ResetUndoHistory();
+    // After the options changed: at most Setup.UndoHistory steps are kept, and a history
+    // switched on again starts from the active layer as it is.
+    void ApplyUndoHistorySize();
     // Direction -1 is Undo, +1 Redo.
     void UndoRedoExecute(int32_t Direction);
     void UndoActionExecute() { UndoRedoExecute(-1); }
@@ -451,6 +454,7 @@ private:
     std::vector<std::string> Arguments;
     std::map<std::string, QAction*> Actions;
     std::unique_ptr<TAutoRecovery> Recovery;
+    bool RecoveryFailureShown = false;  // a copy that cannot be written is reported once
     std::unique_ptr<TSpellCheckTarget> SpellTarget;
     bool SettingsWritten = false;
     TCanvasChange PendingCanvasChange = TCanvasChange::Everything;

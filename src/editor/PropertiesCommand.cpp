@@ -17,8 +17,7 @@ namespace {
 const char* const SEditProperties = "edit properties";
 
 TPropertyEditorEnvironment EnvironmentOf(const TMainForm& Form, TEditorDialogs& Dialogs) {
-    return TPropertyEditorEnvironment{Dialogs, Form.Setup.DisplayUnits, Form.RastermindPath, Form.PicturePath,
-                                      Form.TickCount};
+    return TPropertyEditorEnvironment{Dialogs, Form.Setup.DisplayUnits, Form.RastermindPath, Form.PicturePath};
 }
 
 // The objects from a top-level object of List down to the one shown by Node, each group

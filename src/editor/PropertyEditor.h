@@ -4,7 +4,6 @@
 // property; positions and sizes in the display unit, line widths and margins in quarter
 // points. Only what the user changed is written back.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,8 +36,6 @@ struct TPropertyEditorEnvironment {
     std::string ViewerFolder;
     // Where the export dialogs start.
     std::string PicturePath;
-    // Milliseconds; makes the name of a bitmap's temporary file unique.
-    std::function<int64_t()> TickCount;
 };
 
 // Where the image viewer can be downloaded when it cannot be started.

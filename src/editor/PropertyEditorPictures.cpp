@@ -2,12 +2,14 @@
 // in the image viewer and exported, the metafile exported, the link points.
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
-#include <chrono>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "core/Exceptions.h"
 #include "core/StringUtils.h"
 #include "editor/EditorDialogs.h"
 #include "editor/LinkEditor.h"
@@ -30,21 +32,25 @@ namespace {
 
 const char* const ViewerExecutable = "Rastermind";
 
-// The file handed to the image viewer, removed however the edit ends.
-class TTemporaryFile {
+// The file handed to the image viewer lives in a folder made afresh that only this user
+// may enter, so nobody else can plant a link under its name or read the picture; the
+// folder goes with it however the edit ends.
+class TViewerFile {
 public:
-    explicit TTemporaryFile(std::string Path) : Path(std::move(Path)) {}
-    ~TTemporaryFile() { QFile::remove(QString::fromStdString(Path)); }
-    TTemporaryFile(const TTemporaryFile&) = delete;
-    TTemporaryFile& operator=(const TTemporaryFile&) = delete;
+    explicit TViewerFile(const std::string& Name) {
+        std::string folder = QDir::tempPath().toStdString() + "/vellumix-XXXXXX";
+        if (!mkdtemp(folder.data()))
+            throw EInOutError(FormatMessage("Cannot create folder \"%s\" - %s", folder.c_str(), std::strerror(errno)));
+        Folder = folder;
+        Path = Folder + "/" + Name;
+    }
+    ~TViewerFile() { QDir(QString::fromStdString(Folder)).removeRecursively(); }
+    TViewerFile(const TViewerFile&) = delete;
+    TViewerFile& operator=(const TViewerFile&) = delete;
 
-    const std::string Path;
+    std::string Folder;
+    std::string Path;
 };
-
-int64_t SteadyMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 }  // namespace
 
@@ -62,8 +68,8 @@ void TPropertyEditorForm::EditBitmapButtonClick() {
         FEditedBitmap = std::make_unique<TLinearBitmap>();
         FEditedBitmap->Assign(static_cast<const TAssignObject*>(FBitmap));
     }
-    const int64_t tick = FEnvironment.TickCount ? FEnvironment.TickCount() : SteadyMilliseconds();
-    const TTemporaryFile file(QDir::tempPath().toStdString() + "/Vellumix bitmap " + std::to_string(tick) + ".bmp");
+    // The viewer tells the format by the extension.
+    const TViewerFile file("Vellumix bitmap.bmp");
     FEditedBitmap->SaveToFile(file.Path);
     bool started = false;
     {

@@ -44,6 +44,14 @@ void ShowCaption(QAction& Action, const std::string& Text) {
 
 }  // namespace
 
+void TMainForm::ApplyUndoHistorySize() {
+    UndoList.Trim(Setup.UndoHistory);
+    if (Setup.UndoHistory > 0 && UndoList.Count() == 0) PushUndoSnapshot();
+    ShowCaption(*Action("UndoAction"), UndoList.UndoHint());
+    ShowCaption(*Action("RedoAction"), UndoList.RedoHint());
+    InvalidateActions();
+}
+
 void TMainForm::RecordChange(const std::string& Caption, bool RefreshTree) {
     const std::string name = UndoList.Record(Caption, GetActiveLayer(), Setup.UndoHistory);
     if (Setup.UndoHistory > 0) {

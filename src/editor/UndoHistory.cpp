@@ -25,6 +25,18 @@ void TUndoHistory::Push(const TDiagramLayer& Layer, int32_t HistorySize) {
     FEntries.push_back(TEntry{std::string(), std::move(snapshot)});
 }
 
+void TUndoHistory::Trim(int32_t HistorySize) {
+    if (HistorySize <= 0) {
+        Clear();
+        return;
+    }
+    // The counts may run ahead of the snapshots when a step was recorded before the first.
+    for (; FUndoCount > HistorySize; --FUndoCount)
+        if (!FEntries.empty()) FEntries.erase(FEntries.begin());
+    for (; FUndoCount + FRedoCount > HistorySize; --FRedoCount)
+        if (!FEntries.empty()) FEntries.pop_back();
+}
+
 std::string TUndoHistory::Record(const std::string& Caption, const TDiagramLayer& Layer, int32_t HistorySize) {
     std::string name = Caption;
     if (name.size() >= 3 && name.compare(name.size() - 3, 3, "...") == 0) name.resize(name.size() - 3);
@@ -41,6 +53,8 @@ std::string TUndoHistory::Record(const std::string& Caption, const TDiagramLayer
         }
         if (!FEntries.empty()) FEntries.back().Caption = name;
         Push(Layer, HistorySize);
+    } else {
+        Clear();
     }
     // Undone to before the saved state and now going elsewhere: that state is out of reach,
     // so no sequence of undos and redos may count as unmodified again.

@@ -23,9 +23,13 @@ public:
     void Clear();
     // Appends a snapshot of Layer with an empty caption; nothing with a history size of 0.
     void Push(const TDiagramLayer& Layer, int32_t HistorySize);
+    // Keeps at most HistorySize steps: the oldest undos go first, then the farthest redos.
+    // A size of 0 or less frees every snapshot.
+    void Trim(int32_t HistorySize);
     // One completed step: drops what could have been redone, trims the oldest states to
     // HistorySize, names the step (a trailing "..." is removed), snapshots Layer and
-    // counts the step in Modified. Returns the step's name.
+    // counts the step in Modified; a size of 0 or less frees every snapshot, since none
+    // of them leads back from the new state. Returns the step's name.
     std::string Record(const std::string& Caption, const TDiagramLayer& Layer, int32_t HistorySize);
     // Direction -1 undoes, +1 redoes: Layer is cleared and read back from the neighbouring
     // snapshot. False (and nothing changed) when there is nothing to go to.

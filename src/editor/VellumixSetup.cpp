@@ -40,7 +40,7 @@ void TVellumixSetup::Read(TProgramSetup& Settings, const std::string& ProgramFol
     GridY = std::max(1, Settings.ReadIntegerDef("GridY", 2520));
     ShowGrid = Settings.ReadBoolDef("ShowGrid", false);
     ReversePrint = Settings.ReadBoolDef("ReversePrint", false);
-    UndoHistory = Settings.ReadIntegerDef("UndoHistory", 5);
+    UndoHistory = std::clamp(Settings.ReadIntegerDef("UndoHistory", 5), 0, MaxUndoHistory);
     ClipboardScale = Settings.ReadIntegerDef("ClipboardScale", 1);
     DisplayUnits = uint8_t(Settings.ReadIntegerDef("DisplayUnits", 0));
     Settings.ReadStringDef("DictionaryPath", ProgramFolder, DictionaryPath);
@@ -84,7 +84,7 @@ TVellumixSetupForm::TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Par
     ClipboardScaleEdit->setToolTip("Size of design when pasting from clipboard to other application");
     UndoHistoryEdit = new QSpinBox(this);
     UndoHistoryEdit->setObjectName("UndoHistoryEdit");
-    UndoHistoryEdit->setRange(0, 100);
+    UndoHistoryEdit->setRange(0, MaxUndoHistory);
     UndoHistoryEdit->setToolTip("Maximum number of undos/redos");
     UnitsBox = new QComboBox(this);
     UnitsBox->setObjectName("UnitsBox");

@@ -31,6 +31,9 @@ extern const TDisplayUnit DisplayUnitTable[DisplayUnitCount];
 // The unit of an index, the first for an index out of range.
 const TDisplayUnit& DisplayUnit(int Index);
 
+// Each undo step keeps a snapshot of the whole layer, so the history stays short.
+constexpr int32_t MaxUndoHistory = 100;
+
 struct TVellumixSetup {
     uint8_t DisplayUnits = 0;
     int32_t GridX = 2520;

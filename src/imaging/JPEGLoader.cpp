@@ -9,10 +9,13 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "imaging/StreamBytes.h"
 
 namespace vellumix {
+
+const char* const SJPEGFileCutShort = "Premature end of JPEG file";
 
 namespace {
 
@@ -30,6 +33,8 @@ struct TErrorManager {
     jpeg_error_mgr Base;
     std::jmp_buf Jump;
     int Code = 0;
+    bool EndOfFile = false;  // the data ran out and libjpeg went on with an invented end
+    bool Truncated = false;  // ... and then missed image data
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr Info) {
@@ -38,11 +43,26 @@ struct TErrorManager {
     std::longjmp(manager->Jump, 1);
 }
 
+// libjpeg only warns when a file ends early and fills the rest of the picture with grey.
+// A file that lacks no more than its end marker still decodes whole, so only a shortage
+// of image data after the end of the file stops the work.
+void EmitMessage(j_common_ptr Info, int Level) {
+    if (Level >= 0) return;
+    ++Info->err->num_warnings;
+    auto* manager = reinterpret_cast<TErrorManager*>(Info->err);
+    if (Info->err->msg_code == JWRN_JPEG_EOF) manager->EndOfFile = true;
+    if (Info->err->msg_code == JWRN_HIT_MARKER && manager->EndOfFile) {
+        manager->Truncated = true;
+        std::longjmp(manager->Jump, 1);
+    }
+}
+
 void IgnoreMessage(j_common_ptr) {}
 
 void UseManager(TErrorManager& Manager) {
     jpeg_std_error(&Manager.Base);
     Manager.Base.error_exit = ErrorExit;
+    Manager.Base.emit_message = EmitMessage;
     Manager.Base.output_message = IgnoreMessage;
 }
 
@@ -140,7 +160,9 @@ void TJPEGLoader::LoadFromStream(TBaseStream& Stream, const std::string&, TLinea
     TErrorManager manager;
     std::exception_ptr failure;
     switch (Decode(data, Bitmap, manager, failure)) {
-        case drLibraryError: RaiseLibraryError(manager.Code);
+        case drLibraryError:
+            if (manager.Truncated) throw EJPEGError(SJPEGFileCutShort);
+            RaiseLibraryError(manager.Code);
         case drOtherError: std::rethrow_exception(failure);
         case drDone: break;
     }

@@ -4,7 +4,10 @@
 
 namespace vellumix {
 
-// Errors libjpeg reports: "JPEG error #" and its message number.
+extern const char* const SJPEGFileCutShort;  // "Premature end of JPEG file"
+
+// Errors libjpeg reports: "JPEG error #" and its message number; a file whose image data
+// ends early: SJPEGFileCutShort.
 class EJPEGError : public Exception {
 public:
     using Exception::Exception;

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "core/MathUtils.h"
+#include "core/SafeFile.h"
 #include "imaging/BitmapLoaders.h"
 #include "platform/Picture.h"
 
@@ -312,8 +313,10 @@ TBitmapLoader* TLinearBitmap::LoadFromFile(const std::string& FileName) {
 }
 
 void TLinearBitmap::SaveToFile(const std::string& FileName) const {
-    const std::string ext = FileExtension(FileName);
-    BitmapLoaders().FindSaver(ext).SaveToFile(FileName, ext, *this);
+    const std::string ext = UpperCaseExt(FileExtension(FileName));
+    TBitmapLoader& saver = BitmapLoaders().FindSaver(ext);
+    // An encoder that fails halfway must leave the old file as it was.
+    WriteFileSafely(FileName, [&](TBaseStream& Stream) { saver.SaveToStream(Stream, ext, *this); });
 }
 
 void TLinearBitmap::LoadFromStream(TBaseStream& Stream, const std::string& Ext) {

@@ -30,9 +30,10 @@ constexpr int32_t UnitsPerInch = 64008;
 constexpr int32_t UnitsPerPoint = 889;
 
 // Pictures placed at their own size: a metafile frame in hundredths of a millimetre, and
-// a bitmap at one screen pixel per pixel (rounded toward zero).
+// a bitmap at one screen pixel per pixel (rounded toward zero). Both saturate at the int32
+// range: a file's frame may claim more than the diagram's coordinates reach.
 inline int32_t HundredthsToUnits(int32_t Hundredths) {
-    return Round(double(Hundredths) * UnitsPerMillimetre / 100);
+    return RoundClamped(double(Hundredths) * UnitsPerMillimetre / 100);
 }
 inline int32_t PixelsToUnits(int32_t Pixels, int32_t PixelsPerInch) {
     return ClampToInt32(int64_t(Pixels) * UnitsPerInch / PixelsPerInch);

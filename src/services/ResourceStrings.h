@@ -137,7 +137,8 @@ namespace vellumix {
     X(SAlignRight, "Right")                                                                     \
     X(SAlignBlockLeft, "Block left")                                                            \
     X(SAlignBlockRight, "Block right")                                                          \
-    X(SEditPageHint, "Edit %s")
+    X(SEditPageHint, "Edit %s")                                                                 \
+    X(SRecoveryCopyFailed, "Unsaved changes cannot be kept in a recovery copy, so a crash would lose them: %s")
 
 enum TStringID : int32_t {
     FirstStringID = 4096,

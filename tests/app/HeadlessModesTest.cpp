@@ -141,6 +141,10 @@ TEST_F(HeadlessModes, MetafileExportsDrawBackAsThePage) {
 
 TEST_F(HeadlessModes, FailuresPrintTheirErrorAndLeaveTheOutputAlone) {
     const std::string missing = PathOf("missing.vlm");
+    const QString stripe = QString::fromStdString(std::string(VELLUMIX_TEST_DATA) + "/codecs/thin-white-stripe.jpg");
+    // The first half of a photograph: libjpeg would fill the rest with grey.
+    const std::string photo = FileContents(stripe.toStdString());
+    MakeFile(PathOf("half.jpg"), photo.substr(0, photo.size() / 2));
     const struct {
         QStringList Arguments;
         std::string Message;
@@ -156,6 +160,10 @@ TEST_F(HeadlessModes, FailuresPrintTheirErrorAndLeaveTheOutputAlone) {
         {{"--resave", Path("notes.txt"), "OUT.vlm"}, "Invalid diagram"},
         {{"--convert", Path("notes.txt"), "OUT.png"}, "Unsupported file format: TXT"},
         {{"--convert", Path("sample.vlm"), "OUT.xyz"}, "Unsupported file format: XYZ"},
+        {{"--convert", Path("half.jpg"), "OUT.png"}, "Premature end of JPEG file"},
+        // Encoders that fail once the picture is drawn or read.
+        {{"--export", "OUT.ico", Path("sample.vlm")}, "Image is too large for icon"},
+        {{"--convert", stripe, "OUT.ico"}, "Image is too large for icon"},
     };
     for (const auto& c : cases) {
         for (bool existing : {false, true}) {
@@ -182,7 +190,8 @@ TEST_F(HeadlessModes, FailuresPrintTheirErrorAndLeaveTheOutputAlone) {
     // Failed writes leave no temporary files behind either.
     for (const auto& entry : std::filesystem::directory_iterator(FFolder)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == "sample.vlm" || name == "notes.txt" || name.starts_with("kept.")) << name;
+        EXPECT_TRUE(name == "sample.vlm" || name == "notes.txt" || name == "half.jpg" || name.starts_with("kept."))
+            << name;
     }
 }
 

@@ -1,5 +1,7 @@
 // Pictures dropped on the window or chosen with Insert picture become picture objects.
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <cmath>
 
 #include "EditorTestSupport.h"
@@ -101,6 +103,44 @@ TEST_F(InsertPicture, AMetafileKeepsItsOwnSize) {
     EXPECT_EQ(picture->Height(), int32_t(std::lround(loaded.MMHeight() * 25.2)));
     EXPECT_EQ(picture->Name, TMetafileObject(TMetafile()).Name + " chart");
     EXPECT_EQ(form.ActiveObject, picture);
+}
+
+TEST_F(InsertPicture, AMetafileFrameBeyondTheDiagramsReachEndsAtItsEdge) {
+    TMainForm& form = Start();
+    TMetafileCanvas canvas(20, 10);
+    canvas.Rectangle(1, 1, 19, 9);
+    std::vector<uint8_t> bytes = canvas.EndRecording().SaveToBytes();
+    // The header's frame (hundredths of a millimetre) claims some 21 kilometres each way.
+    ASSERT_GT(bytes.size(), 40u);
+    for (const size_t at : {32u, 36u}) {  // right and bottom
+        const uint32_t far = INT32_MAX;
+        for (size_t i = 0; i < 4; ++i) bytes[at + i] = uint8_t(far >> (8 * i));
+    }
+    const QByteArray emf(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+    const std::string path = Path("huge.emf");
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(emf);
+    file.close();
+
+    for (const bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted ? "pasted" : "dropped");
+        form.MousePos = TPoint{1000, 2000};
+        if (pasted) {
+            auto* data = new QMimeData;
+            data->setData("image/x-emf", emf);
+            QGuiApplication::clipboard()->setMimeData(data);
+            form.Action("PasteAction")->trigger();
+            IdleTurn();
+        } else {
+            DropFiles({path});
+        }
+        auto* picture = dynamic_cast<TMetafileObject*>(form.ActiveObject);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->Bounds.Right, INT32_MAX);
+        EXPECT_EQ(picture->Bounds.Bottom, INT32_MAX);
+    }
+    EXPECT_TRUE(Script().Errors().empty());
 }
 
 TEST_F(InsertPicture, TheMenuCommandAsksForAFileOfAKnownFormat) {

@@ -10,6 +10,7 @@
 #include "EditorTestSupport.h"
 #include "editor/About.h"
 #include "editor/VellumixSetup.h"
+#include "objects/ShapeObject.h"
 
 namespace vellumix {
 namespace {
@@ -74,6 +75,65 @@ TEST_F(OptionsDialog, OkTakesTheFieldsAndCancelDiscardsThem) {
     EXPECT_EQ(again.Setup.GridX, 1);
     EXPECT_EQ(again.Setup.UndoHistory, 12);
     EXPECT_FALSE(again.Setup.AutoRecover);
+}
+
+TEST_F(OptionsDialog, ALowerUndoSizeTakesEffectAtOnce) {
+    TMainForm& main = Start();
+    TDiagramLayer& layer = main.GetActiveLayer();
+    layer.Add(TRectangleObject::CreateDefault(nullptr));
+    for (int32_t left = 1; left <= 3; ++left) {
+        layer[0]->Bounds.Left = left;
+        main.RecordChange("move " + std::to_string(left), false);
+    }
+    const auto setSize = [&main, this](int Size) {
+        Desktop.OnExecute = [Size](QWidget& Dialog) {
+            auto* form = dynamic_cast<TVellumixSetupForm*>(&Dialog);
+            if (form) form->UndoHistoryEdit->setValue(Size);
+            return form != nullptr;
+        };
+        main.Action("OptionsAction")->trigger();
+        IdleTurn();
+    };
+    const auto undoText = [&main] { return main.Action("UndoAction")->text().remove('&').toStdString(); };
+
+    setSize(1);
+    EXPECT_EQ(main.UndoCount, 1);
+    EXPECT_EQ(undoText(), "Undo move 3");
+    main.UndoActionExecute();
+    EXPECT_EQ(layer[0]->Bounds.Left, 2);
+    main.RedoActionExecute();
+    EXPECT_EQ(layer[0]->Bounds.Left, 3);
+
+    // Without history a later step must not be taken back with the ones before it.
+    setSize(0);
+    EXPECT_EQ(main.UndoCount, 0);
+    EXPECT_FALSE(main.Action("UndoAction")->isEnabled());
+    EXPECT_EQ(undoText(), "Undo");
+    layer[0]->Bounds.Left = 4;
+    main.RecordChange("move 4", false);
+    main.UndoActionExecute();
+    EXPECT_EQ(layer[0]->Bounds.Left, 4);
+
+    // Switched on again, the history starts from the layer as it is.
+    setSize(5);
+    layer[0]->Bounds.Left = 5;
+    main.RecordChange("move 5", false);
+    main.UndoActionExecute();
+    EXPECT_EQ(layer[0]->Bounds.Left, 4);
+    EXPECT_EQ(main.UndoCount, 0);
+    // Closed without saving, so that no recovery copy outlives the test.
+    Script().Answer(mrNo);
+    main.close();
+}
+
+TEST_F(OptionsDialog, TheUndoSizeReadIsBoundedToTheFieldsRange) {
+    for (const auto& [stored, read] : {std::pair{-3, 0}, std::pair{0, 0}, std::pair{40, 40}, std::pair{100, 100},
+                                       std::pair{2000000000, 100}}) {
+        Settings().WriteInteger("UndoHistory", stored);
+        TVellumixSetup setup;
+        setup.Read(Settings(), "");
+        EXPECT_EQ(setup.UndoHistory, read) << stored;
+    }
 }
 
 TEST_F(OptionsDialog, TheRecordReadsDefaultsAndValuesSetByHand) {

@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gmock/gmock.h>
+#include <ios>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "EditorTestSupport.h"
 #include "editor/LinkEditor.h"
@@ -102,7 +105,7 @@ public:
         Edit->insert(QString::fromUtf8(Text));
     }
     TPropertyEditorEnvironment Environment() {
-        return {Desktop, F->Setup.DisplayUnits, F->RastermindPath, F->PicturePath, F->TickCount};
+        return {Desktop, F->Setup.DisplayUnits, F->RastermindPath, F->PicturePath};
     }
     std::string UndoCaption() const { return F->Action("UndoAction")->text().toStdString(); }
     static std::vector<std::string> Items(const QComboBox& Box) {
@@ -546,10 +549,18 @@ TEST_F(PropertiesDialog, ABitmapIsEditedInTheImageViewerThroughATemporaryFile) {
     TBitmapObject* picture = AddPicture(2, 2);
     Activate(picture);
     F->RastermindPath = Path("viewer/");
-    F->TickCount = [] { return int64_t(1000); };
     std::string handed;
     Desktop.OnStartProgram = [&](const std::string&, const std::vector<std::string>& Arguments) {
         handed = Arguments.at(0);
+        // Not in the shared temporary folder itself, where anyone could plant a link under
+        // the name, but in a folder of its own that nobody else may enter.
+        const QString folder = QFileInfo(QString::fromStdString(handed)).absolutePath();
+        EXPECT_NE(folder, QFileInfo(QDir::tempPath()).absoluteFilePath());
+        struct stat info {};
+        EXPECT_EQ(::lstat(folder.toLocal8Bit().constData(), &info), 0);
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0077, 0u) << std::oct << info.st_mode;
+        EXPECT_EQ(info.st_uid, ::getuid());
         TLinearBitmap given;
         given.LoadFromFile(handed);
         EXPECT_EQ(given.Width, 2);
@@ -567,8 +578,9 @@ TEST_F(PropertiesDialog, ABitmapIsEditedInTheImageViewerThroughATemporaryFile) {
     });
     ASSERT_EQ(Desktop.Started.size(), 1u);
     EXPECT_EQ(Desktop.Started[0].first, Path("viewer/Rastermind"));
-    EXPECT_EQ(QFileInfo(QString::fromStdString(handed)).fileName().toStdString(), "Vellumix bitmap 1000.bmp");
+    EXPECT_EQ(QFileInfo(QString::fromStdString(handed)).fileName().toStdString(), "Vellumix bitmap.bmp");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(handed)));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(QString::fromStdString(handed)).absolutePath()));
     EXPECT_THAT(Script().Asked.back().Captions, ElementsAre("Done", "Cancel"));
     EXPECT_EQ(Script().Asked.back().Text, "Editing image...");
     const TLinearBitmap& bitmap = picture->GetProperty(piBitmap).As<TLinearBitmap>();
@@ -638,6 +650,27 @@ TEST_F(PropertiesDialog, PicturesAreExportedInTheFormatOfTheChosenExtension) {
             << name;
     }
     EXPECT_TRUE(vector->GetProperty(piMetafile).As<TMetafile>().Enhanced);
+}
+
+TEST_F(PropertiesDialog, AFailedPictureExportLeavesTheChosenFileAsItWas) {
+    TBitmapObject* picture = AddPicture(300, 2);  // too wide for an icon
+    Activate(picture);
+    const QString target = QString::fromStdString(Path("export/picture.ico"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("keep");
+    file.close();
+    Script().ChooseFile(target.toStdString());
+    OpenProperties([](TPropertyEditorForm& Form) {
+        Form.ExportBitmapButton->click();
+        return false;
+    });
+    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Image is too large for icon."});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "keep");
+    EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"picture.ico"});
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
@@ -159,6 +161,38 @@ TEST_F(Startup, RecoveredWorkIsOfferedAfterACrash) {
     TDiagramContainer kept;
     kept.LoadFromFile(original);
     EXPECT_EQ(kept[0]->Title, "Saved");
+    // The recovered work lives on in this editor's own copy, so that a crash before the
+    // next periodic write loses nothing.
+    const QStringList copies = QDir(QString::fromStdString(folder)).entryList({"*.vlm"});
+    ASSERT_EQ(copies.size(), 1);
+    TDiagramContainer own;
+    own.LoadFromFile(folder + copies[0].toStdString());
+    EXPECT_EQ(own[0]->Title, "Unsaved");
+    Script().Answer(mrNo);
+    form.close();
+    EXPECT_TRUE(QDir(QString::fromStdString(folder)).entryList({"*.vlm"}).isEmpty());
+}
+
+TEST_F(Startup, ARecoveryCopyThatCannotBeWrittenIsReportedOnce) {
+    // A file where the recovery folder belongs: no copy can be written, whoever runs.
+    const QString folder = QString::fromStdString(UserSettingsFolder() + "/Quorvane/Recovery");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).absolutePath()));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto removeBlocker = qScopeGuard([&blocker] { blocker.remove(); });
+
+    TMainForm& form = Start({WriteDiagram("work.vlm")});
+    form.Modified = 1;
+    Script().Answer(mrOk);
+    for (int tick = 0; tick < 3; ++tick) form.UpdateRecoveryCopy();  // what the periodic write does
+    const std::vector<std::string> warnings = Script().Of(TMsgDlgType::mtWarning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Unsaved changes cannot be kept in a recovery copy, so a crash would lose them: ", 0),
+              0u)
+        << warnings[0];
+    EXPECT_GT(warnings[0].size(), 80u) << "the reason follows";
 }
 
 TEST_F(Startup, ARunningEditorKeepsItsRecoveryCopyUntilItClosesCleanly) {

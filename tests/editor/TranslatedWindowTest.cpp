@@ -265,7 +265,7 @@ TEST_F(GermanWindow, TranslationCoversThePastePropertiesPageFontAndSlideShowWind
     std::unique_ptr<TBaseObject> created = TRectangleObject::CreateDefault(nullptr);
     TBaseObject& shape = *created;
     (*document[0])[0]->Add(std::move(created));
-    TPropertyEditorForm properties(shape, {Desktop, 0, "", "", [] { return int64_t(0); }}, nullptr);
+    TPropertyEditorForm properties(shape, {Desktop, 0, "", ""}, nullptr);
     TLinkEditorForm links({}, nullptr);
     TPagePropertiesForm page(1000, 1000, DisplayUnit(0), true, true, Desktop, nullptr);
     TPaperFormatForm paper(TPoint{529200, 748440}, nullptr);
@@ -303,7 +303,7 @@ TEST_F(GermanWindow, PropertiesFontAndSlideShowWindowsShowInGerman) {
     TDiagramLayer& layer = *(*document[0])[0];
     layer.Add(TRectangleObject::CreateDefault(nullptr));
     layer.Add(TFlowchartObject::CreateDefault(nullptr));
-    const TPropertyEditorEnvironment environment{Desktop, 0, "", "", [] { return int64_t(0); }};
+    const TPropertyEditorEnvironment environment{Desktop, 0, "", ""};
     TPropertyEditorForm box(*layer.Items(0), environment, nullptr);
     box.grab();  // translated when first polished, as when it is shown
     EXPECT_EQ(box.windowTitle(), "Eigenschaften");

@@ -103,6 +103,55 @@ TEST_F(UndoHistory, WithoutHistoryNothingIsKeptButStepsAreCounted) {
     EXPECT_FALSE(History.Step(-1, Layer));
 }
 
+TEST_F(UndoHistory, AStepRecordedWithoutHistoryForgetsTheEarlierSnapshots) {
+    History.Push(Layer, 5);
+    for (int32_t i = 1; i <= 3; ++i) Step(i, "move");
+    Step(4, "move", 0);
+    EXPECT_EQ(History.Count(), 0);
+    EXPECT_EQ(UndoCount, 0);
+    // An undo now would skip the last step and take back more than one.
+    EXPECT_FALSE(History.Step(-1, Layer));
+    EXPECT_EQ(Left(), 4);
+    EXPECT_EQ(History.UndoHint(), "Undo");
+}
+
+// Four steps with a history of five, the last one undone, then the size lowered.
+TEST_F(UndoHistory, TrimKeepsTheNewestUndosAndTheNearestRedos) {
+    const struct {
+        int32_t Size;
+        int32_t Undos, Redos;
+        std::vector<int32_t> UndoneLefts;  // the rectangle after each possible undo
+    } cases[] = {
+        {5, 3, 1, {2, 1, 0}},
+        {4, 3, 1, {2, 1, 0}},
+        {3, 3, 0, {2, 1, 0}},
+        {2, 2, 0, {2, 1}},
+        {0, 0, 0, {}},
+        {-1, 0, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Size);
+        History.Clear();
+        Layer[0]->Bounds.Left = 0;
+        History.Push(Layer, 5);
+        for (int32_t i = 1; i <= 4; ++i) Step(i, "move " + std::to_string(i));
+        ASSERT_TRUE(History.Step(-1, Layer));
+        History.Trim(c.Size);
+        EXPECT_EQ(UndoCount, c.Undos);
+        EXPECT_EQ(RedoCount, c.Redos);
+        EXPECT_EQ(History.Count(), c.Undos + c.Redos + (c.Undos + c.Redos > 0 ? 1 : 0));
+        EXPECT_EQ(History.RedoHint(), c.Redos > 0 ? "Redo move 4" : "Redo");
+        for (const int32_t left : c.UndoneLefts) {
+            ASSERT_TRUE(History.Step(-1, Layer));
+            EXPECT_EQ(Left(), left);
+        }
+        EXPECT_FALSE(History.Step(-1, Layer));
+        for (size_t i = 0; i < c.UndoneLefts.size() + size_t(c.Redos); ++i) ASSERT_TRUE(History.Step(+1, Layer));
+        EXPECT_FALSE(History.Step(+1, Layer));
+        EXPECT_EQ(Left(), c.Redos > 0 ? 4 : 3);
+    }
+}
+
 // Each row starts from a saved state (Modified 0) and plays undos (-1), redos (+1) and new
 // steps (0); Modified after each action.
 struct TModifiedCase {

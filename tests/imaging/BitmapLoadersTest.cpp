@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "BitmapTestUtils.h"
+#include "core/CoreTestSupport.h"
 #include "core/MemStream.h"
 #include "imaging/BitmapLoaders.h"
 #include "imaging/GIFLoader.h"
@@ -199,6 +200,47 @@ TEST_F(BitmapLoaderDefaults, BitmapsLoadAndSaveThroughTheRegistry) {
     EXPECT_THROW_MESSAGE(back.LoadFromFile((Folder / "picture.xyz").string()), EUnsupportedFileFormat,
                          "Unsupported file format: XYZ");
     EXPECT_TRUE(back.Present);  // the codec is chosen before the bitmap is emptied
+}
+
+// Writes the start of its file, then fails, as an encoder that runs out of memory would.
+struct TFailingCodec : TBitmapLoader {
+    std::string GetLoadFilter() const override { return "Failing (*.fai)|*.fai"; }
+    void SaveToStream(TBaseStream& Stream, const std::string&, const TLinearBitmap&) override {
+        Stream.Write("half", 4);
+        throw ELinearBitmap("Encoder failed");
+    }
+};
+
+// Keeps a codec in the program's registry for the length of a test.
+struct TRegisteredCodec {
+    TBitmapLoader& Codec;
+    explicit TRegisteredCodec(TBitmapLoader& Codec) : Codec(Codec) { RegisterBitmapLoader(&Codec); }
+    ~TRegisteredCodec() { UnregisterBitmapLoader(&Codec); }
+};
+
+using BitmapSaving = TempFolderTest;
+
+TEST_F(BitmapSaving, AFailedEncoderLeavesTheTargetAsItWasAndNoPartOfTheNewFile) {
+    TFailingCodec failing;
+    const TRegisteredCodec registered(failing);
+    const TLinearBitmap small(4, 4, lpfBGR24), large(300, 2, lpfBGR24);
+    const struct {
+        const char* Ext;
+        const TLinearBitmap& Bitmap;
+        const char* Message;
+    } cases[] = {{"ico", large, "Image is too large for icon"}, {"fai", small, "Encoder failed"}};
+    for (const auto& c : cases) {
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(c.Ext) + (existing ? ", existing" : ", new"));
+            const std::string name = PathOf((existing ? "kept." : "new.") + std::string(c.Ext));
+            if (existing) MakeFile(name, "old");
+            EXPECT_THROW_MESSAGE(c.Bitmap.SaveToFile(name), Exception, c.Message);
+            if (existing) EXPECT_EQ(FileContents(name), "old");
+            else EXPECT_FALSE(std::filesystem::exists(name));
+        }
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(FFolder))
+        EXPECT_EQ(entry.path().stem(), "kept") << entry.path();
 }
 
 }  // namespace

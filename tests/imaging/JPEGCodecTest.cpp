@@ -56,6 +56,29 @@ TEST(JPEGCodec, DamagedDataRaisesTheLibraryMessageNumber) {
     }
 }
 
+// libjpeg only warns of a file that ends early and fills the rest with grey; a picture of
+// which image data is missing is refused, one that lacks only its end marker is whole.
+TEST(JPEGCodec, AFileCutShortIsRefusedUnlessOnlyItsEndMarkerIsMissing) {
+    TLinearBitmap colour(64, 48, lpfBGR24);
+    FillPattern(colour);
+    const struct {
+        const char* Name;
+        TBytes File;
+    } files[] = {{"baseline", SaveBytes(JPEGLoader(), colour, "JPG")},
+                 {"progressive", ReadTestFile("codecs/thin-white-stripe.jpg")}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.Name);
+        TLinearBitmap whole;
+        LoadBytes(JPEGLoader(), f.File, whole, "JPG");
+        const TBytes half(f.File.begin(), f.File.begin() + std::ptrdiff_t(f.File.size() / 2));
+        TLinearBitmap bitmap;
+        EXPECT_THROW_MESSAGE(LoadBytes(JPEGLoader(), half, bitmap, "JPG"), EJPEGError, "Premature end of JPEG file");
+        const TBytes withoutEnd(f.File.begin(), f.File.end() - 2);
+        LoadBytes(JPEGLoader(), withoutEnd, bitmap, "JPG");
+        EXPECT_EQ(Pixels(bitmap), Pixels(whole));
+    }
+}
+
 TEST(JPEGCodec, JPEIsReadableButNotWritable) {
     EXPECT_TRUE(JPEGLoader().CanLoad("JPE"));
     EXPECT_FALSE(JPEGLoader().CanSave("JPE"));

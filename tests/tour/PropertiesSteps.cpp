@@ -24,7 +24,7 @@ namespace {
 std::unique_ptr<QWidget> PropertiesOf(std::shared_ptr<TBaseObject> Object, int Page) {
     static TRefusingEditorDialogs dialogs;
     auto form =
-        std::make_unique<TPropertyEditorForm>(*Object, TPropertyEditorEnvironment{dialogs, 0, "", "", nullptr}, nullptr);
+        std::make_unique<TPropertyEditorForm>(*Object, TPropertyEditorEnvironment{dialogs, 0, "", ""}, nullptr);
     form->PageControl->setCurrentIndex(Page);
     QObject::connect(form.get(), &QObject::destroyed, [Object] {});
     return form;
