@@ -1,15 +1,12 @@
 // The buttons of the Properties dialog that work on more than a field: the bitmap edited
 // in the image viewer and exported, the metafile exported, the link points.
-#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QTimer>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "core/Exceptions.h"
+#include "core/PrivateTemporaryFile.h"
 #include "core/StringUtils.h"
 #include "editor/EditorDialogs.h"
 #include "editor/LinkEditor.h"
@@ -32,25 +29,6 @@ namespace {
 
 const char* const ViewerExecutable = "Rastermind";
 
-// The file handed to the image viewer lives in a folder made afresh that only this user
-// may enter, so nobody else can plant a link under its name or read the picture; the
-// folder goes with it however the edit ends.
-class TViewerFile {
-public:
-    explicit TViewerFile(const std::string& Name) {
-        std::string folder = QDir::tempPath().toStdString() + "/vellumix-XXXXXX";
-        if (!mkdtemp(folder.data()))
-            throw EInOutError(FormatMessage("Cannot create folder \"%s\" - %s", folder.c_str(), std::strerror(errno)));
-        Folder = folder;
-        Path = Folder + "/" + Name;
-    }
-    ~TViewerFile() { QDir(QString::fromStdString(Folder)).removeRecursively(); }
-    TViewerFile(const TViewerFile&) = delete;
-    TViewerFile& operator=(const TViewerFile&) = delete;
-
-    std::string Folder;
-    std::string Path;
-};
 
 }  // namespace
 
@@ -69,12 +47,13 @@ void TPropertyEditorForm::EditBitmapButtonClick() {
         FEditedBitmap->Assign(static_cast<const TAssignObject*>(FBitmap));
     }
     // The viewer tells the format by the extension.
-    const TViewerFile file("Vellumix bitmap.bmp");
-    FEditedBitmap->SaveToFile(file.Path);
+    // The viewer gets a private copy that nobody else can swap or read.
+    const TPrivateTemporaryFile file("Vellumix bitmap.bmp");
+    FEditedBitmap->SaveToFile(file.Path());
     bool started = false;
     {
         TWaitCursor wait;
-        started = FEnvironment.Dialogs.StartProgram(FEnvironment.ViewerFolder + ViewerExecutable, {file.Path});
+        started = FEnvironment.Dialogs.StartProgram(FEnvironment.ViewerFolder + ViewerExecutable, {file.Path()});
         if (started && ViewerStartWait > 0) {
             // The dialog keeps painting while the viewer comes up, but takes no clicks.
             QEventLoop loop;
@@ -91,7 +70,7 @@ void TPropertyEditorForm::EditBitmapButtonClick() {
     if (MessageDlgButtons(LoadResString(SEditingImage), TMsgDlgType::mtConfirmation,
                           {LoadResString(SDoneButton), LoadResString(SMsgDlgCancel)}, 1) != 1) return;
     try {
-        FEditedBitmap->LoadFromFile(file.Path);
+        FEditedBitmap->LoadFromFile(file.Path());
     } catch (...) {
         FEditedBitmap.reset();
         throw;

@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
-#include <mutex>
-#include <random>
 
+#include "core/PrivateTemporaryFile.h"
 #include "core/Streams.h"
 #include "core/StrictOff.h"
 
@@ -23,27 +19,6 @@ namespace {
 
 // A stream copied into a temporary file never grows past this.
 constexpr int32_t MaxTemporaryFileSize = 104857600;
-
-std::string TemporaryFileName(const std::string& Ext) {
-    static std::mt19937 generator{std::random_device{}()};
-    static std::mutex generatorLock;
-    uint32_t number;
-    {
-        std::lock_guard<std::mutex> lock(generatorLock);
-        number = std::uniform_int_distribution<uint32_t>(0, 2147483646)(generator);
-    }
-    const auto uptime =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-    number += static_cast<uint32_t>(uptime.count());
-    return (std::filesystem::temp_directory_path() / (std::to_string(number) + "." + Ext)).string();
-}
-
-// Deletes the temporary file however the operation ends.
-struct TTemporaryFile {
-    std::string Name;
-    explicit TTemporaryFile(const std::string& Ext) : Name(TemporaryFileName(Ext)) {}
-    ~TTemporaryFile() { std::remove(Name.c_str()); }
-};
 
 std::string LowerCase(std::string Text) {
     for (char& c : Text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -118,20 +93,20 @@ std::string TBitmapLoader::GetLoadFilter() const { return {}; }
 std::string TBitmapLoader::GetSaveFilter() const { return GetLoadFilter(); }
 
 void TBitmapLoader::LoadFromStream(TBaseStream& Stream, const std::string& Ext, TLinearBitmap& Bitmap) {
-    TTemporaryFile temporary(Ext);
+    const TPrivateTemporaryFile temporary("picture." + Ext);
     {
-        TFileStream file(temporary.Name, sfWrite | sfCreate | sfShareRead);
+        TFileStream file(temporary.Path(), sfWrite | sfCreate | sfShareRead);
         TStrictOff relaxed(Stream);
         Stream.CopyTo(&file, MaxTemporaryFileSize);
     }
-    LoadFromFile(temporary.Name, Ext, Bitmap);
+    LoadFromFile(temporary.Path(), Ext, Bitmap);
 }
 
 void TBitmapLoader::SaveToStream(TBaseStream& Stream, const std::string& Ext, const TLinearBitmap& Bitmap) {
-    TTemporaryFile temporary(Ext);
-    { TFileStream created(temporary.Name, sfWrite | sfCreate); }
-    SaveToFile(temporary.Name, Ext, Bitmap);
-    TFileStream file(temporary.Name, sfRead | sfShareRead);
+    const TPrivateTemporaryFile temporary("picture." + Ext);
+    { TFileStream created(temporary.Path(), sfWrite | sfCreate); }
+    SaveToFile(temporary.Path(), Ext, Bitmap);
+    TFileStream file(temporary.Path(), sfRead | sfShareRead);
     Stream.CopyFrom(file);
 }
 

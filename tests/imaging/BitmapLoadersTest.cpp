@@ -150,7 +150,8 @@ TEST_F(BitmapLoaderDefaults, StreamOperationsGoThroughATemporaryFileThatIsDelete
     stream.Write("xy", 2);  // the image is appended after what the stream holds
     codec.SaveToStream(stream, "GRY", bitmap);
     EXPECT_EQ(stream.Size(), 2 + 2 + 6);
-    EXPECT_EQ(std::filesystem::path(codec.LastFile).parent_path(), Folder);
+    // In a private folder of its own inside the temporary folder.
+    EXPECT_EQ(std::filesystem::path(codec.LastFile).parent_path().parent_path(), Folder);
     EXPECT_EQ(std::filesystem::path(codec.LastFile).extension(), ".GRY");
     EXPECT_TRUE(FolderEmpty());
 
