@@ -273,6 +273,12 @@ TSpellCheckForm::TAnswer TSpellCheckForm::ShowWord(TTextObject& Object, const st
     while (FAnswer == TAnswer::Waiting) {
         QApplication::processEvents(QEventLoop::AllEvents);
         if (FAnswer != TAnswer::Waiting) break;
+        // Hidden without an answer (its window closed under it): nobody can answer any
+        // more, and waiting on would keep the program from ending.
+        if (!isVisible()) {
+            FAnswer = TAnswer::Stop;
+            break;
+        }
         QThread::msleep(AnswerPollMilliseconds);
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -214,6 +214,17 @@ TEST_F(SpellCheckForm, StopEndsWithoutTheCompletionMessageAndWithoutChange) {
     EXPECT_FALSE(form->StopButton->isEnabled());
 }
 
+// Its window gone without an answer (the main window closed under it), the check stops
+// instead of waiting for ever and keeping the program from ending.
+TEST_F(SpellCheckForm, AHiddenDialogStopsTheCheckItWaitsIn) {
+    AddText(Layer(0), "one two three");
+    auto form = MakeForm();
+    RunCheck(*form, {[](TSpellCheckForm& Form) { Form.hide(); }});
+    EXPECT_EQ(Shown.size(), 1u);
+    EXPECT_FALSE(CompletionShown());
+    EXPECT_FALSE(form->Checking());
+}
+
 TEST_F(SpellCheckForm, StopAfterAReplacementStillReturnsOK) {
     TTextObject* object = AddText(Layer(0), "one two");
     auto form = MakeForm();
