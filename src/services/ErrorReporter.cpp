@@ -5,6 +5,7 @@
 #include <new>
 
 #include "core/Exceptions.h"
+#include "imaging/ICOLoader.h"
 #include "services/Application.h"
 #include "services/Dialogs.h"
 #include "services/MessageText.h"
@@ -44,6 +45,13 @@ std::string ErrorReportText(const std::string& Message) {
 TErrorReporter::TErrorReporter() : Fallback(ShowPlainError) {}
 
 void TErrorReporter::Report(std::exception_ptr Error) const {
+    // A cancelled dialog ends its command without a word.
+    try {
+        std::rethrow_exception(Error);
+    } catch (const EAbort&) {
+        return;
+    } catch (...) {
+    }
     const std::string text = ErrorReportText(ExceptionMessage(Error));
     try {
         MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);

@@ -17,7 +17,8 @@ class TErrorReporter {
 public:
     TErrorReporter();
 
-    // Shows the error through the dialogs; when that fails, through Fallback.
+    // Shows the error through the dialogs; when that fails, through Fallback. An EAbort (a
+    // cancelled dialog) is not shown.
     void Report(std::exception_ptr Error) const;
 
     // A plain box captioned "Exception" with an error icon, or standard error when even

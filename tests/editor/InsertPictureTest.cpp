@@ -47,15 +47,17 @@ TEST_F(InsertPicture, ADroppedPictureIsSizedByTheScreenResolutionAndNamedAfterIt
     EXPECT_TRUE(form.FileName.empty());  // the diagram dropped with it is not opened
 }
 
-// Answers the icon question with the file's last image and counts how often it was asked.
+// Answers the icon question with the file's last image (or cancels) and counts how often
+// it was asked.
 class TLastIconSelector : public TIconSelector {
 public:
     bool Select(const TIconList& Icons, int& Index, uint32_t&) override {
         ++Asked;
         Index = Icons.Count() - 1;
-        return true;
+        return !Cancel;
     }
     int Asked = 0;
+    bool Cancel = false;
 };
 
 TEST_F(InsertPicture, AnIconFileAsksWhichImageOnlyWhileItIsInserted) {
@@ -71,6 +73,19 @@ TEST_F(InsertPicture, AnIconFileAsksWhichImageOnlyWhileItIsInserted) {
     TLinearBitmap elsewhere;
     elsewhere.LoadFromFile(icon);
     EXPECT_EQ(selector.Asked, 1);  // other loads take the first image without asking
+}
+
+TEST_F(InsertPicture, CancellingTheIconChoiceEndsTheDropSilently) {
+    TMainForm& form = Start();
+    TLastIconSelector selector;
+    selector.Cancel = true;
+    TRestoreOnExit<TIconSelector*> keepSelector(ICOLoader().Selector);
+    ICOLoader().Selector = &selector;
+    DropFiles({std::string(VELLUMIX_TEST_DATA) + "/codecs/sysinfo.ico"});
+    EXPECT_EQ(selector.Asked, 1);
+    EXPECT_TRUE(Script().Errors().empty()) << Script().Errors()[0];
+    EXPECT_EQ(Layer().Count(), 0);
+    EXPECT_EQ(form.Modified, 0);
 }
 
 TEST_F(InsertPicture, TheInsertedPictureBecomesTheOnlySelectedObject) {
