@@ -218,15 +218,17 @@ int32_t FileVersion(const std::string& FileName) {
 void DumpFile(std::ostream& Out, const std::string& FileName) {
     // The whole dump is built first so that a damaged file prints nothing but its error.
     std::ostringstream text;
-    if (DocumentKindOf(FileName) == TDocumentKind::Palette) {
-        TTemplateSheet palette;
-        palette.LoadFromFile(FileName);
-        DumpPalette(text, palette, FileVersion(FileName));
-    } else {
-        TDiagramContainer document;
-        document.LoadFromFile(FileName);
-        DumpDiagram(text, document, FileVersion(FileName));
-    }
+    OnFile(FileName, [&] {
+        if (DocumentKindOf(FileName) == TDocumentKind::Palette) {
+            TTemplateSheet palette;
+            palette.LoadFromFile(FileName);
+            DumpPalette(text, palette, FileVersion(FileName));
+        } else {
+            TDiagramContainer document;
+            document.LoadFromFile(FileName);
+            DumpDiagram(text, document, FileVersion(FileName));
+        }
+    });
     Out << text.str();
 }
 

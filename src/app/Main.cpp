@@ -127,6 +127,9 @@ int main(int argc, char** argv) {
         std::cerr << "Internal error: " << error.Message() << '\n';
         return 1;
     } catch (const Exception& error) {
+        // As command-line tools name the file they failed on.
+        const std::string& file = error.FileName();
+        if (!file.empty() && error.Message().find(file) == std::string::npos) std::cerr << file << ": ";
         std::cerr << error.Message() << '\n';
         return 1;
     } catch (const std::exception& error) {

@@ -10,13 +10,13 @@
 namespace vellumix {
 
 void ResaveFile(const std::string& InFileName, const std::string& OutFileName) {
-    if (DocumentKindOf(InFileName) == TDocumentKind::Palette) {
+    if (OnFile(InFileName, [&] { return DocumentKindOf(InFileName); }) == TDocumentKind::Palette) {
         TTemplateSheet palette;
-        palette.LoadFromFile(InFileName);
+        OnFile(InFileName, [&] { palette.LoadFromFile(InFileName); });
         palette.SaveToFile(OutFileName);
     } else {
         TDiagramContainer document;
-        document.LoadFromFile(InFileName);
+        OnFile(InFileName, [&] { document.LoadFromFile(InFileName); });
         document.SaveToFile(OutFileName);
     }
 }
@@ -32,7 +32,7 @@ void ConvertPicture(const std::string& InFileName, const std::string& OutFileNam
     const std::string ext = UpperCaseExt(FileExtension(OutFileName));
     if (IsMetafileExt(inExt) && IsMetafileExt(ext)) {
         TMetafile metafile;
-        metafile.LoadFromFile(InFileName);
+        OnFile(InFileName, [&] { metafile.LoadFromFile(InFileName); });
         metafile.Enhanced = ext == "EMF";
         metafile.SaveToFile(OutFileName);
         return;
@@ -40,7 +40,7 @@ void ConvertPicture(const std::string& InFileName, const std::string& OutFileNam
     // An unknown target format is refused before the picture is read.
     BitmapLoaders().FindSaver(ext);
     TLinearBitmap bitmap;
-    bitmap.LoadFromFile(InFileName);
+    OnFile(InFileName, [&] { bitmap.LoadFromFile(InFileName); });
     WriteFileSafely(OutFileName, [&](TBaseStream& Stream) { bitmap.SaveToStream(Stream, ext); });
 }
 

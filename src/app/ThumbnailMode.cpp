@@ -18,7 +18,7 @@ void WriteThumbnail(const std::string& FileName, int32_t Size, const std::string
     if (Size < MinThumbnailSize || Size > MaxThumbnailSize)
         throw Exception(FormatMessage(SThumbnailSizeRange, MinThumbnailSize, MaxThumbnailSize));
     TDiagramContainer document;
-    document.LoadFromFile(FileName);
+    OnFile(FileName, [&] { document.LoadFromFile(FileName); });
     if (document.Count() == 0) throw Exception(SEmptyPage);
     const TDiagramPage& page = *document[0];
     const int32_t longer = std::max(page.Width, page.Height);

@@ -11,10 +11,27 @@ public:
     explicit Exception(std::string message) : FMessage(std::move(message)) {}
     const std::string& Message() const noexcept { return FMessage; }
     const char* what() const noexcept override { return FMessage.c_str(); }
+    // The file the failure happened on (a UTF-8 path), when the code that knew it said so:
+    // shown beside the message, which stays as it is.
+    const std::string& FileName() const noexcept { return FFileName; }
+    void SetFileName(const std::string& Path) { FFileName = Path; }
 
 private:
     std::string FMessage;
+    std::string FFileName;
 };
+
+// Runs Action on the file at Path: a failure it raises names the file, unless a file is
+// named already, and travels on as the same class.
+template <class TAction>
+decltype(auto) OnFile(const std::string& Path, TAction&& Action) {
+    try {
+        return Action();
+    } catch (Exception& error) {
+        if (error.FileName().empty()) error.SetFileName(Path);
+        throw;
+    }
+}
 
 // Failures of files and streams.
 class EInOutError : public Exception {

@@ -1,7 +1,6 @@
 // The keys of the drawing area: leaving a tool, panning with Space, paging, scrolling and
 // zooming at the mouse position.
 #include <QAction>
-#include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 
@@ -61,15 +60,10 @@ bool TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Modifiers) {
         case Qt::Key_Right: ScrollBarX->setValue(ScrollBarX->value() + ScrollBarX->singleStep()); return true;
         case Qt::Key_Up: ScrollBarY->setValue(ScrollBarY->value() - ScrollBarY->singleStep()); return true;
         case Qt::Key_Down: ScrollBarY->setValue(ScrollBarY->value() + ScrollBarY->singleStep()); return true;
+        // "=" is the unshifted "+" of many layouts.
         case Qt::Key_Plus:
-        case Qt::Key_Minus: {
-            if (QApplication::mouseButtons() != Qt::NoButton) return true;
-            const uint8_t saved = MouseMode;
-            SetMouseMode(mmZoom);
-            ZoomClick(Key == Qt::Key_Plus, MousePos);
-            SetMouseMode(saved);
-            return true;
-        }
+        case Qt::Key_Equal:
+        case Qt::Key_Minus: ZoomAtMouse(Key != Qt::Key_Minus); return true;
         default: break;
     }
     if (ctrl && Key >= Qt::Key_0 && Key <= Qt::Key_9) {

@@ -296,9 +296,11 @@ void TCanvasPainter::TFootprints::Take(const TBaseObjectList& Layer, const TDraw
     const int32_t reach = Reach(Context);
     for (const TBaseObject* object : Layer) {
         // A stale signature costs one extra repaint of the object later, never a missed one.
-        const uint64_t content = !Signed ? 0
-                                 : Known ? Known->Objects[Objects.size()].Content
-                                         : ObjectSignature(*object, Context);
+        // The selected objects are what a drag changes, their inner points included, so
+        // they are always signed afresh.
+        const uint64_t content = !Signed                      ? 0
+                                 : Known && !object->Selected ? Known->Objects[Objects.size()].Content
+                                                              : ObjectSignature(*object, Context);
         TFootprint footprint{PaintedArea(*object, Context), object->Selected, content};
         if (const TAxisLineObject* line = LegsOnly(*object)) {
             // The route as the connector draws it, in device pixels.

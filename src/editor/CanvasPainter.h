@@ -18,8 +18,9 @@ namespace vellumix {
 enum class TCanvasChange : uint8_t {
     // Anything may have changed: everything is drawn again.
     Everything,
-    // Only the extents and selection of objects of the edited layer changed (moves,
-    // resizes, selection): nothing else needs comparing.
+    // Only the selected objects of the edited layer changed, in any way (a drag moves,
+    // resizes or reshapes them), and whatever follows them by its extent (glued
+    // connectors): the others' contents need no comparing.
     ActiveLayerGeometry,
 };
 
@@ -73,8 +74,8 @@ private:
         std::vector<TFootprint> Objects;
         std::vector<TRect> Parts;
         // Signed: with signatures, for comparing with the next paint. Known: the footprints
-        // of the last paint, when only extents and selection may have changed since; their
-        // signatures are kept instead of worked out again.
+        // of the last paint, when only the selected objects may have changed since; the
+        // others' signatures are kept instead of worked out again.
         void Take(const TBaseObjectList& Layer, const TDrawContext& Context, bool Signed,
                   const TFootprints* Known);
         bool Meets(size_t Index, const TRect& Region) const;

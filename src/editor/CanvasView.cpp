@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <cstdlib>
 #include <algorithm>
 #include <cmath>
 
@@ -234,21 +235,37 @@ void TMainForm::ZoomClick(bool ZoomIn, TPoint ModelPoint) {
     InvalidateCanvas();
 }
 
+void TMainForm::ZoomAtMouse(bool ZoomIn) {
+    // Not while a button is down: a drag or a box in progress keeps its scale.
+    if (QApplication::mouseButtons() != Qt::NoButton) return;
+    const uint8_t saved = MouseMode;
+    SetMouseMode(mmZoom);
+    ZoomClick(ZoomIn, MousePos);
+    SetMouseMode(saved);
+}
+
 bool TMainForm::FormMouseWheel(QWheelEvent& Event) {
     if (TreeView->hasFocus()) return false;
     const int32_t delta = Event.angleDelta().y();
     if (Event.modifiers() & Qt::ControlModifier) {
-        // Zooms at the mouse like the keypad keys do.
-        QKeyEvent key(QEvent::KeyPress, delta <= 0 ? Qt::Key_Minus : Qt::Key_Plus, Qt::KeypadModifier,
-                      delta <= 0 ? "-" : "+");
-        QApplication::sendEvent(this, &key);
+        // One step per notch of a classic wheel (120); touchpads and fine wheels send
+        // parts of a notch, which add up. A turn the other way starts afresh.
+        if (delta == 0) return true;
+        if ((delta > 0) != (WheelZoomRest > 0)) WheelZoomRest = 0;
+        WheelZoomRest += delta;
+        while (std::abs(WheelZoomRest) >= WheelNotch) {
+            const bool zoomIn = WheelZoomRest > 0;
+            WheelZoomRest += zoomIn ? -WheelNotch : WheelNotch;
+            ZoomAtMouse(zoomIn);
+        }
         return true;
     }
     const QPoint at = mapFromGlobal(Event.globalPosition().toPoint());
-    QScrollBar* bar = at.x() >= TemplateScrollBox->mapTo(this, QPoint(0, 0)).x()
-                          ? TemplateScrollBox->verticalScrollBar()
-                          : ScrollBarY;
-    bar->setValue(bar->value() - delta / 2);
+    const bool overPalette = at.x() >= TemplateScrollBox->mapTo(this, QPoint(0, 0)).x();
+    QScrollBar* vertical = overPalette ? TemplateScrollBox->verticalScrollBar() : ScrollBarY;
+    QScrollBar* horizontal = overPalette ? TemplateScrollBox->horizontalScrollBar() : ScrollBarX;
+    vertical->setValue(vertical->value() - delta / 2);
+    horizontal->setValue(horizontal->value() - Event.angleDelta().x() / 2);
     return true;
 }
 

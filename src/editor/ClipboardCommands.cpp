@@ -78,9 +78,8 @@ TBitmap32 ClipboardBitmap(const QMimeData& Data, const QString& Mime) {
     return bitmap;
 }
 
-// The clipboard's text with its line breaks as the text objects' line-break code. CR LF
-// (a CR becomes the backslash, the LF the letter n) and the LF alone that Linux programs
-// write both end a line.
+// The clipboard's text as a text object shows it as written: backslashes doubled, so that
+// none starts a code, and every line break (CR LF, LF, or CR alone) as the line-break code.
 std::string PastedText(const QMimeData& Data, const QString& Mime) {
     const QString text = Mime == "text/plain" ? Data.text() : QString::fromUtf8(Data.data(Mime));
     const std::string bytes = EncodeWindows1252(text);
@@ -88,9 +87,14 @@ std::string PastedText(const QMimeData& Data, const QString& Mime) {
     converted.reserve(bytes.size() + bytes.size() / 8);
     for (size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        if (c == '\r') converted += '\\';
-        else if (c == '\n') converted += (i > 0 && bytes[i - 1] == '\r') ? "n" : "\\n";
-        else converted += c;
+        if (c == '\\') {
+            converted += "\\\\";
+        } else if (c == '\r' || c == '\n') {
+            converted += "\\n";
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            converted += c;
+        }
     }
     return converted;
 }

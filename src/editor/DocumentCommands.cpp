@@ -22,6 +22,7 @@
 #include "imaging/BitmapLoaders.h"
 #include "model/PageRendering.h"
 #include "platform/Screen.h"
+#include "platform/TextEncoding.h"
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"
 #include "services/ProgramSetup.h"
@@ -124,7 +125,7 @@ void TMainForm::LoadDocument(const std::string& Path) {
     TDiagramContainer loaded;
     {
         TWaitCursor wait;
-        loaded.LoadFromFile(Path);
+        OnFile(Path, [&] { loaded.LoadFromFile(Path); });
     }
     loaded.MakeEditable();
     SetActiveObject(nullptr);
@@ -163,7 +164,7 @@ void TMainForm::SaveActionExecute() {
     }
     try {
         TWaitCursor wait;
-        Document.SaveToFile(FileName);
+        OnFile(FileName, [&] { Document.SaveToFile(FileName); });
     } catch (...) {
         ReportError();
         SaveAsActionExecute();
@@ -176,16 +177,20 @@ void TMainForm::SaveActionExecute() {
 
 void TMainForm::SaveAsActionExecute() {
     std::string path = FileName;
-    if (!SaveFileDialog(path, DiagramFilter(), ofOverwritePrompt)) return;
+    for (;;) {
+        if (!SaveFileDialog(path, DiagramFilter(), ofOverwritePrompt)) return;
+        try {
+            TWaitCursor wait;
+            OnFile(path, [&] { Document.SaveToFile(path); });
+            break;
+        } catch (...) {
+            // Nothing was written under the new name: the window keeps the old one and the
+            // changes stay unsaved, and the user may choose another place.
+            ReportError();
+        }
+    }
     SetFileName(path);
     FileLoaded = true;
-    try {
-        TWaitCursor wait;
-        Document.SaveToFile(FileName);
-    } catch (...) {
-        FileLoaded = false;
-        throw;
-    }
     Modified = 0;
     UpdateRecoveryCopy();
     InvalidateActions();
@@ -217,7 +222,7 @@ void TMainForm::LoadPaletteFile(const std::string& Path) {
     TTemplateSheet loaded;
     {
         TWaitCursor wait;
-        loaded.LoadFromFile(Path);
+        OnFile(Path, [&] { loaded.LoadFromFile(Path); });
     }
     // The templates are freed, and the one picked last with them.
     PaletteObject = nullptr;
@@ -239,14 +244,25 @@ void TMainForm::DropFile(const std::string& Path) {
 }
 
 void TMainForm::ExportActionExecute() {
-    std::string path = FolderOf(FileName) + ".emf";
-    if (!SaveFileDialog(path, ExportFilter(), ofOverwritePrompt)) return;
-    int32_t dpi = ScreenPixelsPerInch();
-    if (!InputInteger(ActionTitle(*Action("ExportAction")).toStdString(), LoadResString(SExportDpi), dpi, 1, 120,
-                      MinExportDpi, MaxExportDpi))
-        return;
+    const std::string title = EncodeWindows1252(ActionTitle(*Action("ExportAction")));
+    // An empty name in the diagram's folder, the type chosen last time selected.
+    std::string path = FolderOf(FileName);
+    std::string type = "emf";
+    if (ProgramSetup()) ProgramSetup()->ReadStringDef("ExportType", type, type);
+    if (!SaveFileDialog(path, ExportFilter(), ofOverwritePrompt, TSaveDialogStart{title, type})) return;
+    const std::string chosen = LowerCase(QFileInfo(QString::fromStdString(path)).suffix().toStdString());
+    if (ProgramSetup() && !chosen.empty()) ProgramSetup()->WriteString("ExportType", chosen);
+    int32_t dpi = DefaultExportDpi;
+    if (!ExportIgnoresDpi(chosen)) {
+        dpi = ScreenPixelsPerInch();
+        if (!InputInteger(title, LoadResString(SExportDpi), dpi, 1, 120, MinExportDpi, MaxExportDpi)) return;
+    }
+    // The document's name; a diagram not saved yet goes by its page's title.
+    const std::string name = FileName.empty()
+                                 ? DecodeWindows1252(Document[ActivePage]->GetPageTitle(ActivePage)).toStdString()
+                                 : DisplayName(FileName);
     TWaitCursor wait;
-    ExportPage(Document, ActivePage, dpi, path);
+    OnFile(path, [&] { ExportPage(Document, ActivePage, dpi, path, name); });
 }
 
 void TMainForm::OptionsActionExecute() {
@@ -308,7 +324,7 @@ void TMainForm::UpdateRecoveryCopy() {
         // minutes. The previous copy stays as it was.
         if (RecoveryFailureShown) return;
         RecoveryFailureShown = true;
-        const std::string reason = ErrorReportText(ExceptionMessage(std::current_exception()));
+        const std::string reason = ErrorReportText(std::current_exception());
         // Also called from a timer, so nothing may leave here.
         try {
             MessageDlg(FormatMessage(LoadResString(SRecoveryCopyFailed).c_str(), reason.c_str()),

@@ -29,15 +29,28 @@ void SetObjectText(TBaseObject& Object, const std::string& Text) {
     }
 }
 
+// The object of List, or of a group in it at any depth, that Node shows.
+TBaseObject* ObjectOfNode(TBaseObjectList& List, const QTreeWidgetItem* Node) {
+    for (TBaseObject* object : List) {
+        if (object->TreeNode == Node) return object;
+        if (auto* group = dynamic_cast<TGroupObject*>(object))
+            if (TBaseObject* member = ObjectOfNode(group->Children, Node)) return member;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 TBaseObject* TMainForm::TreeSelectedObject() {
     const QTreeWidgetItem* item = TreeView->currentItem();
-    if (!item) return nullptr;
-    TDiagramLayer& layer = GetActiveLayer();
-    for (TBaseObject* object : layer)
-        if (object->TreeNode == item) return object;
-    return nullptr;
+    if (!item || ActivePage < 0 || ActivePage >= Document.Count()) return nullptr;
+    // Looked up rather than read from the node, which may outlive its object.
+    return ObjectOfNode(GetActiveLayer(), item);
+}
+
+bool TMainForm::CanEditText() {
+    TBaseObject* target = ActiveObject ? ActiveObject : TreeSelectedObject();
+    return target && TextHolder(*target);
 }
 
 void TMainForm::EditTextActionExecute() {

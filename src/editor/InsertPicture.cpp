@@ -15,6 +15,7 @@
 #include "objects/MetafileObject.h"
 #include "platform/Metafile.h"
 #include "platform/Screen.h"
+#include "platform/TextEncoding.h"
 #include "services/Dialogs.h"
 #include "services/ResourceStrings.h"
 #include "services/WaitCursor.h"
@@ -35,7 +36,7 @@ void TMainForm::InsertPicture() {
     const std::string ext = UpperCase(file.suffix().toStdString());
     std::unique_ptr<TBaseObject> picture;
     int32_t width = 0, height = 0;
-    {
+    OnFile(PicturePath, [&] {
         TWaitCursor wait;
         if (ext == "EMF" || ext == "WMF") {
             TMetafile metafile;
@@ -56,11 +57,12 @@ void TMainForm::InsertPicture() {
             height = PixelsToUnits(bitmap.Height, ppi);
             picture = std::make_unique<TBitmapObject>(bitmap);
         }
-    }
+    });
     // The size saturates at the edge of the diagram's coordinates.
     picture->Bounds = TRect{MousePos.X, MousePos.Y, ClampToInt32(int64_t(MousePos.X) + width),
                             ClampToInt32(int64_t(MousePos.Y) + height)};
-    picture->Name += " " + file.completeBaseName().toStdString();
+    // Names are stored in the diagram's single-byte encoding, as the file format keeps them.
+    picture->Name += " " + EncodeWindows1252(file.completeBaseName());
     TDiagramLayer& layer = GetActiveLayer();
     layer.DeselectAll();
     TBaseObject* added = layer.Items(layer.Add(std::move(picture)));

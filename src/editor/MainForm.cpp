@@ -80,14 +80,17 @@ void LoadImagePlugins(const std::string& Folder) {
 }
 
 std::string WindowCaption(const std::string& Path, const std::string& AppTitle) {
-    return Path.empty() ? AppTitle : DisplayName(Path) + " - " + AppTitle;
+    // "[*]" is where the window shows that there are unsaved changes: "*Vellumix" and
+    // "plan* - Vellumix". Titles end with the program's name, which the desktop would
+    // otherwise add.
+    return Path.empty() ? "[*]" + AppTitle : DisplayName(Path) + "[*] - " + AppTitle;
 }
 
 TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments, QWidget* Parent)
     : QMainWindow(Parent), Dialogs(Dialogs), Arguments(std::move(Arguments)) {
     setObjectName("MainForm");
     AppTitle = "Vellumix";
-    setWindowTitle(QString::fromStdString(AppTitle));
+    setWindowTitle(QString::fromStdString(WindowCaption("", AppTitle)));
     ProgramFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
     BaseScale = double(ScreenPixelsPerInch()) / UnitsPerInch;
     CreateActions();
@@ -175,7 +178,6 @@ void TMainForm::CreateLayout() {
     TemplateScrollBox->setObjectName("TemplateScrollBox");
     TemplateScrollBox->setToolTip("Template palette - drag objects from here to diagram");
     TemplateScrollBox->setStatusTip(TemplateScrollBox->toolTip());
-    TemplateScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TemplateFrame = new TDoubleBufferedPanel;
     TemplateFrame->setObjectName("TemplateFrame");
     TemplateFrame->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -398,6 +400,8 @@ void TMainForm::OfferRecovery() {
 
 void TMainForm::IdleUpdate() {
     if (ActionsDirty) UpdateActions();
+    // Compared on every tick: Modified is written in many places, the undo history too.
+    if (isWindowModified() != (Modified != 0)) setWindowModified(Modified != 0);
 }
 
 void TMainForm::UpdateActions() {
@@ -424,9 +428,7 @@ void TMainForm::UpdateActions() {
     const auto* group = dynamic_cast<const TGroupObject*>(ActiveObject);
     enable("UngroupAction", group != nullptr);
     enable("MakePolygonAction", group != nullptr);
-    // Shapes are text objects too; a group edits the text of its carrier.
-    const bool text = dynamic_cast<const TTextObject*>(ActiveObject) || (group && group->TextCarrier());
-    enable("EditTextAction", text);
+    enable("EditTextAction", CanEditText());
     enable("PropertiesAction", active || TreeView->currentItem() != nullptr);
     enable("TemplatePropertiesAction", PaletteObject != nullptr);
     enable("DeleteTemplateAction", PaletteObject != nullptr);

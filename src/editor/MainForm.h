@@ -115,8 +115,11 @@ public:
     void UndoActionExecute() { UndoRedoExecute(-1); }
     // EditTextCommand.cpp
     void EditTextActionExecute();
-    // The active layer's object of the tree's current node, or none.
+    // The active layer's object of the tree's current node, a group member included, or
+    // none.
     TBaseObject* TreeSelectedObject();
+    // Whether Edit text has a text to edit: the active object's, else the tree node's.
+    bool CanEditText();
     void ExpressionEvaluatorExecute();
     void RedoActionExecute() { UndoRedoExecute(+1); }
     // The object tree shows the document again: pages, their layers and objects.
@@ -221,9 +224,9 @@ public:
     TBitmap32 HitMapBitmap;
     // The last mouse position over the drawing area, in object units.
     TPoint MousePos{0, 0};
-    // Marks the drawing area for repainting. ActiveLayerGeometry promises that only
-    // extents or selection of the edited layer's objects changed (a drag), which repaints
-    // just the damaged region.
+    // Marks the drawing area for repainting. ActiveLayerGeometry promises that only the
+    // selected objects of the edited layer changed, and what follows them by its extent
+    // (a drag), which spares signing the others.
     void InvalidateCanvas(TCanvasChange Change = TCanvasChange::Everything);
     // Paints now when a paint is pending, so that the hit map matches what is shown.
     void ForcePendingPaint();
@@ -235,6 +238,8 @@ public:
     // The zoom tool: doubles (up to 1600 %) or halves (down to 6.25 %) the zoom and scrolls
     // ModelPoint to the middle of the drawing area.
     void ZoomClick(bool ZoomIn, TPoint ModelPoint);
+    // The zoom keys and Ctrl+wheel: the zoom tool's click at the mouse position.
+    void ZoomAtMouse(bool ZoomIn);
     // Shows MousePos in the status bar in the display unit.
     void UpdateCoordinateDisplay();
     // Scroll ranges for the active page at the current zoom, two inches around it.
@@ -245,6 +250,9 @@ public:
     void StatusBarResize();
     // True when the wheel event was used; the object tree keeps its own.
     bool FormMouseWheel(QWheelEvent& Event);
+    // Wheel turn with Ctrl not yet spent on a zoom step, in eighths of a degree.
+    int32_t WheelZoomRest = 0;
+    static constexpr int32_t WheelNotch = 120;
     // The painter of the drawing area; tests switch its caches off.
     TCanvasPainter CanvasPainter;
 

@@ -40,7 +40,7 @@ void TMainForm::SaveTemplateActionExecute() {
     std::string path;
     if (!SaveFileDialog(path, PaletteFilter, ofOverwritePrompt)) return;
     TWaitCursor wait;
-    Palette.SaveToFile(path);
+    OnFile(path, [&] { Palette.SaveToFile(path); });
 }
 
 void TMainForm::TemplateToPageActionExecute() {

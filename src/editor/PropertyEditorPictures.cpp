@@ -83,7 +83,7 @@ void TPropertyEditorForm::ExportBitmapButtonClick() {
     if (!bitmap) return;
     std::string path = FEnvironment.PicturePath;
     if (!SaveFileDialog(path, BitmapLoaders().GetSaveFilter(), ofOverwritePrompt)) return;
-    bitmap->SaveToFile(path);
+    OnFile(path, [&] { bitmap->SaveToFile(path); });
 }
 
 void TPropertyEditorForm::ExportMetafileButtonClick() {
@@ -93,7 +93,7 @@ void TPropertyEditorForm::ExportMetafileButtonClick() {
     // The object's own metafile keeps its form; the copy takes the one of the extension.
     TMetafile metafile = *FMetafile;
     metafile.Enhanced = UpperCase(QFileInfo(QString::fromStdString(path)).suffix().toStdString()) == "EMF";
-    metafile.SaveToFile(path);
+    OnFile(path, [&] { metafile.SaveToFile(path); });
 }
 
 void TPropertyEditorForm::EditLinksButtonClick() {

@@ -3,19 +3,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/MathUtils.h"
 #include "editor/EditorDialogs.h"
+#include "expression/widgets/FloatEdit.h"
+#include "expression/widgets/IntegerEdit.h"
 #include "services/CallbackGuard.h"
 #include "services/Dialogs.h"
 #include "services/MessageText.h"
@@ -66,11 +66,14 @@ TVellumixSetupForm::TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Par
 
     GridBox = new QGroupBox(this);
     GridBox->setObjectName("GridBox");
-    GridXEdit = new QDoubleSpinBox(GridBox);
+    GridXEdit = new TFloatEdit(GridBox);
     GridXEdit->setObjectName("GridXEdit");
-    GridYEdit = new QDoubleSpinBox(GridBox);
+    GridYEdit = new TFloatEdit(GridBox);
     GridYEdit->setObjectName("GridYEdit");
-    for (QDoubleSpinBox* edit : {GridXEdit, GridYEdit}) edit->setSingleStep(1);
+    for (TFloatEdit* edit : {GridXEdit, GridYEdit}) {
+        edit->SetSpinIncrement(1);
+        edit->OnChangeValue = [this](TValueEdit& Sender) { (&Sender == GridXEdit ? GridXEdited : GridYEdited) = true; };
+    }
     ShowGridBox = new QCheckBox("Show grid", GridBox);
     ShowGridBox->setObjectName("ShowGridBox");
     auto* gridLayout = new QFormLayout(GridBox);
@@ -78,13 +81,16 @@ TVellumixSetupForm::TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Par
     gridLayout->addRow("Y:", GridYEdit);
     gridLayout->addRow(ShowGridBox);
 
-    ClipboardScaleEdit = new QSpinBox(this);
+    ClipboardScaleEdit = new TIntegerEdit(this);
     ClipboardScaleEdit->setObjectName("ClipboardScaleEdit");
-    ClipboardScaleEdit->setRange(1, 16);
+    ClipboardScaleEdit->SetMax(16);
+    ClipboardScaleEdit->SetMin(1);
+    ClipboardScaleEdit->SetSpinIncrement(1);
     ClipboardScaleEdit->setToolTip("Size of design when pasting from clipboard to other application");
-    UndoHistoryEdit = new QSpinBox(this);
+    UndoHistoryEdit = new TIntegerEdit(this);
     UndoHistoryEdit->setObjectName("UndoHistoryEdit");
-    UndoHistoryEdit->setRange(0, MaxUndoHistory);
+    UndoHistoryEdit->SetMax(MaxUndoHistory);
+    UndoHistoryEdit->SetSpinIncrement(1);
     UndoHistoryEdit->setToolTip("Maximum number of undos/redos");
     UnitsBox = new QComboBox(this);
     UnitsBox->setObjectName("UnitsBox");
@@ -133,8 +139,8 @@ TVellumixSetupForm::TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Par
     layout->addWidget(buttons);
 
     ShowGridBox->setChecked(Copy.ShowGrid);
-    UndoHistoryEdit->setValue(Copy.UndoHistory);
-    ClipboardScaleEdit->setValue(Copy.ClipboardScale);
+    UndoHistoryEdit->SetValue(Copy.UndoHistory);
+    ClipboardScaleEdit->SetValue(Copy.ClipboardScale);
     AutoRecoverBox->setChecked(Copy.AutoRecover);
     Copy.DisplayUnits = uint8_t(&DisplayUnit(Copy.DisplayUnits) - DisplayUnitTable);
     UnitsBox->setCurrentIndex(Copy.DisplayUnits);
@@ -146,20 +152,29 @@ void TVellumixSetupForm::ShowUnitFields() {
     const TDisplayUnit& unit = DisplayUnit(Copy.DisplayUnits);
     GridBox->setTitle(DecodeMessageText(
         FormatMessage(LoadResString(SGridCaption).c_str(), QString(unit.Suffix).trimmed().toStdString().c_str())));
-    for (QDoubleSpinBox* edit : {GridXEdit, GridYEdit}) {
-        edit->setDecimals(unit.Decimals);
-        edit->setMinimum(0);
-        edit->setMaximum(1001 * 2520 / unit.Factor);
+    // The unit's usual places, and two more where they matter, so that a grid set in
+    // another unit reads closely.
+    const std::string pattern = unit.Decimals == 0 ? "0.##" : "0." + std::string(unit.Decimals, '0') + "##";
+    for (TFloatEdit* edit : {GridXEdit, GridYEdit}) {
+        edit->SetFormatString(pattern);
+        edit->SetMin(0);
+        edit->SetMax(1001 * 2520 / unit.Factor);
     }
-    GridXEdit->setValue(Copy.GridX / unit.Factor);
-    GridYEdit->setValue(Copy.GridY / unit.Factor);
+    GridXEdit->SetValue(Copy.GridX / unit.Factor);
+    GridYEdit->SetValue(Copy.GridY / unit.Factor);
+    GridXEdited = GridYEdited = false;
     GridXEdit->selectAll();
 }
 
-void TVellumixSetupForm::UnitsBoxChange(int Index) {
+void TVellumixSetupForm::TakeGridFields() {
     const double factor = DisplayUnit(Copy.DisplayUnits).Factor;
-    Copy.GridX = Round(GridXEdit->value() * factor);
-    Copy.GridY = Round(GridYEdit->value() * factor);
+    if (GridXEdited) Copy.GridX = std::max(1, int32_t(Round(double(GridXEdit->Value()) * factor)));
+    if (GridYEdited) Copy.GridY = std::max(1, int32_t(Round(double(GridYEdit->Value()) * factor)));
+    GridXEdited = GridYEdited = false;
+}
+
+void TVellumixSetupForm::UnitsBoxChange(int Index) {
+    TakeGridFields();
     Copy.DisplayUnits = uint8_t(Index);
     ShowUnitFields();
 }
@@ -170,14 +185,12 @@ void TVellumixSetupForm::DictionaryPathButtonClick() {
     Copy.DictionaryPath = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString() + "/";
 }
 
-TVellumixSetup TVellumixSetupForm::Result() const {
+TVellumixSetup TVellumixSetupForm::Result() {
+    TakeGridFields();
     TVellumixSetup result = Copy;
-    const double factor = DisplayUnit(Copy.DisplayUnits).Factor;
-    result.GridX = std::max(1, int32_t(Round(GridXEdit->value() * factor)));
-    result.GridY = std::max(1, int32_t(Round(GridYEdit->value() * factor)));
     result.ShowGrid = ShowGridBox->isChecked();
-    result.UndoHistory = UndoHistoryEdit->value();
-    result.ClipboardScale = ClipboardScaleEdit->value();
+    result.UndoHistory = UndoHistoryEdit->Value();
+    result.ClipboardScale = ClipboardScaleEdit->Value();
     result.AutoRecover = AutoRecoverBox->isChecked();
     return result;
 }

@@ -9,14 +9,14 @@
 
 class QCheckBox;
 class QComboBox;
-class QDoubleSpinBox;
 class QGroupBox;
-class QSpinBox;
 
 namespace vellumix {
 
 class TProgramSetup;
 class TEditorDialogs;
+class TFloatEdit;
+class TIntegerEdit;
 
 struct TDisplayUnit {
     const char* Name;
@@ -55,15 +55,16 @@ class TVellumixSetupForm : public TStyleForm {
 public:
     TVellumixSetupForm(const TVellumixSetup& Setup, QWidget* Parent);
 
-    // The dialog's copy of the record, completed from the fields.
-    TVellumixSetup Result() const;
+    // The dialog's copy of the record, completed from the fields. A grid field the user
+    // has not edited keeps the stored value exactly, whatever the unit rounds it to.
+    TVellumixSetup Result();
 
     QGroupBox* GridBox;
-    QDoubleSpinBox* GridXEdit;
-    QDoubleSpinBox* GridYEdit;
+    TFloatEdit* GridXEdit;
+    TFloatEdit* GridYEdit;
     QCheckBox* ShowGridBox;
-    QSpinBox* ClipboardScaleEdit;
-    QSpinBox* UndoHistoryEdit;
+    TIntegerEdit* ClipboardScaleEdit;
+    TIntegerEdit* UndoHistoryEdit;
     QComboBox* UnitsBox;
     QCheckBox* AutoRecoverBox;
     // Runs the file-association dialog; the button is enabled when it is set.
@@ -72,9 +73,13 @@ public:
 private:
     void ShowUnitFields();
     void UnitsBoxChange(int Index);
+    // Converts edited grid fields into the record.
+    void TakeGridFields();
     void DictionaryPathButtonClick();
 
     TVellumixSetup Copy;
+    bool GridXEdited = false;
+    bool GridYEdited = false;
 };
 
 // Runs the options dialog on Setup through Dialogs; true and Setup replaced when closed

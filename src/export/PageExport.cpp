@@ -28,17 +28,23 @@ void WriteBytes(const std::string& FileName, const QByteArray& Bytes) {
 // Vector devices take diagram units scaled to their own resolution; the page fills them.
 void DrawOnDevice(QPaintDevice& Device, const TDrawContext& Context, TDiagramContainer& Document) {
     TQtCanvas canvas(Device);
+    // Begun before anything is drawn: a page with nothing on it is still a document, which
+    // the device writes only once painting has begun.
+    if (!canvas.BeginPaint()) throw Exception(SEmptyPage);
     Document[Context.PageIndex]->DrawPage(canvas, Context);
     canvas.EndPaint();
 }
 
-void ExportPdf(TDiagramContainer& Document, const TDrawContext& Context, int32_t Dpi, const std::string& FileName) {
+void ExportPdf(TDiagramContainer& Document, const TDrawContext& Context, int32_t Dpi, const std::string& Title,
+               const std::string& FileName) {
     const TDiagramPage& page = *Document[Context.PageIndex];
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
+        writer.setTitle(QString::fromStdString(Title));
+        writer.setCreator(QStringLiteral("Vellumix"));
         writer.setResolution(Dpi);
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         writer.setPageSize(QPageSize(QSizeF(double(page.Width) / UnitsPerMillimetre,
@@ -50,13 +56,15 @@ void ExportPdf(TDiagramContainer& Document, const TDrawContext& Context, int32_t
 }
 
 void ExportSvg(TDiagramContainer& Document, const TDrawContext& Context, int32_t Dpi, int32_t Width, int32_t Height,
-               const std::string& FileName) {
+               const std::string& Title, const std::string& FileName) {
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QSvgGenerator generator;
         generator.setOutputDevice(&buffer);
+        generator.setTitle(QString::fromStdString(Title));
+        generator.setDescription(QStringLiteral("Vellumix"));
         generator.setResolution(Dpi);
         generator.setSize(QSize(Width, Height));
         generator.setViewBox(QRect(0, 0, Width, Height));
@@ -95,7 +103,13 @@ void ExportBitmap(TDiagramContainer& Document, const TDrawContext& Context, int3
 
 }  // namespace
 
-void ExportPage(TDiagramContainer& Document, int32_t PageIndex, int32_t Dpi, const std::string& FileName) {
+bool ExportIgnoresDpi(const std::string& Extension) {
+    const std::string ext = UpperCaseExt(Extension);
+    return ext == "PDF" || ext == "SVG";
+}
+
+void ExportPage(TDiagramContainer& Document, int32_t PageIndex, int32_t Dpi, const std::string& FileName,
+                const std::string& Title) {
     if (Dpi < MinExportDpi || Dpi > MaxExportDpi)
         throw Exception(FormatMessage(SExportDpiRange, MinExportDpi, MaxExportDpi));
     if (PageIndex < 0 || PageIndex >= Document.Count())
@@ -113,9 +127,9 @@ void ExportPage(TDiagramContainer& Document, int32_t PageIndex, int32_t Dpi, con
     if (width <= 0 || height <= 0) throw Exception(SEmptyPage);
     if (width * height > MaxPageImagePixels) throw Exception(FormatMessage(SExportTooLarge, Dpi));
 
-    if (ext == "PDF") ExportPdf(Document, context, Dpi, FileName);
+    if (ext == "PDF") ExportPdf(Document, context, Dpi, Title, FileName);
     else if (metafile) ExportMetafile(Document, context, int32_t(width), int32_t(height), ext, FileName);
-    else if (ext == "SVG") ExportSvg(Document, context, Dpi, int32_t(width), int32_t(height), FileName);
+    else if (ext == "SVG") ExportSvg(Document, context, Dpi, int32_t(width), int32_t(height), Title, FileName);
     else ExportBitmap(Document, context, int32_t(width), int32_t(height), ext, FileName);
 }
 

@@ -18,8 +18,14 @@ extern const char* const SExportDpiRange;  // "The export resolution must be bet
 extern const char* const SEmptyPage;       // "The page has no area to export"
 extern const char* const SExportTooLarge;  // "The page is too large to export at %d DPI"
 
+// Whether the format of Extension ("png", "PDF") is drawn at the page's real size
+// whatever the resolution: there is no resolution to ask for.
+bool ExportIgnoresDpi(const std::string& Extension);
+
 // Draws page PageIndex (0-based) of Document at Dpi into FileName; the format follows
-// the extension. Nothing is written when anything fails.
-void ExportPage(TDiagramContainer& Document, int32_t PageIndex, int32_t Dpi, const std::string& FileName);
+// the extension. Title (UTF-8) names the document in formats that carry a title (PDF,
+// SVG). Nothing is written when anything fails.
+void ExportPage(TDiagramContainer& Document, int32_t PageIndex, int32_t Dpi, const std::string& FileName,
+                const std::string& Title = {});
 
 }  // namespace vellumix

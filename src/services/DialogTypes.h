@@ -45,6 +45,14 @@ enum TFileDialogOption : uint32_t {
 };
 using TFileDialogOptions = uint32_t;
 
+// How a save dialog starts beyond its path and filter.
+struct TSaveDialogStart {
+    // Empty: the desktop's own title.
+    std::string Title;
+    // Chooses the filter entry when the path names no file, or one without an extension.
+    std::string DefaultExtension;
+};
+
 const char* MsgDlgCaption(TMsgDlgType Kind);  // "Custom" gives the application title
 const char* MsgDlgButtonCaption(TMsgDlgBtn Button);
 TModalResult MsgDlgButtonResult(TMsgDlgBtn Button);  // mrNone for Help, which does not close

@@ -43,8 +43,9 @@ bool OpenFileDialog(std::string& Path, const std::string& Filter, TFileDialogOpt
     return Dialogs().OpenFileDialog(Path, Filter, Options);
 }
 
-bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) {
-    return Dialogs().SaveFileDialog(Path, Filter, Options);
+bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options,
+                    const TSaveDialogStart& Start) {
+    return Dialogs().SaveFileDialog(Path, Filter, Options, Start);
 }
 
 bool ExecutePictureOpenDialog(std::string& FileName, const std::string& Filter, TFileDialogOptions Options) {

@@ -33,9 +33,10 @@ public:
     // out: the chosen file, or with ofAllowMultiSelect every chosen file, one a line.
     // Filter: "Description|*.a;*.b|Description|*.c". False on Cancel.
     virtual bool OpenFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) = 0;
-    // As above; the current name's extension chooses the filter entry, and a name typed
-    // without an extension gets the selected entry's.
-    virtual bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) = 0;
+    // As above; the current name's extension (else Start's) chooses the filter entry, and a
+    // name typed without an extension gets the selected entry's.
+    virtual bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options,
+                                const TSaveDialogStart& Start) = 0;
     // As OpenFileDialog, with a preview of the selected picture (or diagram, when an image
     // plug-in reads it). Replacements that do not tell the two apart answer it as the
     // plain open dialog.
@@ -58,7 +59,8 @@ int32_t MessageDlgButtons(const std::string& Text, TMsgDlgType Kind, const std::
 bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Text, bool Password = false,
                 int32_t Width = 180);
 bool OpenFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options = 0);
-bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options = ofOverwritePrompt);
+bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options = ofOverwritePrompt,
+                    const TSaveDialogStart& Start = {});
 // The open dialog with the picture preview, for opening diagrams and inserting pictures.
 bool ExecutePictureOpenDialog(std::string& FileName, const std::string& Filter, TFileDialogOptions Options);
 

@@ -42,6 +42,22 @@ std::string ErrorReportText(const std::string& Message) {
     return Message + ".";
 }
 
+std::string ErrorReportText(std::exception_ptr Error) {
+    std::string text = ErrorReportText(ExceptionMessage(Error));
+    try {
+        std::rethrow_exception(Error);
+    } catch (const Exception& error) {
+        // On a line of its own, so that the message reads as it always does. Joined as
+        // UTF-8, which the dialogs read, so that neither a translated message nor the path
+        // loses a character.
+        const QString file = QString::fromStdString(error.FileName());
+        const QString shown = DecodeMessageText(text);
+        if (!file.isEmpty() && !shown.contains(file)) text = (shown + "\n\n" + file).toUtf8().toStdString();
+    } catch (...) {
+    }
+    return text;
+}
+
 TErrorReporter::TErrorReporter() : Fallback(ShowPlainError) {}
 
 void TErrorReporter::Report(std::exception_ptr Error) const {
@@ -52,7 +68,7 @@ void TErrorReporter::Report(std::exception_ptr Error) const {
         return;
     } catch (...) {
     }
-    const std::string text = ErrorReportText(ExceptionMessage(Error));
+    const std::string text = ErrorReportText(Error);
     try {
         MessageDlg(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}, 0);
     } catch (...) {

@@ -12,6 +12,8 @@ namespace vellumix {
 std::string ExceptionMessage(std::exception_ptr Error);
 // The message as reported: with a full stop at its end.
 std::string ErrorReportText(const std::string& Message);
+// The exception's message as reported, and below it the file it names, if any.
+std::string ErrorReportText(std::exception_ptr Error);
 
 class TErrorReporter {
 public:

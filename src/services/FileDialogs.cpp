@@ -54,8 +54,9 @@ std::unique_ptr<QFileDialog> CreateOpenFileDialog(const std::string& Path, const
 }
 
 std::unique_ptr<QFileDialog> CreateSaveFileDialog(const std::string& Path, const std::string& Filter,
-                                                  TFileDialogOptions Options) {
+                                                  TFileDialogOptions Options, const TSaveDialogStart& Start) {
     auto dialog = std::make_unique<QFileDialog>();
+    if (!Start.Title.empty()) dialog->setWindowTitle(DecodeMessageText(Start.Title));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontConfirmOverwrite, (Options & ofOverwritePrompt) == 0);
@@ -63,7 +64,8 @@ std::unique_ptr<QFileDialog> CreateSaveFileDialog(const std::string& Path, const
     const QStringList filters = NameFilters(entries);
     if (!filters.isEmpty()) dialog->setNameFilters(filters);
     const bool isFolder = !Path.empty() && Path.back() == '/';
-    const std::string defaultExtension = isFolder ? std::string() : FileNameExtension(Path);
+    const std::string named = isFolder ? std::string() : FileNameExtension(Path);
+    const std::string defaultExtension = named.empty() ? Start.DefaultExtension : named;
     const int32_t entry = FilterIndexOfExtension(Filter, defaultExtension);
     if (entry > 0 && entry <= filters.size()) dialog->selectNameFilter(filters[entry - 1]);
     StartAt(*dialog, Path, !isFolder);

@@ -14,10 +14,10 @@ void SetUpOpenFileDialog(QFileDialog& Dialog, const std::string& Path, const std
                          TFileDialogOptions Options);
 std::unique_ptr<QFileDialog> CreateOpenFileDialog(const std::string& Path, const std::string& Filter,
                                                   TFileDialogOptions Options);
-// Preselects the name and the filter entry of the name's extension; the default suffix
-// follows the selected entry.
+// Preselects the name and the filter entry of the name's extension (else of Start's);
+// the default suffix follows the selected entry.
 std::unique_ptr<QFileDialog> CreateSaveFileDialog(const std::string& Path, const std::string& Filter,
-                                                  TFileDialogOptions Options);
+                                                  TFileDialogOptions Options, const TSaveDialogStart& Start = {});
 
 // The chosen file, or every chosen file one a line.
 std::string OpenFileDialogResult(const QFileDialog& Dialog);

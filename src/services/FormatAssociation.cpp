@@ -194,7 +194,8 @@ void Associate(const std::string& Ext, const std::string& Title, const std::stri
         WriteDesktopEntry(progId, Title, Description, IconIndex, iconType, path, mimeType);
     }
     TMimeAppsList list;
-    list.LoadFromFile(UserMimeAppsFile());
+    const std::string listFile = UserMimeAppsFile();
+    OnFile(listFile, [&] { list.LoadFromFile(listFile); });
     if (progId.empty()) {
         list.RemoveValue(DefaultApplicationsGroup, mimeType);
     } else {
@@ -207,7 +208,7 @@ void Associate(const std::string& Ext, const std::string& Title, const std::stri
         for (const std::string& item : added) value += item + ";";
         list.SetValue(AddedAssociationsGroup, mimeType, value);
     }
-    list.SaveToFile(UserMimeAppsFile());
+    OnFile(listFile, [&] { list.SaveToFile(listFile); });
     NotifyAssociationsChanged();
 }
 

@@ -4,11 +4,14 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "imaging/BitmapResize.h"
 #include "imaging/LinarBitmap.h"
@@ -28,17 +31,22 @@ constexpr int PanelBorder = 6;
 constexpr int LabelHeight = 23;
 constexpr int BoxWidth = 157;
 
-// Draws the previewed picture at its top left corner; a click asks for the full view.
-class TPreviewPaintBox : public QWidget {
+// Draws the previewed picture at the top left corner inside its frame, which shows where
+// a preview will appear before any file is chosen; a click asks for the full view.
+class TPreviewPaintBox : public QFrame {
 public:
     TPreviewPaintBox(const TBitmap32& Picture, std::function<void()> OnClick, QWidget* Parent)
-        : QWidget(Parent), FPicture(Picture), FOnClick(std::move(OnClick)) {}
+        : QFrame(Parent), FPicture(Picture), FOnClick(std::move(OnClick)) {
+        setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
+    void paintEvent(QPaintEvent* Event) override {
+        QFrame::paintEvent(Event);
         if (FPicture.Empty()) return;
         QPainter painter(this);
-        painter.drawImage(0, 0, FPicture.Image());
+        painter.setClipRect(contentsRect());
+        painter.drawImage(contentsRect().topLeft(), FPicture.Image());
     }
     void mouseReleaseEvent(QMouseEvent* Event) override {
         if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint())) FOnClick();
@@ -76,6 +84,16 @@ TOpenPictureDialogThread::TOpenPictureDialogThread(QWidget* Parent) : QFileDialo
     } else {
         layout()->addWidget(FPreviewPanel);
     }
+
+    // The detail view's columns take the room their texts need; the name takes the rest.
+    if (auto* details = findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        header->setStretchLastSection(false);
+        for (int column = 0; column < header->count(); ++column)
+            header->setSectionResizeMode(column, column == 0 ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+    }
+    // Room for the standard controls and the preview column beside them.
+    resize(std::max(width(), 880), std::max(height(), 500));
 
     connect(this, &QFileDialog::currentChanged, this, Guarded([this](const QString& Path) { FollowSelection(Path); }));
     if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
@@ -135,8 +153,8 @@ void TOpenPictureDialogThread::PreviewLoaded(TImageLoader& Loader, TLinearBitmap
         if (OnPreviewLoaded) OnPreviewLoaded(*this, Bitmap, text);
         SetLabel(text);
         try {
-            const TPreviewSize size =
-                PreviewImageSize(Bitmap.Width, Bitmap.Height, FPreviewBox->width(), FPreviewBox->height());
+            const QRect room = FPreviewBox->contentsRect();
+            const TPreviewSize size = PreviewImageSize(Bitmap.Width, Bitmap.Height, room.width(), room.height());
             if (size.Reduced) {
                 FFullImage = std::make_unique<TLinearBitmap>();
                 FFullImage->TakeOver(Bitmap);

@@ -42,8 +42,9 @@ bool TQtDialogs::OpenFileDialog(std::string& Path, const std::string& Filter, TF
     return true;
 }
 
-bool TQtDialogs::SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) {
-    const std::unique_ptr<QFileDialog> dialog = CreateSaveFileDialog(Path, Filter, Options);
+bool TQtDialogs::SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options,
+                                const TSaveDialogStart& Start) {
+    const std::unique_ptr<QFileDialog> dialog = CreateSaveFileDialog(Path, Filter, Options, Start);
     if (dialog->exec() != QDialog::Accepted) return false;
     Path = SaveFileDialogResult(*dialog, Path, Filter);
     return true;

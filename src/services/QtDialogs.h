@@ -14,7 +14,8 @@ public:
     bool InputQuery(const std::string& Caption, const std::string& Prompt, std::string& Text, bool Password,
                     int32_t Width) override;
     bool OpenFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) override;
-    bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) override;
+    bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options,
+                        const TSaveDialogStart& Start) override;
     bool PictureOpenDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) override;
 };
 

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMetaProperty>
 #include <QWidget>
 
@@ -57,11 +58,14 @@ void VisitComponent(QObject& Component, const std::vector<std::string>& ClassCha
     const std::string name = ComponentName(Component);
     const bool isForm = &Component == &Form;
     const bool isAction = qobject_cast<QAction*>(&Component) != nullptr;
+    const bool isEdit = qobject_cast<QLineEdit*>(&Component) != nullptr;
     if (!name.empty()) {
         const QMetaObject* meta = Component.metaObject();
         for (const TTextProperty& text : TextProperties) {
-            // An action's tooltip and a child's window title only echo other texts.
+            // An action's tooltip and a child's window title only echo other texts; an
+            // edit field's text is the user's value.
             if (isAction && std::string(text.Property) == "toolTip") continue;
+            if (isEdit && std::string(text.Property) == "text") continue;
             if (!isForm && std::string(text.Property) == "windowTitle") continue;
             const int index = meta->indexOfProperty(text.Property);
             if (index < 0) continue;

@@ -150,17 +150,17 @@ TEST_F(HeadlessModes, FailuresPrintTheirErrorAndLeaveTheOutputAlone) {
         std::string Message;
     } cases[] = {
         {{"--export", "OUT.png", Path("missing.vlm")}, "Error opening \"" + missing + "\" - No such file or directory"},
-        {{"--export", "OUT.png", Path("notes.txt")}, "Invalid diagram"},
+        {{"--export", "OUT.png", Path("notes.txt")}, PathOf("notes.txt") + ": Invalid diagram"},
         {{"--export", "OUT.png", "--page", "3", Path("sample.vlm")}, "Page 3 is not in the diagram (pages 1 to 2)"},
         {{"--export", "OUT.png", "--page", "0", Path("sample.vlm")}, "Page 0 is not in the diagram (pages 1 to 2)"},
         {{"--export", "OUT.png", "--dpi", "63", Path("sample.vlm")}, "The export resolution must be between 64 and 2400 DPI"},
         {{"--export", "OUT.png", "--dpi", "2401", Path("sample.vlm")}, "The export resolution must be between 64 and 2400 DPI"},
         {{"--export", "OUT.xyz", Path("sample.vlm")}, "Unsupported file format: XYZ"},
-        {{"--dump", Path("notes.txt")}, "Invalid diagram"},
-        {{"--resave", Path("notes.txt"), "OUT.vlm"}, "Invalid diagram"},
-        {{"--convert", Path("notes.txt"), "OUT.png"}, "Unsupported file format: TXT"},
+        {{"--dump", Path("notes.txt")}, PathOf("notes.txt") + ": Invalid diagram"},
+        {{"--resave", Path("notes.txt"), "OUT.vlm"}, PathOf("notes.txt") + ": Invalid diagram"},
+        {{"--convert", Path("notes.txt"), "OUT.png"}, PathOf("notes.txt") + ": Unsupported file format: TXT"},
         {{"--convert", Path("sample.vlm"), "OUT.xyz"}, "Unsupported file format: XYZ"},
-        {{"--convert", Path("half.jpg"), "OUT.png"}, "Premature end of JPEG file"},
+        {{"--convert", Path("half.jpg"), "OUT.png"}, PathOf("half.jpg") + ": Premature end of JPEG file"},
         // Encoders that fail once the picture is drawn or read.
         {{"--export", "OUT.ico", Path("sample.vlm")}, "Image is too large for icon"},
         {{"--convert", stripe, "OUT.ico"}, "Image is too large for icon"},

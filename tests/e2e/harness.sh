@@ -178,8 +178,9 @@ wait_no_window() {
     wait_until "$E2E_WAIT" "closing of the window titled /$regex/" gone
 }
 
-# The main window is the one whose title ends in the program's name without Qt's dash.
-main_window() { wait_window '^([^—]* - )?Vellumix$'; }
+# The main window is the one whose title ends in the program's name without Qt's dash; an
+# untitled diagram with unsaved changes is "*Vellumix".
+main_window() { wait_window '^\*?([^—]* - )?Vellumix$'; }
 
 wait_title() {
     local window=$1 regex=$2

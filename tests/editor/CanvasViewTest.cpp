@@ -12,6 +12,7 @@
 
 #include "EditorTestSupport.h"
 #include "editor/PanelFrame.h"
+#include "objects/CurveLineObject.h"
 #include "objects/InheritedLayerObject.h"
 #include "objects/LineObject.h"
 #include "objects/ShapeObject.h"
@@ -63,6 +64,11 @@ public:
         EXPECT_TRUE(shown.second == full.second) << When;
         // The reference paint left the cache empty; the next step starts from a cached paint.
         Repaint();
+    }
+    void SendMouse(QEvent::Type Type, Qt::MouseButton Button, Qt::MouseButtons Buttons, QPoint At) {
+        QMouseEvent event(Type, QPointF(At), QPointF(Form->CanvasFrame->mapToGlobal(At)), Button, Buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(Form->CanvasFrame, &event);
     }
     void TypeZoom(const char* Text) {
         Form->ZoomBox->setFocus();
@@ -262,27 +268,55 @@ TEST_F(CanvasView, TheWheelScrollsPaletteOrDrawingAndZoomsWithCtrl) {
     EXPECT_EQ(palette->value(), 220);
     EXPECT_EQ(form.ScrollBarY->value(), -10);
 
-    // With Ctrl the keypad's + or - reaches the window's keys, which zoom at the mouse.
-    struct TKeys : QObject {
-        std::vector<std::pair<int, bool>> Seen;
-        bool eventFilter(QObject*, QEvent* Event) override {
-            if (Event->type() == QEvent::KeyPress) {
-                auto* key = static_cast<QKeyEvent*>(Event);
-                Seen.emplace_back(key->key(), bool(key->modifiers() & Qt::KeypadModifier));
-            }
-            return false;
-        }
-    } keys;
-    form.installEventFilter(&keys);
+
+    // A palette wider than its column scrolls sideways too.
+    form.Palette.SheetWidth = 800 * Mm;
+    form.InvalidatePalette();
+    IdleTurn();
+    QScrollBar* across = form.TemplateScrollBox->horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 200);
+    QWheelEvent sideways(QPointF(5, 5), form.TemplateFrame->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(-240, 0),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.TemplateFrame, &sideways);
+    EXPECT_EQ(across->value(), 120);
+    EXPECT_EQ(palette->value(), 220);
+}
+
+// With Ctrl the wheel zooms at the mouse one step per notch of 120, whether the notch
+// comes whole or in the parts touchpads and fine wheels send.
+TEST_F(CanvasView, CtrlWheelZoomsOneStepPerNotchAndTheKeysZoomToo) {
+    TMainForm& form = Start();
+    const auto wheel = [&form](int Delta) {
+        const QPointF at(5, 5);
+        QWheelEvent event(at, form.CanvasFrame->mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(form.CanvasFrame, &event);
+    };
     const double zoom = form.Zoom;
-    wheel(form.CanvasFrame, 120, Qt::ControlModifier);
-    wheel(form.CanvasFrame, -120, Qt::ControlModifier);
-    wheel(form.CanvasFrame, 0, Qt::ControlModifier);
-    form.removeEventFilter(&keys);
-    EXPECT_EQ(keys.Seen, (std::vector<std::pair<int, bool>>{{Qt::Key_Plus, true}, {Qt::Key_Minus, true},
-                                                            {Qt::Key_Minus, true}}));
-    // In, out, out: the keys zoomed at the mouse.
-    EXPECT_DOUBLE_EQ(form.Zoom, zoom / 2);
+    const struct {
+        std::vector<int> Deltas;
+        double Factor;
+    } turns[] = {
+        {{120}, 2},
+        {{-120}, 0.5},
+        {{0}, 1},
+        {{15, 15, 15, 15, 15, 15, 15}, 1},  // 105: not yet a notch
+        {{15, 15, 15, 15, 15, 15, 15, 15}, 2},
+        {{40, 40, 40, 40, 40, 40}, 4},  // two notches in six parts
+        {{360}, 8},                     // three notches in one event
+        {{60, -60, -60}, 0.5},          // the turn back starts afresh
+        {{90, 90, 60}, 4},              // the rest of a notch and a half carries over
+    };
+    for (const auto& turn : turns) {
+        form.WheelZoomRest = 0;
+        form.Zoom = zoom;
+        for (const int delta : turn.Deltas) wheel(delta);
+        EXPECT_DOUBLE_EQ(form.Zoom, zoom * turn.Factor) << turn.Deltas.size() << " events from " << turn.Deltas[0];
+    }
+
+    form.Zoom = zoom;
+    for (const Qt::Key key : {Qt::Key_Plus, Qt::Key_Equal, Qt::Key_Equal, Qt::Key_Minus}) QTest::keyClick(&form, key);
+    EXPECT_DOUBLE_EQ(form.Zoom, zoom * 4);
 }
 
 TEST_F(CanvasView, TheStatusBarShowsTheMousePositionInTheDisplayUnit) {
@@ -364,24 +398,56 @@ TEST_F(CanvasView, DraggingABoxWithABentConnectorRepaintsAsAFullPaintDoes) {
     form.ResetUndoHistory();
     Repaint();
 
-    const auto send = [&form](QEvent::Type Type, Qt::MouseButton Button, Qt::MouseButtons Buttons, QPoint At) {
-        QMouseEvent event(Type, QPointF(At), QPointF(form.CanvasFrame->mapToGlobal(At)), Button, Buttons,
-                          Qt::NoModifier);
-        QApplication::sendEvent(form.CanvasFrame, &event);
-    };
     const QPoint grip = form.ModelToDevice({20 * Mm, 15 * Mm});
-    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grip);
+    SendMouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, grip);
     const QPoint steps[] = {{12, 9}, {60, 40}, {150, 30}, {-20, 90}};
     for (const QPoint& step : steps) {
-        send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grip + step);
+        SendMouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, grip + step);
         ExpectAsFullPaint("step " + std::to_string(step.x()) + "," + std::to_string(step.y()));
     }
-    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, grip + steps[3]);
+    SendMouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, grip + steps[3]);
     EXPECT_NE(from.Bounds.Left, 10 * Mm) << "the drag moved the box";
     IdleTurn();
     form.Action("UndoAction")->trigger();
     ExpectAsFullPaint("undo");
     EXPECT_EQ(HitAt({20 * Mm, 16 * Mm}), uint32_t(MakeHitColor(0, 0)));
+}
+
+// An inner point of a curve moves inside the curve's extent: each drag step, and the point
+// added with the right button while the left one holds a point, must still reach the
+// screen and the hit map.
+TEST_F(CanvasView, DraggingACurvesInnerPointRepaintsAsAFullPaintDoes) {
+    TMainForm& form = Start();
+    TDiagramLayer& layer = Layer(0);
+    AddBox(layer, {5 * Mm, 5 * Mm, 25 * Mm, 15 * Mm}, TColor(0xFFFF00));
+    auto created = TCurveLineObject::CreateDefault(nullptr);
+    auto& curve = static_cast<TCurveLineObject&>(*created);
+    curve.Points = {{10 * Mm, 10 * Mm}, {30 * Mm, 50 * Mm}, {50 * Mm, 10 * Mm}, {70 * Mm, 50 * Mm}, {90 * Mm, 10 * Mm}};
+    curve.UpdateBounds();
+    layer.Add(std::move(created));
+    curve.Selected = true;
+    form.SetActiveObject(&curve);
+    Repaint();
+
+    const QPoint point = form.ModelToDevice(curve.Points[2]);
+    ASSERT_EQ((HitAt(curve.Points[2]) >> 16) & 0xFF, 3u) << "the third point's handle";
+    SendMouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, point);
+    const QPoint steps[] = {{0, 25}, {-15, 40}, {10, 60}};
+    for (const QPoint& step : steps) {
+        SendMouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, point + step);
+        ExpectAsFullPaint("point step " + std::to_string(step.x()) + "," + std::to_string(step.y()));
+    }
+    EXPECT_GT(curve.Points[2].Y, 10 * Mm) << "the drag moved the point";
+    EXPECT_EQ(curve.Bounds.Top, 10 * Mm) << "inside the curve's extent";
+
+    const QPoint held = point + steps[2];
+    SendMouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton, held);
+    SendMouse(QEvent::MouseButtonRelease, Qt::RightButton, Qt::LeftButton, held);
+    ASSERT_EQ(curve.Points.size(), 6u) << "a point was added";
+    ExpectAsFullPaint("added point");
+    SendMouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, held + QPoint(20, -30));
+    ExpectAsFullPaint("added point dragged");
+    SendMouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, held + QPoint(20, -30));
 }
 
 // Commands repaint without saying what they changed; whatever changed, the paint that

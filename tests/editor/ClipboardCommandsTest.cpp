@@ -190,12 +190,17 @@ TEST_F(ClipboardCommands, APasteWhoseObjectsAreOutOfViewLandsAroundTheMouse) {
     EXPECT_EQ(static_cast<TBaseConnectorObject*>(Layer()[3])->End.Object, Layer()[2]);
 }
 
-TEST_F(ClipboardCommands, TextFromAnotherProgramBecomesATextObjectWithLineBreakCodes) {
+TEST_F(ClipboardCommands, TextFromAnotherProgramBecomesATextObjectShowingWhatWasWritten) {
     struct TCase {
         const char* Clipboard;
         const char* Text;
     };
-    const TCase cases[] = {{"a\r\nb", "a\\nb"}, {"a\nb", "a\\nb"}, {"one line", "one line"},
+    // Backslashes are doubled, so that what was written shows: no code starts a new line,
+    // ends the text or swallows a letter.
+    const TCase cases[] = {{"a\r\nb", "a\\nb"},           {"a\nb", "a\\nb"},
+                           {"a\rb", "a\\nb"},             {"a\r\n\r\nb", "a\\n\\nb"},
+                           {"one line", "one line"},      {"C:\\new", "C:\\\\new"},
+                           {"\\A and \\N", "\\\\A and \\\\N"}, {"ends in \\", "ends in \\\\"},
                            {"caf\xC3\xA9", "caf\xE9"}};
     F->Setup.GridX = F->Setup.GridY = 2520;
     MoveMouseTo(F->DeviceToModel(QPoint(123, 77)));
@@ -215,7 +220,7 @@ TEST_F(ClipboardCommands, TextFromAnotherProgramBecomesATextObjectWithLineBreakC
         EXPECT_TRUE(text->Selected);
         EXPECT_EQ(F->ActiveObject, text);
     }
-    // Measured as one line in the document font: a longer text is wider.
+    // Measured as one line in the document font: a longer text is wider than the last case.
     const int32_t shortWidth = Layer()[0]->Bounds.Right - Layer()[0]->Bounds.Left;
     Offer({{"text/plain", QByteArray("caf\xC3\xA9 caf\xC3\xA9")}});
     Run("PasteAction");

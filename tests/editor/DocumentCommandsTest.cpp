@@ -11,6 +11,7 @@
 #include "EditorTestSupport.h"
 #include "editor/RecentFiles.h"
 #include "model/TemplateObjects.h"
+#include "objects/ShapeObject.h"
 
 namespace vellumix {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(DocumentCommands, EveryPathThatWouldLoseChangesAsksFirst) {
             if (!proceeded) {
                 EXPECT_EQ(form.FileName, mine);
                 EXPECT_EQ(form.Modified, 1);
-                EXPECT_EQ(Title(), "mine - Vellumix");
+                EXPECT_EQ(Title(), "mine* - Vellumix");
             } else if (path.OpensOther) {
                 EXPECT_EQ(form.FileName, other);
                 EXPECT_EQ(form.Document[0]->Title, "Other");
@@ -138,6 +139,56 @@ TEST_F(DocumentCommands, AFailedSaveShowsTheErrorAndOffersSaveAs) {
     EXPECT_EQ(form.Modified, 1);
 }
 
+TEST_F(DocumentCommands, AFailedSaveAsKeepsTheNameAndTheChangesAndAsksAgain) {
+    const std::string path = WriteDiagram("kept.vlm");
+    TMainForm& form = Start({path});
+    form.Modified = 1;
+    const std::string nowhere = Path("gone/elsewhere.vlm"), there = Path("there.vlm");
+    Script().ChooseFile(nowhere);
+    Script().Cancel();
+    form.Action("SaveAsAction")->trigger();
+    IdleTurn();
+    EXPECT_EQ(Script().Errors().size(), 1u);
+    EXPECT_EQ(Script().SaveProposals, (std::vector<std::string>{path, nowhere}));
+    EXPECT_EQ(form.FileName, path);
+    EXPECT_EQ(form.Modified, 1);
+    EXPECT_EQ(Title(), "kept* - Vellumix");
+    for (const auto& entry : form.RecentFiles->Entries()) EXPECT_NE(entry.Path, nowhere);
+
+    // Asked again, the user chooses a place that can be written.
+    Script().ChooseFile(nowhere);
+    Script().ChooseFile(there);
+    form.Action("SaveAsAction")->trigger();
+    IdleTurn();
+    EXPECT_EQ(Script().Errors().size(), 2u);
+    EXPECT_EQ(form.FileName, there);
+    EXPECT_EQ(form.Modified, 0);
+    EXPECT_EQ(Title(), "there - Vellumix");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(there)));
+}
+
+// The title marks unsaved changes as the desktop's other programs do, and the mark goes
+// with a save or with the undo that returns to what was saved.
+TEST_F(DocumentCommands, TheTitleMarksUnsavedChanges) {
+    TMainForm& form = Start();
+    EXPECT_EQ(Title(), "Vellumix");
+    form.GetActiveLayer().Add(TRectangleObject::CreateDefault(nullptr));
+    form.RecordChange("Add", true);
+    IdleTurn();
+    EXPECT_EQ(Title(), "*Vellumix");
+    Script().ChooseFile(Path("marked.vlm"));
+    form.Action("SaveAction")->trigger();
+    IdleTurn();
+    EXPECT_EQ(Title(), "marked - Vellumix");
+    form.GetActiveLayer().Add(TRectangleObject::CreateDefault(nullptr));
+    form.RecordChange("Add", true);
+    IdleTurn();
+    EXPECT_EQ(Title(), "marked* - Vellumix");
+    form.Action("UndoAction")->trigger();
+    IdleTurn();
+    EXPECT_EQ(Title(), "marked - Vellumix");
+}
+
 TEST_F(DocumentCommands, ReloadAsksOnlyWhenThereAreChanges) {
     const std::string path = WriteDiagram("reload.vlm", "Before");
     TMainForm& form = Start({path});
@@ -168,7 +219,7 @@ TEST_F(DocumentCommands, AnUnreadableFileIsReportedAndKeepsTheOpenDiagramsName) 
     TMainForm& form = Start({good});
     Script().ChooseFile(bad);
     form.Action("OpenAction")->trigger();
-    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Invalid diagram."});
+    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Invalid diagram.\n\n" + bad});
     EXPECT_EQ(form.FileName, good);
     EXPECT_EQ(Title(), "good - Vellumix");
 }
@@ -219,8 +270,11 @@ TEST_F(DocumentCommands, ExportAtSixtyFourDpiOfAnA4PageGives529By748Pixels) {
         TNumberAnswers resolution({"32*2"});  // number fields take expressions
         form.Action("ExportAction")->trigger();
     }
-    // The dialog starts in the diagram's folder with the metafile filter preselected.
-    EXPECT_EQ(Script().SaveProposals, std::vector<std::string>{Path(".emf")});
+    // The dialog starts in the diagram's folder with no name and the metafile filter
+    // preselected.
+    EXPECT_EQ(Script().SaveProposals, std::vector<std::string>{Path("")});
+    EXPECT_EQ(Script().SaveStarts.at(0).Title, "Export page");
+    EXPECT_EQ(Script().SaveStarts.at(0).DefaultExtension, "emf");
     const std::string& filter = Script().SaveFilters.at(0);
     for (const char* ext : {"png", "emf", "wmf", "pdf", "svg"})
         EXPECT_NE(filter.find(std::string("*.") + ext), std::string::npos) << ext;
@@ -244,6 +298,29 @@ TEST_F(DocumentCommands, ExportAtSixtyFourDpiOfAnA4PageGives529By748Pixels) {
         form.Action("ExportAction")->trigger();
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Path("never.png"))));
+    // The type chosen last is chosen again.
+    EXPECT_EQ(Script().SaveStarts.back().DefaultExtension, "png");
+}
+
+// PDF and SVG are drawn at the page's real size: no resolution is asked, and the files
+// carry the diagram's name as their title.
+TEST_F(DocumentCommands, VectorExportsAskNoResolutionAndAreTitledAfterTheDiagram) {
+    TMainForm& form = Start({WriteDiagram("Network plan.vlm")});
+    TNumberAnswers none({});  // a resolution dialog would fail the test
+    for (const char* name : {"plan.svg", "plan.pdf"}) {
+        Script().ChooseFile(Path(name));
+        form.Action("ExportAction")->trigger();
+    }
+    QFile svg(QString::fromStdString(Path("plan.svg")));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray drawing = svg.readAll();
+    EXPECT_TRUE(drawing.contains("<title>Network plan</title>")) << drawing.left(400).toStdString();
+    EXPECT_FALSE(drawing.contains("Qt SVG Document"));
+    QFile pdf(QString::fromStdString(Path("plan.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().contains("/Title"));
+    // The second export started from the type of the first.
+    EXPECT_EQ(Script().SaveStarts.back().DefaultExtension, "svg");
 }
 
 }  // namespace

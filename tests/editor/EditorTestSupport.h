@@ -40,6 +40,7 @@ class TEditorScript : public testing::TScriptedDialogs {
 public:
     std::vector<std::string> SaveProposals;
     std::vector<std::string> SaveFilters;
+    std::vector<TSaveDialogStart> SaveStarts;
 
     void ChooseFile(const std::string& Path) { TextAnswers.push_back({true, Path}); }
     void Cancel() { TextAnswers.push_back({false, ""}); }
@@ -54,10 +55,12 @@ public:
         }
         return TScriptedDialogs::MessageDlg(Text, Kind, Buttons, Help, Left, Top);
     }
-    bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options) override {
+    bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions Options,
+                        const TSaveDialogStart& Start) override {
         SaveProposals.push_back(Path);
         SaveFilters.push_back(Filter);
-        return TScriptedDialogs::SaveFileDialog(Path, Filter, Options);
+        SaveStarts.push_back(Start);
+        return TScriptedDialogs::SaveFileDialog(Path, Filter, Options, Start);
     }
     std::vector<std::string> Of(TMsgDlgType Kind) const {
         std::vector<std::string> texts;
@@ -242,7 +245,10 @@ public:
     }
 
     // What the user sees in the title bar.
-    std::string Title() const { return Form->windowTitle().toStdString(); }
+    // As the desktop shows it: the unsaved-changes mark in place of "[*]".
+    std::string Title() const {
+        return Form->windowTitle().replace("[*]", Form->isWindowModified() ? "*" : "").toStdString();
+    }
 
 private:
     TEditorScript* CurrentScript = nullptr;

@@ -47,6 +47,17 @@ TEST_F(InsertPicture, ADroppedPictureIsSizedByTheScreenResolutionAndNamedAfterIt
     EXPECT_TRUE(form.FileName.empty());  // the diagram dropped with it is not opened
 }
 
+TEST_F(InsertPicture, AFileNameBeyondAsciiNamesThePictureAndItsUndoStepAsWritten) {
+    TMainForm& form = Start();
+    DropFiles({WritePicture("Caf\xC3\xA9 d\xC3\xA9j\xC3\xA0 vu.png", 8, 8)});
+    ASSERT_EQ(Layer().Count(), 1);
+    // The diagram keeps names in its single-byte encoding.
+    EXPECT_EQ(Layer()[0]->Name, TBitmapObject(TLinearBitmap()).Name + " Caf\xE9 d\xE9j\xE0 vu");
+    IdleTurn();
+    EXPECT_TRUE(form.Action("UndoAction")->text().remove('&').endsWith(QString::fromUtf8("Café déjà vu")))
+        << form.Action("UndoAction")->text().toStdString();
+}
+
 // Answers the icon question with the file's last image (or cancels) and counts how often
 // it was asked.
 class TLastIconSelector : public TIconSelector {

@@ -9,7 +9,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <QPlainTextEdit>
+
 #include "EditorTestSupport.h"
+#include "editor/TextEditor.h"
 #include "objects/GroupObject.h"
 #include "objects/ShapeObject.h"
 
@@ -143,6 +146,29 @@ TEST_F(ObjectTree, ChoosingANodeSelectsItsObjectButAMemberSelectsNothing) {
     // An object chosen on the canvas chooses its node.
     F->SetActiveObject(Object("G"));
     EXPECT_EQ(Tree->currentItem(), g);
+}
+
+TEST_F(ObjectTree, EditTextReachesAGroupMemberChosenInTheTree) {
+    MakeLayer();
+    auto& members = static_cast<TGroupObject*>(Object("G"))->Children;
+    auto* chosen = static_cast<TTextObject*>(members[1]);
+    auto* other = static_cast<TTextObject*>(members[0]);
+    const std::string otherText = other->Text;
+    QTreeWidgetItem* g = Tree->topLevelItem(1);
+    Tree->expandItem(g);
+    Click(g->child(0));  // the topmost member, members[1]
+    ASSERT_EQ(F->ActiveObject, nullptr);
+    EXPECT_TRUE(F->Action("EditTextAction")->isEnabled());
+
+    Desktop.OnExecute = [](QWidget& Dialog) {
+        auto* form = dynamic_cast<TTextEditorForm*>(&Dialog);
+        if (form) form->RichEdit->setPlainText("Inside the group");
+        return form != nullptr;
+    };
+    F->Action("EditTextAction")->trigger();
+    EXPECT_EQ(chosen->Text, "Inside the group");
+    EXPECT_EQ(other->Text, otherText);
+    EXPECT_EQ(F->UndoCount, 1);
 }
 
 TEST_F(ObjectTree, TheFocusAloneSelectsNothing) {

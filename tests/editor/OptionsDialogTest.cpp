@@ -1,15 +1,15 @@
 // The options dialog, filled through its own fields, and the options record in the store.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QSpinBox>
 #include <QTest>
 
 #include "EditorTestSupport.h"
 #include "editor/About.h"
 #include "editor/VellumixSetup.h"
+#include "expression/widgets/FloatEdit.h"
+#include "expression/widgets/IntegerEdit.h"
 #include "objects/ShapeObject.h"
 
 namespace vellumix {
@@ -28,16 +28,43 @@ TEST_F(OptionsDialog, SwitchingUnitsConvertsTheGridFields) {
         const char* Title;
         const char* Shown;
     } steps[] = {
-        {2, "Grid (\")", "0.10"},
+        {2, "Grid (\")", "0.0984"},
         {0, "Grid (mm)", "2.5"},
-        {3, "Grid (points)", "7"},
+        {3, "Grid (points)", "7.09"},
         {1, "Grid (cm)", "0.25"},
+        {4, "Grid (dots)", "29.53"},
     };
     for (const auto& step : steps) {
         form.UnitsBox->setCurrentIndex(step.Unit);
         EXPECT_EQ(form.GridBox->title().toStdString(), step.Title);
         EXPECT_EQ(form.GridXEdit->text().toStdString(), step.Shown) << step.Title;
     }
+    // Shown rounded, kept exact: nothing was typed.
+    EXPECT_EQ(form.Result().GridX, 6300);
+}
+
+TEST_F(OptionsDialog, GridValuesSurviveEveryUnitUntilTheUserTypes) {
+    for (const int unit : {0, 1, 2, 3, 4, 5}) {
+        TVellumixSetup setup;
+        setup.DisplayUnits = uint8_t(unit);
+        setup.GridX = 2520;
+        setup.GridY = 6300;
+        TVellumixSetupForm form(setup, nullptr);
+        const TVellumixSetup result = form.Result();
+        EXPECT_EQ(result.GridX, 2520) << DisplayUnit(unit).Name;
+        EXPECT_EQ(result.GridY, 6300) << DisplayUnit(unit).Name;
+    }
+
+    // What is typed is taken, expressions included, and carried through a unit switch.
+    TVellumixSetup setup;
+    TVellumixSetupForm form(setup, nullptr);
+    form.GridYEdit->selectAll();
+    QTest::keyClicks(form.GridYEdit, "2*3");
+    form.UnitsBox->setCurrentIndex(2);
+    form.UnitsBox->setCurrentIndex(0);
+    EXPECT_EQ(form.GridYEdit->text(), "6.0");
+    EXPECT_EQ(form.Result().GridY, 15120);
+    EXPECT_EQ(form.Result().GridX, 2520);
 }
 
 TEST_F(OptionsDialog, OkTakesTheFieldsAndCancelDiscardsThem) {
@@ -46,10 +73,11 @@ TEST_F(OptionsDialog, OkTakesTheFieldsAndCancelDiscardsThem) {
         auto* found = dynamic_cast<TVellumixSetupForm*>(&Dialog);
         if (!found) return false;
         auto& form = *found;
-        form.GridXEdit->setValue(0);  // a grid below one unit becomes 1
+        form.GridXEdit->selectAll();
+        QTest::keyClicks(form.GridXEdit, "0");  // a grid below one unit becomes 1
         form.ShowGridBox->setChecked(true);
-        form.UndoHistoryEdit->setValue(12);
-        form.ClipboardScaleEdit->setValue(40);  // beyond the field's range
+        form.UndoHistoryEdit->SetValue(12);
+        form.ClipboardScaleEdit->SetValue(40);  // beyond the field's range
         form.AutoRecoverBox->setChecked(false);
         return true;
     };
@@ -62,7 +90,7 @@ TEST_F(OptionsDialog, OkTakesTheFieldsAndCancelDiscardsThem) {
     EXPECT_FALSE(main.Setup.AutoRecover);
 
     Desktop.OnExecute = [](QWidget& Dialog) {
-        if (auto* form = dynamic_cast<TVellumixSetupForm*>(&Dialog)) form->UndoHistoryEdit->setValue(99);
+        if (auto* form = dynamic_cast<TVellumixSetupForm*>(&Dialog)) form->UndoHistoryEdit->SetValue(99);
         return false;
     };
     main.Action("OptionsAction")->trigger();
@@ -88,7 +116,7 @@ TEST_F(OptionsDialog, ALowerUndoSizeTakesEffectAtOnce) {
     const auto setSize = [&main, this](int Size) {
         Desktop.OnExecute = [Size](QWidget& Dialog) {
             auto* form = dynamic_cast<TVellumixSetupForm*>(&Dialog);
-            if (form) form->UndoHistoryEdit->setValue(Size);
+            if (form) form->UndoHistoryEdit->SetValue(Size);
             return form != nullptr;
         };
         main.Action("OptionsAction")->trigger();

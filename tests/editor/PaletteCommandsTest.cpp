@@ -135,8 +135,9 @@ TEST_F(PaletteCommands, AFileThatIsNoPaletteLeavesThePaletteAsItWas) {
         Script().ChooseFile(file);
         Trigger("LoadTemplateAction");
         ASSERT_EQ(Script().Errors().size(), 1u);
+        EXPECT_TRUE(Script().Errors()[0].ends_with("\n\n" + file)) << Script().Errors()[0];
         if (message) {
-            EXPECT_EQ(Script().Errors()[0], message);
+            EXPECT_EQ(Script().Errors()[0], message + std::string("\n\n") + file);
         }
         EXPECT_EQ(SavedBytes(form.Palette), before);
         EXPECT_EQ(form.PaletteObject, picked);

@@ -666,7 +666,7 @@ TEST_F(PropertiesDialog, AFailedPictureExportLeavesTheChosenFileAsItWas) {
         Form.ExportBitmapButton->click();
         return false;
     });
-    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Image is too large for icon."});
+    EXPECT_EQ(Script().Errors(), std::vector<std::string>{"Image is too large for icon.\n\n" + target.toStdString()});
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "keep");
     EXPECT_EQ(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files | QDir::Hidden),

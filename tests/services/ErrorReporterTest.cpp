@@ -83,6 +83,40 @@ TEST(ErrorReporter, MessagesShowFileNamesAndProgramTextsAlike) {
     for (const auto& [bytes, shown] : cases) EXPECT_EQ(DecodeMessageText(bytes), shown);
 }
 
+// A failure on a file shows the file below the message, which stays as it is; a message
+// that names the file already is left alone.
+TEST(ErrorReporter, AFailureOnAFileNamesTheFileBelowTheMessage) {
+    const auto onFile = [](Exception Error, const std::string& Path) {
+        try {
+            OnFile(Path, [&] { throw Error; });
+        } catch (...) {
+            return std::current_exception();
+        }
+        return std::exception_ptr();
+    };
+    const struct {
+        std::exception_ptr Error;
+        QString Shown;
+    } cases[] = {
+        {onFile(EInOutError("Read less than expected"), "/home/ann/plan.vlm"),
+         "Read less than expected.\n\n/home/ann/plan.vlm"},
+        {onFile(EInOutError("Weniger gelesen als erwartet \x96 Gr\xF6\xDF" "e"), "/home/ann/\xC3\xA9t\xC3\xA9.vlm"),
+         QString::fromUtf8("Weniger gelesen als erwartet \xE2\x80\x93 Gr\xC3\xB6\xC3\x9F" "e.\n\n/home/ann/\xC3\xA9t\xC3\xA9.vlm")},
+        {onFile(EInOutError("Error opening \"/tmp/x.vlm\" - No such file or directory"), "/tmp/x.vlm"),
+         "Error opening \"/tmp/x.vlm\" - No such file or directory."},
+        {std::make_exception_ptr(EInOutError("Stream read error")), "Stream read error."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecodeMessageText(ErrorReportText(c.Error)), c.Shown);
+
+    // The class travels on, and the file named first stays.
+    try {
+        OnFile("/outer.vlm", [] { OnFile("/inner.png", [] { throw EStreamError("Stream read error"); }); });
+        FAIL() << "nothing was raised";
+    } catch (const EStreamError& error) {
+        EXPECT_EQ(error.FileName(), "/inner.png");
+    }
+}
+
 TEST(ErrorReporter, FallsBackToAPlainBoxWhenTheDialogFails) {
     TDialogsScope dialogs;  // with no answer scripted, showing the dialog fails
     TErrorReporter reporter;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -82,6 +83,22 @@ TEST(SaveFileDialog, CurrentNamePreselectsItsFilterEntryAndDefaultSuffix) {
     }
 }
 
+TEST(SaveFileDialog, AFolderStartsWithAnEmptyNameTheGivenTitleAndTheEntryOfTheDefaultExtension) {
+    QTemporaryDir folder;
+    const auto dialog = CreateSaveFileDialog(folder.path().toStdString() + "/", PictureFilter, ofOverwritePrompt,
+                                             TSaveDialogStart{"Export page", "jpg"});
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(dialog->windowTitle(), "Export page");
+    EXPECT_EQ(dialog->selectedNameFilter(), dialog->nameFilters()[1]);
+    EXPECT_EQ(dialog->defaultSuffix(), "jpg");
+    EXPECT_TRUE(dialog->selectedFiles().isEmpty() || QFileInfo(dialog->selectedFiles().first()).isDir());
+    // A name with an extension of its own still chooses by it.
+    const auto named = CreateSaveFileDialog(folder.filePath("plan.png").toStdString(), PictureFilter,
+                                            ofOverwritePrompt, TSaveDialogStart{"", "jpg"});
+    named->setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(named->selectedNameFilter(), named->nameFilters()[0]);
+}
+
 TEST(SaveFileDialog, TypedNameGetsTheExtensionOfTheChosenEntry) {
     QTemporaryDir folder;
     const std::string start = folder.path().toStdString() + "/drawing.png";
@@ -95,12 +112,12 @@ TEST(SaveFileDialog, TypedNameGetsTheExtensionOfTheChosenEntry) {
         dialog->selectFile("export");
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    EXPECT_TRUE(dialogs.SaveFileDialog(path, PictureFilter, 0));
+    EXPECT_TRUE(dialogs.SaveFileDialog(path, PictureFilter, 0, {}));
     EXPECT_EQ(path, folder.path().toStdString() + "/export.jpg");
 
     path = start;
     AnswerNextModal([](QWidget& Modal) { Modal.close(); });
-    EXPECT_FALSE(dialogs.SaveFileDialog(path, PictureFilter, 0));
+    EXPECT_FALSE(dialogs.SaveFileDialog(path, PictureFilter, 0, {}));
     EXPECT_EQ(path, start);
 }
 

@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <functional>
 
 #include "imaging/LinarBitmap.h"
@@ -88,7 +90,8 @@ TEST_F(OpenPictureDialogTest, SelectingAPictureShowsItWithItsSize) {
 TEST_F(OpenPictureDialogTest, APictureLargerThanTheBoxIsReducedAndKeptAtFullSize) {
     const std::string file = WritePicture("wide.png", 1200, 300, 0x00FF00);
     Show();
-    const QSize box = Dialog.PreviewBox()->size();
+    // Inside the box's frame.
+    const QSize box = Dialog.PreviewBox()->contentsRect().size();
     ASSERT_LT(box.width(), 1200);
     Select(file);
     ASSERT_TRUE(LabelBecomes("1200 x 300  (0.36 Mp)"));
@@ -113,6 +116,27 @@ TEST_F(OpenPictureDialogTest, APictureLargerThanTheBoxIsReducedAndKeptAtFullSize
     });
     QTest::mouseClick(Dialog.PreviewBox(), Qt::LeftButton);
     EXPECT_TRUE(answered);
+}
+
+// The detail view shows whole sizes and dates: its columns are as wide as their texts.
+TEST_F(OpenPictureDialogTest, TheDetailColumnsShowTheirTextsWhole) {
+    WritePicture("a picture with a long name.png", 300, 200, 0);
+    Show();
+    auto* details = Dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(details, nullptr);
+    Dialog.setViewMode(QFileDialog::Detail);
+    ASSERT_TRUE(RunEventsUntil([&] { return details->isVisible(); }));
+    QHeaderView* header = details->header();
+    ASSERT_GE(header->count(), 4);
+    auto* model = qobject_cast<QFileSystemModel*>(details->model());
+    ASSERT_NE(model, nullptr);
+    const QString file = QString::fromStdString(Path("a picture with a long name.png"));
+    for (int column = 1; column < header->count(); ++column) {
+        const QString text = model->index(file, column).data().toString();
+        EXPECT_FALSE(text.isEmpty()) << column;
+        EXPECT_GT(header->sectionSize(column), details->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+    }
+    EXPECT_GE(Dialog.width(), 880);
 }
 
 TEST_F(OpenPictureDialogTest, OnPreviewLoadedMayChangeTheLabel) {

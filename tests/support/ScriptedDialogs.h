@@ -50,7 +50,8 @@ public:
         Asked.push_back({Filter, TMsgDlgType::mtCustom, {}, {}, true});
         return NextTextAnswer(Path);
     }
-    bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions) override {
+    bool SaveFileDialog(std::string& Path, const std::string& Filter, TFileDialogOptions,
+                        const TSaveDialogStart&) override {
         Asked.push_back({Filter, TMsgDlgType::mtCustom, {}, {}});
         return NextTextAnswer(Path);
     }
