@@ -1,5 +1,6 @@
 #include "imaging/BMPLoader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/MemStream.h"
@@ -93,33 +94,41 @@ void ReadColorTable(const uint8_t* Data, size_t Size, const THeader& H, TUniDIB&
     }
 }
 
-// Runs from the bottom row up; pixels past a row's end go on in the next row, pixels
-// beyond the image are dropped, and data that ends early ends the image.
+// Runs from the bottom row up, the pixels taken as one sequence: pixels past a row's end go
+// on in the next row, unless an end of line follows them, which drops them. Writers that
+// run each row to its padded length (ImageMagick) leave padding there, and other readers
+// clip it. Pixels beyond the image are dropped, and data that ends early ends the image.
 void DecodeRunLength(const uint8_t* Data, size_t Size, int64_t At, bool FourBits, TUniDIB& Dib) {
-    int64_t x = 0, row = 0;
+    const int64_t width = Dib.Width, total = width * Dib.Height;
+    int64_t pixel = 0;        // next position, counted from the bottom left
+    int64_t lineEnd = width;  // end of the row the runs belong to; pixel beyond it: they overran
+    // Positions from pixel on are still blank (only an end of line moves back, over what it
+    // blanks), so blanking drops what overran.
+    auto blank = [&](int64_t From, int64_t To) {
+        for (int64_t p = From; p < std::min(To, total); ++p) Dib.SetIndex(int32_t(p % width), int32_t(p / width), 0);
+    };
     auto put = [&](uint8_t Value) {
-        while (x >= Dib.Width) {
-            x -= Dib.Width;
-            ++row;
-        }
-        if (row < Dib.Height) Dib.SetIndex(int32_t(x), int32_t(row), Value);
-        ++x;
+        if (pixel < total) Dib.SetIndex(int32_t(pixel % width), int32_t(pixel / width), Value);
+        ++pixel;
     };
     const int64_t end = int64_t(Size);
-    while (At + 2 <= end && row < Dib.Height) {
+    while (At + 2 <= end && std::min(pixel, lineEnd) < total) {
         const uint8_t n = Data[At], v = Data[At + 1];
         At += 2;
         if (n > 0) {
             for (int i = 0; i < n; ++i) put(FourBits ? (i % 2 == 0 ? v >> 4 : v & 15) : v);
         } else if (v == 0) {
-            x = 0;
-            ++row;
+            blank(lineEnd, pixel);
+            pixel = lineEnd;
+            lineEnd += width;
         } else if (v == 1) {
             return;
         } else if (v == 2) {
             if (At + 2 > end) return;
-            x += Data[At];
-            row += Data[At + 1];
+            // Pixels that overran their row before a move stay where they wrapped to.
+            lineEnd = std::max(lineEnd, (pixel + width - 1) / width * width);
+            pixel += Data[At] + width * Data[At + 1];
+            lineEnd += width * Data[At + 1];
             At += 2;
         } else {
             const int64_t bytes = FourBits ? (v + 1) / 2 : v;

@@ -57,6 +57,20 @@ TLinearBitmap LoadBMP(const TBytes& Bytes) {
 
 std::vector<uint8_t> BGR(uint8_t B, uint8_t G, uint8_t R) { return {B, G, R}; }
 
+// The colours of a bitmap of any format, top row first, as 0xRRGGBB.
+std::vector<uint32_t> Colors(const TLinearBitmap& Bitmap) {
+    TLinearBitmap rgb;
+    rgb.Assign(&Bitmap);
+    rgb.ConvertPixelFormat(lpfBGR24);
+    std::vector<uint32_t> colors;
+    for (int32_t y = 0; y < rgb.Height; ++y)
+        for (int32_t x = 0; x < rgb.Width; ++x) {
+            const uint8_t* p = rgb.ScanLine(y) + 3 * x;
+            colors.push_back(uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+        }
+    return colors;
+}
+
 TEST(BMPCodec, ThirtyTwoBitFilesComeThroughTheOwnReaderAsTwentyFourBits) {
     TBMPSpec s;
     s.Width = 2;
@@ -144,6 +158,44 @@ TEST(BMPCodec, RunLengthEscapesMoveEndAndWrap) {
     s.Pixels = {4, 5, 0, 2, 1, 1, 1, 6, 0, 1};
     const TLinearBitmap bitmap = LoadBMP(MakeBMP(s));
     EXPECT_EQ(Pixels(bitmap), (TBytes{0, 0, 6, 5, 0, 0, 5, 5, 5}));
+}
+
+TEST(BMPCodec, AnEndOfLineDropsThePixelsThatOverranTheRow) {
+    // Runs past a row's end wrap into the next row only while no end of line follows them.
+    // Images of two rows, the bottom row's data first.
+    struct TCase {
+        const char* Name;
+        int32_t Width;
+        uint32_t Compression;
+        TBytes Data;
+        TBytes Indices;  // top row first
+    };
+    const TCase cases[] = {
+        {"a run over the end", 3, 1, {4, 5, 0, 0, 3, 6, 0, 1}, {6, 6, 6, 5, 5, 5}},
+        {"an absolute run over the end", 3, 1, {0, 4, 1, 2, 3, 9, 0, 0, 3, 7, 0, 1}, {7, 7, 7, 1, 2, 3}},
+        {"runs padding a 4-bit row of one pixel to 4 bytes", 1, 2, {8, 0x12, 0, 0, 8, 0x34, 0, 0, 0, 1}, {3, 1}},
+        {"overran pixels and more runs before the end of line", 3, 1, {4, 5, 2, 6, 0, 0, 3, 7, 0, 1},
+         {7, 7, 7, 5, 5, 5}},
+        {"no end of line: the runs go on in the next row", 3, 1, {4, 5, 2, 6, 0, 1}, {5, 6, 6, 5, 5, 5}},
+    };
+    for (const TCase& c : cases) {
+        TBMPSpec s;
+        s.Width = c.Width;
+        s.Height = 2;
+        s.Bits = c.Compression == 1 ? 8 : 4;
+        s.Compression = c.Compression;
+        s.Table.assign(16, 0);
+        s.Pixels = c.Data;
+        EXPECT_EQ(Pixels(LoadBMP(MakeBMP(s))), c.Indices) << c.Name;
+    }
+}
+
+TEST(BMPCodec, RunLengthRowsPaddedByImageMagickReadAsImageMagickReadsThem) {
+    // Its runs cover each 5-pixel row's padding too, in a run of their own or the last one.
+    const TLinearBitmap bitmap = LoadBMP(ReadTestFile("codecs/imagemagick-rle8-5x3.bmp"));
+    EXPECT_EQ(Colors(bitmap), (std::vector<uint32_t>{0xFF0000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFF0000,  //
+                                                     0xFFFFFF, 0x0000FF, 0xFFFFFF, 0xFFFFFF, 0x0000FF,  //
+                                                     0x00FF00, 0xFFFFFF, 0xFF0000, 0xFF0000, 0xFF0000}));
 }
 
 TEST(BMPCodec, ThreeByteColourTablesAreRecognisedByThePixelOffset) {
