@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/MemStream.h"
+#include "imaging/ChannelMask.h"
 #include "imaging/StreamBytes.h"
 
 namespace vellumix {
@@ -31,6 +32,8 @@ struct THeader {
     int64_t TableOffset = 0;
     int64_t RowLength = 0;
     bool Old = false;
+    bool BitFields = false;  // 16 or 32 bits whose channels Masks place
+    uint32_t Masks[3] = {};  // red, green, blue
 };
 
 bool ReadHeader(const uint8_t* Data, size_t Size, bool LongHeaders, THeader& H) {
@@ -68,7 +71,13 @@ bool ReadHeader(const uint8_t* Data, size_t Size, bool LongHeaders, THeader& H) 
         return false;
     }
     H.TableOffset = 14 + int64_t(headerSize);
-    if (H.Compression == BI_BITFIELDS && headerSize == 40) H.TableOffset += 12;  // the masks, not read
+    H.BitFields = H.Compression == BI_BITFIELDS && (H.Bits == 16 || H.Bits == 32);
+    if (H.BitFields) {
+        // Right after the 40 bytes: behind a plain info header, inside the longer ones.
+        if (Size < 14 + 40 + 12) return false;
+        for (int i = 0; i < 3; ++i) H.Masks[i] = GetLE32(info + 40 + 4 * i);
+    }
+    if (H.Compression == BI_BITFIELDS && headerSize == 40) H.TableOffset += 12;
     H.RowLength = (int64_t(H.Width) * H.Bits + 31) / 32 * 4;
     return true;
 }
@@ -142,6 +151,17 @@ void DecodeRunLength(const uint8_t* Data, size_t Size, int64_t At, bool FourBits
     }
 }
 
+// A row of bit-field pixels as blue, green, red and a zero byte each.
+void UnpackBitFields(const uint8_t* From, const THeader& H, int32_t Width, uint8_t* To) {
+    const TChannelMask red(H.Masks[0]), green(H.Masks[1]), blue(H.Masks[2]);
+    for (int32_t x = 0; x < Width; ++x, To += 4) {
+        const uint32_t pixel = H.Bits == 16 ? GetLE16(From + 2 * x) : GetLE32(From + 4 * x);
+        To[0] = blue(pixel);
+        To[1] = green(pixel);
+        To[2] = red(pixel);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<TUniDIB> DecodeBMP(const uint8_t* Data, size_t Size, bool LongHeaders) {
@@ -165,7 +185,7 @@ std::unique_ptr<TUniDIB> DecodeBMP(const uint8_t* Data, size_t Size, bool LongHe
         if ((height - 1) * advance + std::min(h.RowLength, imageRow) > dataBytes) return nullptr;
     }
 
-    auto dib = std::make_unique<TUniDIB>(h.Width, height, h.Bits);
+    auto dib = std::make_unique<TUniDIB>(h.Width, height, h.BitFields ? 32 : h.Bits);
     try {
         if (dib->BitCount <= 8) ReadColorTable(Data, Size, h, *dib);
     } catch (const ELinearBitmap&) {
@@ -180,7 +200,12 @@ std::unique_ptr<TUniDIB> DecodeBMP(const uint8_t* Data, size_t Size, bool LongHe
     for (int32_t r = 0; r < height; ++r) {
         // Old files and bottom-up BMP files store the bottom row first.
         const int32_t fromBottom = h.Height > 0 ? r : height - 1 - r;
-        std::memcpy(dib->Row(fromBottom), Data + h.PixelOffset + advance * r, size_t(copy));
+        const uint8_t* stored = Data + h.PixelOffset + advance * r;
+        if (h.BitFields) {
+            UnpackBitFields(stored, h, h.Width, dib->Row(fromBottom));
+        } else {
+            std::memcpy(dib->Row(fromBottom), stored, size_t(copy));
+        }
     }
     return dib;
 }
@@ -188,7 +213,9 @@ std::unique_ptr<TUniDIB> DecodeBMP(const uint8_t* Data, size_t Size, bool LongHe
 void TBMPLoader::LoadFromStream(TBaseStream& Stream, const std::string&, TLinearBitmap& Bitmap) {
     const std::vector<uint8_t> bytes = ReadStreamBytes(Stream);
     // What the platform reader makes of the file: palette images for up to 8 bits, 24 bits
-    // from 16 (with its bit fields) and 24; 32-bit files are left to the own reader.
+    // from 16 (with its bit fields) and 24; 32-bit files are left to the own reader, which
+    // then has to know every header the platform reader knows.
+    bool longHeaders = false;
     if (bytes.size() >= 30 && bytes[0] == 'B' && bytes[1] == 'M') {
         const int bits = GetLE32(&bytes[14]) == 12 ? GetLE16(&bytes[24]) : GetLE16(&bytes[28]);
         if (bits <= 8) {
@@ -206,9 +233,11 @@ void TBMPLoader::LoadFromStream(TBaseStream& Stream, const std::string&, TLinear
                 }
             } catch (const Exception&) {
             }
+        } else {  // 32 bits
+            longHeaders = true;
         }
     }
-    auto dib = DecodeBMP(bytes.data(), bytes.size());
+    auto dib = DecodeBMP(bytes.data(), bytes.size(), longHeaders);
     if (!dib) throw Exception(SUnsupportedFileFormat);
     dib->CopyTo24(Bitmap);
 }

@@ -19,11 +19,13 @@ struct TBMPSpec {
     int EntrySize = 4;
     TBytes Pixels;
     uint32_t HeaderSize = 40;
+    std::vector<uint32_t> Masks;  // red, green, blue: behind a 40-byte header, inside longer ones
 };
 
 TBytes MakeBMP(const TBMPSpec& S) {
     const size_t tableBytes = S.Table.size() * size_t(S.EntrySize);
-    const size_t offset = 14 + S.HeaderSize + tableBytes;
+    const size_t maskBytes = S.HeaderSize == 40 ? 4 * S.Masks.size() : 0;
+    const size_t offset = 14 + S.HeaderSize + maskBytes + tableBytes;
     TBytes b(offset, 0);
     b[0] = 'B';
     b[1] = 'M';
@@ -43,8 +45,10 @@ TBytes MakeBMP(const TBMPSpec& S) {
         Put32(b, 30, S.Compression);
         Put32(b, 46, uint32_t(S.Table.size()));
     }
+    for (size_t i = 0; i < S.Masks.size(); ++i) Put32(b, 54 + 4 * i, S.Masks[i]);
     for (size_t i = 0; i < S.Table.size(); ++i)
-        for (int c = 0; c < 3; ++c) b[14 + S.HeaderSize + i * size_t(S.EntrySize) + size_t(c)] = uint8_t(S.Table[i] >> (8 * c));
+        for (int c = 0; c < 3; ++c)
+            b[14 + S.HeaderSize + maskBytes + i * size_t(S.EntrySize) + size_t(c)] = uint8_t(S.Table[i] >> (8 * c));
     b.insert(b.end(), S.Pixels.begin(), S.Pixels.end());
     return b;
 }
@@ -196,6 +200,44 @@ TEST(BMPCodec, RunLengthRowsPaddedByImageMagickReadAsImageMagickReadsThem) {
     EXPECT_EQ(Colors(bitmap), (std::vector<uint32_t>{0xFF0000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFF0000,  //
                                                      0xFFFFFF, 0x0000FF, 0xFFFFFF, 0xFFFFFF, 0x0000FF,  //
                                                      0x00FF00, 0xFFFFFF, 0xFF0000, 0xFF0000, 0xFF0000}));
+}
+
+TEST(BMPCodec, ThirtyTwoBitFilesWithLongHeadersReadAsImageMagickReadsThem) {
+    // Alpha 128 at (3, 1) and 0 at (1, 2): the bitmap has no alpha, the colours stay.
+    const std::vector<uint32_t> expected = {0x0A14C8, 0x3214A5, 0x5A1482, 0x82145F, 0xAA143C,  //
+                                            0x0A6ECF, 0x326EAC, 0x5A6E89, 0x826E66, 0xAA6E43,  //
+                                            0x0AC8D6, 0x32C8B3, 0x5AC890, 0x82C86D, 0xAAC84A};
+    for (const char* name : {"codecs/imagemagick-v4-32bit-5x3.bmp", "codecs/imagemagick-v5-32bit-5x3.bmp"}) {
+        const TLinearBitmap bitmap = LoadBMP(ReadTestFile(name));
+        EXPECT_EQ(bitmap.PixelFormat, lpfBGR24) << name;
+        EXPECT_EQ(Colors(bitmap), expected) << name;
+    }
+}
+
+TEST(BMPCodec, BitFieldMasksPlaceTheChannels) {
+    // Red, green and blue in the second, third and fourth byte of each pixel.
+    for (const uint32_t headerSize : {40u, 108u, 124u}) {
+        TBMPSpec s;
+        s.Width = 2;
+        s.Bits = 32;
+        s.Compression = 3;
+        s.HeaderSize = headerSize;
+        s.Masks = {0x0000FF00, 0x00FF0000, 0xFF000000};
+        s.Pixels = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+        EXPECT_EQ(Colors(LoadBMP(MakeBMP(s))), (std::vector<uint32_t>{0x223344, 0x667788})) << headerSize;
+    }
+    // The own reader takes 16-bit masks too: 5-6-5, pure green.
+    TBMPSpec s;
+    s.Bits = 16;
+    s.Compression = 3;
+    s.Masks = {0xF800, 0x07E0, 0x001F};
+    s.Pixels = {0xE0, 0x07, 0, 0};
+    const TBytes file = MakeBMP(s);
+    const auto dib = DecodeBMP(file.data(), file.size());
+    ASSERT_NE(dib, nullptr);
+    uint8_t color[3];
+    dib->Color(0, 0, color);
+    EXPECT_EQ(TBytes(color, color + 3), BGR(0, 255, 0));
 }
 
 TEST(BMPCodec, ThreeByteColourTablesAreRecognisedByThePixelOffset) {
