@@ -7,6 +7,7 @@
 
 #include "BitmapTestUtils.h"
 #include "CodecTestSupport.h"
+#include "PNGTestSupport.h"
 #include "imaging/ICOLoader.h"
 
 namespace vellumix {
@@ -198,6 +199,22 @@ TEST_F(ICOCodec, ADirectorySizeOfZeroMeansTwoHundredFiftySix) {
                            TPoint{128, 200, 0xFF0000}, TPoint{128, 201, 0xFFFFFF}, TPoint{39, 235, 0xFFFFFF},
                            TPoint{0, 236, Magenta}, TPoint{39, 255, Magenta}, TPoint{40, 255, 0xFFFFFF}})
         EXPECT_EQ(PaletteColorOf(bitmap, bitmap.ScanLine(p.Y)[p.X]), p.Color) << p.X << ", " << p.Y;
+}
+
+TEST_F(ICOCodec, ThirtyTwoBitIconsAreWrittenAsRGBPNGFiles) {
+    const TLinearBitmap bitmap = Load(ReadTestFile("codecs/imagemagick-32bit-5x3.ico"));
+    ASSERT_EQ(bitmap.PixelFormat, lpfBGRX32);
+    TPNGLoader png;
+    TOracleImage written;
+    ASSERT_TRUE(OracleDecode(EncodePNG(png, bitmap), written));
+    EXPECT_EQ(written.ColorType, 2);
+    EXPECT_EQ(written.BitDepth, 8);
+    // ImageMagick's reading; (1, 2) is masked out (magenta), (3, 1) half transparent.
+    const std::vector<std::vector<uint8_t>> expected = {
+        {10, 20, 200, 50, 20, 165, 90, 20, 130, 130, 20, 95, 170, 20, 60},
+        {10, 110, 207, 50, 110, 172, 90, 110, 137, 130, 110, 102, 170, 110, 67},
+        {10, 200, 214, 255, 0, 255, 90, 200, 144, 130, 200, 109, 170, 200, 74}};
+    EXPECT_EQ(written.Rows, expected);
 }
 
 TEST_F(ICOCodec, ADamagedLaterImageLeavesTheEarlierOnes) {
