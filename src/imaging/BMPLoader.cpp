@@ -1,8 +1,10 @@
 #include "imaging/BMPLoader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/MemStream.h"
+#include "imaging/ChannelMask.h"
 #include "imaging/StreamBytes.h"
 
 namespace vellumix {
@@ -30,6 +32,8 @@ struct THeader {
     int64_t TableOffset = 0;
     int64_t RowLength = 0;
     bool Old = false;
+    bool BitFields = false;  // 16 or 32 bits whose channels Masks place
+    uint32_t Masks[3] = {};  // red, green, blue
 };
 
 bool ReadHeader(const uint8_t* Data, size_t Size, bool LongHeaders, THeader& H) {
@@ -67,7 +71,13 @@ bool ReadHeader(const uint8_t* Data, size_t Size, bool LongHeaders, THeader& H) 
         return false;
     }
     H.TableOffset = 14 + int64_t(headerSize);
-    if (H.Compression == BI_BITFIELDS && headerSize == 40) H.TableOffset += 12;  // the masks, not read
+    H.BitFields = H.Compression == BI_BITFIELDS && (H.Bits == 16 || H.Bits == 32);
+    if (H.BitFields) {
+        // Right after the 40 bytes: behind a plain info header, inside the longer ones.
+        if (Size < 14 + 40 + 12) return false;
+        for (int i = 0; i < 3; ++i) H.Masks[i] = GetLE32(info + 40 + 4 * i);
+    }
+    if (H.Compression == BI_BITFIELDS && headerSize == 40) H.TableOffset += 12;
     H.RowLength = (int64_t(H.Width) * H.Bits + 31) / 32 * 4;
     return true;
 }
@@ -93,33 +103,41 @@ void ReadColorTable(const uint8_t* Data, size_t Size, const THeader& H, TUniDIB&
     }
 }
 
-// Runs from the bottom row up; pixels past a row's end go on in the next row, pixels
-// beyond the image are dropped, and data that ends early ends the image.
+// Runs from the bottom row up, the pixels taken as one sequence: pixels past a row's end go
+// on in the next row, unless an end of line follows them, which drops them. Writers that
+// run each row to its padded length (ImageMagick) leave padding there, and other readers
+// clip it. Pixels beyond the image are dropped, and data that ends early ends the image.
 void DecodeRunLength(const uint8_t* Data, size_t Size, int64_t At, bool FourBits, TUniDIB& Dib) {
-    int64_t x = 0, row = 0;
+    const int64_t width = Dib.Width, total = width * Dib.Height;
+    int64_t pixel = 0;        // next position, counted from the bottom left
+    int64_t lineEnd = width;  // end of the row the runs belong to; pixel beyond it: they overran
+    // Positions from pixel on are still blank (only an end of line moves back, over what it
+    // blanks), so blanking drops what overran.
+    auto blank = [&](int64_t From, int64_t To) {
+        for (int64_t p = From; p < std::min(To, total); ++p) Dib.SetIndex(int32_t(p % width), int32_t(p / width), 0);
+    };
     auto put = [&](uint8_t Value) {
-        while (x >= Dib.Width) {
-            x -= Dib.Width;
-            ++row;
-        }
-        if (row < Dib.Height) Dib.SetIndex(int32_t(x), int32_t(row), Value);
-        ++x;
+        if (pixel < total) Dib.SetIndex(int32_t(pixel % width), int32_t(pixel / width), Value);
+        ++pixel;
     };
     const int64_t end = int64_t(Size);
-    while (At + 2 <= end && row < Dib.Height) {
+    while (At + 2 <= end && std::min(pixel, lineEnd) < total) {
         const uint8_t n = Data[At], v = Data[At + 1];
         At += 2;
         if (n > 0) {
             for (int i = 0; i < n; ++i) put(FourBits ? (i % 2 == 0 ? v >> 4 : v & 15) : v);
         } else if (v == 0) {
-            x = 0;
-            ++row;
+            blank(lineEnd, pixel);
+            pixel = lineEnd;
+            lineEnd += width;
         } else if (v == 1) {
             return;
         } else if (v == 2) {
             if (At + 2 > end) return;
-            x += Data[At];
-            row += Data[At + 1];
+            // Pixels that overran their row before a move stay where they wrapped to.
+            lineEnd = std::max(lineEnd, (pixel + width - 1) / width * width);
+            pixel += Data[At] + width * Data[At + 1];
+            lineEnd += width * Data[At + 1];
             At += 2;
         } else {
             const int64_t bytes = FourBits ? (v + 1) / 2 : v;
@@ -130,6 +148,17 @@ void DecodeRunLength(const uint8_t* Data, size_t Size, int64_t At, bool FourBits
             }
             At += bytes + (bytes & 1);
         }
+    }
+}
+
+// A row of bit-field pixels as blue, green, red and a zero byte each.
+void UnpackBitFields(const uint8_t* From, const THeader& H, int32_t Width, uint8_t* To) {
+    const TChannelMask red(H.Masks[0]), green(H.Masks[1]), blue(H.Masks[2]);
+    for (int32_t x = 0; x < Width; ++x, To += 4) {
+        const uint32_t pixel = H.Bits == 16 ? GetLE16(From + 2 * x) : GetLE32(From + 4 * x);
+        To[0] = blue(pixel);
+        To[1] = green(pixel);
+        To[2] = red(pixel);
     }
 }
 
@@ -156,7 +185,7 @@ std::unique_ptr<TUniDIB> DecodeBMP(const uint8_t* Data, size_t Size, bool LongHe
         if ((height - 1) * advance + std::min(h.RowLength, imageRow) > dataBytes) return nullptr;
     }
 
-    auto dib = std::make_unique<TUniDIB>(h.Width, height, h.Bits);
+    auto dib = std::make_unique<TUniDIB>(h.Width, height, h.BitFields ? 32 : h.Bits);
     try {
         if (dib->BitCount <= 8) ReadColorTable(Data, Size, h, *dib);
     } catch (const ELinearBitmap&) {
@@ -171,7 +200,12 @@ std::unique_ptr<TUniDIB> DecodeBMP(const uint8_t* Data, size_t Size, bool LongHe
     for (int32_t r = 0; r < height; ++r) {
         // Old files and bottom-up BMP files store the bottom row first.
         const int32_t fromBottom = h.Height > 0 ? r : height - 1 - r;
-        std::memcpy(dib->Row(fromBottom), Data + h.PixelOffset + advance * r, size_t(copy));
+        const uint8_t* stored = Data + h.PixelOffset + advance * r;
+        if (h.BitFields) {
+            UnpackBitFields(stored, h, h.Width, dib->Row(fromBottom));
+        } else {
+            std::memcpy(dib->Row(fromBottom), stored, size_t(copy));
+        }
     }
     return dib;
 }
@@ -179,7 +213,9 @@ std::unique_ptr<TUniDIB> DecodeBMP(const uint8_t* Data, size_t Size, bool LongHe
 void TBMPLoader::LoadFromStream(TBaseStream& Stream, const std::string&, TLinearBitmap& Bitmap) {
     const std::vector<uint8_t> bytes = ReadStreamBytes(Stream);
     // What the platform reader makes of the file: palette images for up to 8 bits, 24 bits
-    // from 16 (with its bit fields) and 24; 32-bit files are left to the own reader.
+    // from 16 (with its bit fields) and 24; 32-bit files are left to the own reader, which
+    // then has to know every header the platform reader knows.
+    bool longHeaders = false;
     if (bytes.size() >= 30 && bytes[0] == 'B' && bytes[1] == 'M') {
         const int bits = GetLE32(&bytes[14]) == 12 ? GetLE16(&bytes[24]) : GetLE16(&bytes[28]);
         if (bits <= 8) {
@@ -197,9 +233,11 @@ void TBMPLoader::LoadFromStream(TBaseStream& Stream, const std::string&, TLinear
                 }
             } catch (const Exception&) {
             }
+        } else {  // 32 bits
+            longHeaders = true;
         }
     }
-    auto dib = DecodeBMP(bytes.data(), bytes.size());
+    auto dib = DecodeBMP(bytes.data(), bytes.size(), longHeaders);
     if (!dib) throw Exception(SUnsupportedFileFormat);
     dib->CopyTo24(Bitmap);
 }

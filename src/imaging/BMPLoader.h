@@ -22,9 +22,9 @@ public:
 TBMPLoader& BMPLoader();
 
 // The own reader on a whole file: information headers of 12, 40 and 64 bytes (LongHeaders
-// adds the later ones the platform reader knows), RLE8, RLE4, bit fields read as plain
-// pixels, and headerless files (first word 0). Null when the file is none of these, is
-// damaged, or declares more pixels than its bytes can hold.
+// adds the later ones the platform reader knows), RLE8, RLE4, 16- and 32-bit bit fields
+// (through their masks, into a 32-bit image), and headerless files (first word 0). Null
+// when the file is none of these, is damaged, or declares more pixels than its bytes can hold.
 std::unique_ptr<TUniDIB> DecodeBMP(const uint8_t* Data, size_t Size, bool LongHeaders = false);
 
 }  // namespace vellumix

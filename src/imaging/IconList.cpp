@@ -15,6 +15,9 @@ constexpr uint32_t Magenta = 0xFF00FF;
 
 uint32_t ColorOf(const uint8_t* BGR) { return BGR[2] | (BGR[1] << 8) | (uint32_t(BGR[0]) << 16); }
 
+// A directory entry's width or height: one byte, 0 standing for 256.
+int32_t DirectorySize(uint8_t Stored) { return Stored == 0 ? 256 : Stored; }
+
 }  // namespace
 
 TIconImage::TIconImage(int32_t W, int32_t H, int Bits) : Width(W), Height(H), BitCount(Bits) {
@@ -152,9 +155,10 @@ void TIconList::LoadFromStream(TBaseStream& Stream) {
             continue;
         }
         const int32_t width = int32_t(GetLE32(info + 4)), height = int32_t(GetLE32(info + 8));
-        if (width != entry[0] || height / 2 != entry[1])
+        const int32_t entryWidth = DirectorySize(entry[0]), entryHeight = DirectorySize(entry[1]);
+        if (width != entryWidth || height / 2 != entryHeight)
             throw Exception(FormatMessage("Size mismatch in icon %d", i));
-        TIconImage& image = Add(entry[0], entry[1], GetLE16(info + 14));
+        TIconImage& image = Add(entryWidth, entryHeight, GetLE16(info + 14));
         image.HotSpotX = GetLE16(entry + 4);
         image.HotSpotY = GetLE16(entry + 6);
         for (uint32_t& color : image.Palette) {

@@ -1,9 +1,9 @@
 // Packed device-independent bitmaps (header, colour table, pixels), as the clipboard and
 // BMP files carry them.
-#include <bit>
 #include <cstring>
 #include <vector>
 
+#include "imaging/ChannelMask.h"
 #include "imaging/LinarBitmap.h"
 
 namespace vellumix {
@@ -20,22 +20,6 @@ uint32_t Get32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (u
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 [[noreturn]] void Truncated() { throw ELinearBitmap(SInvalidBitmapSize); }
-
-// One channel of a bit-field pixel, scaled to 0..255.
-struct TChannelMask {
-    uint32_t Mask = 0;
-    int Shift = 0;
-    uint32_t Max = 0;
-    explicit TChannelMask(uint32_t mask) : Mask(mask) {
-        if (mask == 0) return;
-        Shift = std::countr_zero(mask);
-        Max = mask >> Shift;
-    }
-    uint8_t operator()(uint32_t Pixel) const {
-        if (Max == 0) return 0;
-        return static_cast<uint8_t>((((Pixel & Mask) >> Shift) * 255 + Max / 2) / Max);
-    }
-};
 
 // Run-length coded 8- or 4-bit pixels (rows bottom-up) as one index byte per pixel, top row
 // first. Pixels the data skips stay 0; data that ends early ends the image.

@@ -72,6 +72,7 @@ THeaderValues ChooseHeader(const TLinearBitmap& Bitmap, const TPNGLoader& Loader
             h.ColorType = pctGray;
             break;
         case lpfBGR24:
+        case lpfBGRX32:  // the fourth byte carries nothing: RGB
             h.BitDepth = 8;
             h.ColorType = pctRGB;
             if (MNG) h.FilterMethod = 64;
@@ -128,13 +129,13 @@ void RawRow(const TLinearBitmap& Bitmap, int32_t y, const THeaderValues& h, uint
             Raw[2 * x + 1] = s[2 * x];
         }
     } else if (h.FilterMethod == 64) {  // MNG intrapixel differencing
-        for (int32_t x = 0; x < width; ++x, s += 3, Raw += 3) {
+        for (int32_t x = 0; x < width; ++x, s += Bitmap.PixelSize, Raw += 3) {
             Raw[0] = static_cast<uint8_t>(s[2] - s[1]);
             Raw[1] = s[1];
             Raw[2] = static_cast<uint8_t>(s[0] - s[1]);
         }
     } else {
-        for (int32_t x = 0; x < width; ++x, s += 3, Raw += 3) {
+        for (int32_t x = 0; x < width; ++x, s += Bitmap.PixelSize, Raw += 3) {
             Raw[0] = s[2];
             Raw[1] = s[1];
             Raw[2] = s[0];

@@ -19,11 +19,13 @@ struct TBMPSpec {
     int EntrySize = 4;
     TBytes Pixels;
     uint32_t HeaderSize = 40;
+    std::vector<uint32_t> Masks;  // red, green, blue: behind a 40-byte header, inside longer ones
 };
 
 TBytes MakeBMP(const TBMPSpec& S) {
     const size_t tableBytes = S.Table.size() * size_t(S.EntrySize);
-    const size_t offset = 14 + S.HeaderSize + tableBytes;
+    const size_t maskBytes = S.HeaderSize == 40 ? 4 * S.Masks.size() : 0;
+    const size_t offset = 14 + S.HeaderSize + maskBytes + tableBytes;
     TBytes b(offset, 0);
     b[0] = 'B';
     b[1] = 'M';
@@ -43,8 +45,10 @@ TBytes MakeBMP(const TBMPSpec& S) {
         Put32(b, 30, S.Compression);
         Put32(b, 46, uint32_t(S.Table.size()));
     }
+    for (size_t i = 0; i < S.Masks.size(); ++i) Put32(b, 54 + 4 * i, S.Masks[i]);
     for (size_t i = 0; i < S.Table.size(); ++i)
-        for (int c = 0; c < 3; ++c) b[14 + S.HeaderSize + i * size_t(S.EntrySize) + size_t(c)] = uint8_t(S.Table[i] >> (8 * c));
+        for (int c = 0; c < 3; ++c)
+            b[14 + S.HeaderSize + maskBytes + i * size_t(S.EntrySize) + size_t(c)] = uint8_t(S.Table[i] >> (8 * c));
     b.insert(b.end(), S.Pixels.begin(), S.Pixels.end());
     return b;
 }
@@ -56,6 +60,20 @@ TLinearBitmap LoadBMP(const TBytes& Bytes) {
 }
 
 std::vector<uint8_t> BGR(uint8_t B, uint8_t G, uint8_t R) { return {B, G, R}; }
+
+// The colours of a bitmap of any format, top row first, as 0xRRGGBB.
+std::vector<uint32_t> Colors(const TLinearBitmap& Bitmap) {
+    TLinearBitmap rgb;
+    rgb.Assign(&Bitmap);
+    rgb.ConvertPixelFormat(lpfBGR24);
+    std::vector<uint32_t> colors;
+    for (int32_t y = 0; y < rgb.Height; ++y)
+        for (int32_t x = 0; x < rgb.Width; ++x) {
+            const uint8_t* p = rgb.ScanLine(y) + 3 * x;
+            colors.push_back(uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+        }
+    return colors;
+}
 
 TEST(BMPCodec, ThirtyTwoBitFilesComeThroughTheOwnReaderAsTwentyFourBits) {
     TBMPSpec s;
@@ -144,6 +162,82 @@ TEST(BMPCodec, RunLengthEscapesMoveEndAndWrap) {
     s.Pixels = {4, 5, 0, 2, 1, 1, 1, 6, 0, 1};
     const TLinearBitmap bitmap = LoadBMP(MakeBMP(s));
     EXPECT_EQ(Pixels(bitmap), (TBytes{0, 0, 6, 5, 0, 0, 5, 5, 5}));
+}
+
+TEST(BMPCodec, AnEndOfLineDropsThePixelsThatOverranTheRow) {
+    // Runs past a row's end wrap into the next row only while no end of line follows them.
+    // Images of two rows, the bottom row's data first.
+    struct TCase {
+        const char* Name;
+        int32_t Width;
+        uint32_t Compression;
+        TBytes Data;
+        TBytes Indices;  // top row first
+    };
+    const TCase cases[] = {
+        {"a run over the end", 3, 1, {4, 5, 0, 0, 3, 6, 0, 1}, {6, 6, 6, 5, 5, 5}},
+        {"an absolute run over the end", 3, 1, {0, 4, 1, 2, 3, 9, 0, 0, 3, 7, 0, 1}, {7, 7, 7, 1, 2, 3}},
+        {"runs padding a 4-bit row of one pixel to 4 bytes", 1, 2, {8, 0x12, 0, 0, 8, 0x34, 0, 0, 0, 1}, {3, 1}},
+        {"overran pixels and more runs before the end of line", 3, 1, {4, 5, 2, 6, 0, 0, 3, 7, 0, 1},
+         {7, 7, 7, 5, 5, 5}},
+        {"no end of line: the runs go on in the next row", 3, 1, {4, 5, 2, 6, 0, 1}, {5, 6, 6, 5, 5, 5}},
+    };
+    for (const TCase& c : cases) {
+        TBMPSpec s;
+        s.Width = c.Width;
+        s.Height = 2;
+        s.Bits = c.Compression == 1 ? 8 : 4;
+        s.Compression = c.Compression;
+        s.Table.assign(16, 0);
+        s.Pixels = c.Data;
+        EXPECT_EQ(Pixels(LoadBMP(MakeBMP(s))), c.Indices) << c.Name;
+    }
+}
+
+TEST(BMPCodec, RunLengthRowsPaddedByImageMagickReadAsImageMagickReadsThem) {
+    // Its runs cover each 5-pixel row's padding too, in a run of their own or the last one.
+    const TLinearBitmap bitmap = LoadBMP(ReadTestFile("codecs/imagemagick-rle8-5x3.bmp"));
+    EXPECT_EQ(Colors(bitmap), (std::vector<uint32_t>{0xFF0000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFF0000,  //
+                                                     0xFFFFFF, 0x0000FF, 0xFFFFFF, 0xFFFFFF, 0x0000FF,  //
+                                                     0x00FF00, 0xFFFFFF, 0xFF0000, 0xFF0000, 0xFF0000}));
+}
+
+TEST(BMPCodec, ThirtyTwoBitFilesWithLongHeadersReadAsImageMagickReadsThem) {
+    // Alpha 128 at (3, 1) and 0 at (1, 2): the bitmap has no alpha, the colours stay.
+    const std::vector<uint32_t> expected = {0x0A14C8, 0x3214A5, 0x5A1482, 0x82145F, 0xAA143C,  //
+                                            0x0A6ECF, 0x326EAC, 0x5A6E89, 0x826E66, 0xAA6E43,  //
+                                            0x0AC8D6, 0x32C8B3, 0x5AC890, 0x82C86D, 0xAAC84A};
+    for (const char* name : {"codecs/imagemagick-v4-32bit-5x3.bmp", "codecs/imagemagick-v5-32bit-5x3.bmp"}) {
+        const TLinearBitmap bitmap = LoadBMP(ReadTestFile(name));
+        EXPECT_EQ(bitmap.PixelFormat, lpfBGR24) << name;
+        EXPECT_EQ(Colors(bitmap), expected) << name;
+    }
+}
+
+TEST(BMPCodec, BitFieldMasksPlaceTheChannels) {
+    // Red, green and blue in the second, third and fourth byte of each pixel.
+    for (const uint32_t headerSize : {40u, 108u, 124u}) {
+        TBMPSpec s;
+        s.Width = 2;
+        s.Bits = 32;
+        s.Compression = 3;
+        s.HeaderSize = headerSize;
+        s.Masks = {0x0000FF00, 0x00FF0000, 0xFF000000};
+        s.Pixels = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+        EXPECT_EQ(Colors(LoadBMP(MakeBMP(s))), (std::vector<uint32_t>{0x223344, 0x667788})) << headerSize;
+    }
+    // The own reader takes 16-bit masks too: 5-6-5, pure green.
+    TBMPSpec s;
+    s.Bits = 16;
+    s.Compression = 3;
+    s.Masks = {0xF800, 0x07E0, 0x001F};
+    s.Pixels = {0xE0, 0x07, 0, 0};
+    const TBytes file = MakeBMP(s);
+    const auto dib = DecodeBMP(file.data(), file.size());
+    ASSERT_NE(dib, nullptr);
+    uint8_t color[3];
+    dib->Color(0, 0, color);
+    EXPECT_EQ(TBytes(color, color + 3), BGR(0, 255, 0));
 }
 
 TEST(BMPCodec, ThreeByteColourTablesAreRecognisedByThePixelOffset) {

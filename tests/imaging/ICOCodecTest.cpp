@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <map>
 
 #include "BitmapTestUtils.h"
 #include "CodecTestSupport.h"
+#include "PNGTestSupport.h"
 #include "imaging/ICOLoader.h"
 
 namespace vellumix {
@@ -175,6 +177,44 @@ TEST_F(ICOCodec, SizesFromTwoHundredFiftySixAreRefused) {
     EXPECT_EQ(file[6], 255);
     EXPECT_EQ(file[7], 255);
     EXPECT_EQ(Pixels(Load(file)), Pixels(largest));
+}
+
+TEST_F(ICOCodec, ADirectorySizeOfZeroMeansTwoHundredFiftySix) {
+    // A 256 x 256 4-bit DIB: white, a red rectangle near the top, a blue disc and a
+    // transparent corner at the bottom left.
+    const TLinearBitmap bitmap = Load(ReadTestFile("codecs/imagemagick-256-4bit.ico"));
+    ASSERT_EQ(bitmap.Width, 256);
+    ASSERT_EQ(bitmap.Height, 256);
+    ASSERT_EQ(bitmap.PixelFormat, lpfIndexed8);
+    std::map<uint32_t, int> counts;
+    for (int32_t y = 0; y < bitmap.Height; ++y)
+        for (int32_t x = 0; x < bitmap.Width; ++x) ++counts[PaletteColorOf(bitmap, bitmap.ScanLine(y)[x])];
+    // As ImageMagick counts them, its transparent pixels in magenta.
+    EXPECT_EQ(counts, (std::map<uint32_t, int>{{0xFFFFFF, 43610}, {0x0000FF, 4641}, {0xFF0000, 16485}, {Magenta, 800}}));
+    struct TPoint {
+        int32_t X, Y;
+        uint32_t Color;  // red low
+    };
+    for (const TPoint p : {TPoint{9, 10, 0xFFFFFF}, TPoint{10, 10, 0x0000FF}, TPoint{100, 60, 0x0000FF},
+                           TPoint{128, 200, 0xFF0000}, TPoint{128, 201, 0xFFFFFF}, TPoint{39, 235, 0xFFFFFF},
+                           TPoint{0, 236, Magenta}, TPoint{39, 255, Magenta}, TPoint{40, 255, 0xFFFFFF}})
+        EXPECT_EQ(PaletteColorOf(bitmap, bitmap.ScanLine(p.Y)[p.X]), p.Color) << p.X << ", " << p.Y;
+}
+
+TEST_F(ICOCodec, ThirtyTwoBitIconsAreWrittenAsRGBPNGFiles) {
+    const TLinearBitmap bitmap = Load(ReadTestFile("codecs/imagemagick-32bit-5x3.ico"));
+    ASSERT_EQ(bitmap.PixelFormat, lpfBGRX32);
+    TPNGLoader png;
+    TOracleImage written;
+    ASSERT_TRUE(OracleDecode(EncodePNG(png, bitmap), written));
+    EXPECT_EQ(written.ColorType, 2);
+    EXPECT_EQ(written.BitDepth, 8);
+    // ImageMagick's reading; (1, 2) is masked out (magenta), (3, 1) half transparent.
+    const std::vector<std::vector<uint8_t>> expected = {
+        {10, 20, 200, 50, 20, 165, 90, 20, 130, 130, 20, 95, 170, 20, 60},
+        {10, 110, 207, 50, 110, 172, 90, 110, 137, 130, 110, 102, 170, 110, 67},
+        {10, 200, 214, 255, 0, 255, 90, 200, 144, 130, 200, 109, 170, 200, 74}};
+    EXPECT_EQ(written.Rows, expected);
 }
 
 TEST_F(ICOCodec, ADamagedLaterImageLeavesTheEarlierOnes) {

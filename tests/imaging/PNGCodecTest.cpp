@@ -216,14 +216,18 @@ TEST(PNGCodec, WrittenImagesReadBackInLibpngAndHere) {
         {lpfGray16, false, 0, 16},
         {lpfIndexed8, true, 0, 8},
         {lpfIndexed8, false, 3, 8},
+        {lpfBGRX32, false, 2, 8},  // the fourth byte left out
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(int(c.Format));
-        TLinearBitmap bitmap(37, 21, c.Format);
-        if (c.Format == lpfIndexed8) c.GrayPalette ? SetGrayPalette(bitmap) : SetColorPalette(bitmap);
-        FillPattern(bitmap);
+        TLinearBitmap written(37, 21, c.Format);
+        if (c.Format == lpfIndexed8) c.GrayPalette ? SetGrayPalette(written) : SetColorPalette(written);
+        FillPattern(written);
         TPNGLoader loader;
-        const auto file = EncodePNG(loader, bitmap);
+        const auto file = EncodePNG(loader, written);
+        TLinearBitmap bitmap;  // what the file holds
+        bitmap.Assign(&written);
+        if (c.Format == lpfBGRX32) bitmap.ConvertPixelFormat(lpfBGR24);
 
         TOracleImage reference;
         std::string error;
@@ -242,31 +246,36 @@ TEST(PNGCodec, WrittenImagesReadBackInLibpngAndHere) {
 }
 
 TEST(PNGCodec, MNGFormStoresColourDifferences) {
-    TLinearBitmap bitmap(9, 4, lpfBGR24);
-    FillPattern(bitmap);
-    TPNGLoader loader;
-    const auto mng = EncodePNG(loader, bitmap, "MNG");
-    ASSERT_TRUE(std::equal(mng.begin(), mng.begin() + 8, MNGFileSignature));
-    auto chunks = SplitChunks(mng);
-    ASSERT_EQ(chunks[0].Type, "IHDR");
-    EXPECT_EQ(chunks[0].Data[11], 64);
-    EXPECT_EQ(FindChunk(chunks, "MHDR"), chunks.size());
+    for (const TLinearPixelFormat format : {lpfBGR24, lpfBGRX32}) {
+        SCOPED_TRACE(int(format));
+        TLinearBitmap bitmap(9, 4, format);
+        FillPattern(bitmap);
+        TPNGLoader loader;
+        const auto mng = EncodePNG(loader, bitmap, "MNG");
+        ASSERT_TRUE(std::equal(mng.begin(), mng.begin() + 8, MNGFileSignature));
+        auto chunks = SplitChunks(mng);
+        ASSERT_EQ(chunks[0].Type, "IHDR");
+        EXPECT_EQ(chunks[0].Data[11], 64);
+        EXPECT_EQ(FindChunk(chunks, "MHDR"), chunks.size());
 
-    TLinearBitmap back;
-    EXPECT_EQ(Decoded(mng, back), Pixels(bitmap));
+        TLinearBitmap back, colours;
+        colours.Assign(&bitmap);
+        colours.ConvertPixelFormat(lpfBGR24);
+        EXPECT_EQ(Decoded(mng, back), Pixels(colours));
 
-    // As a plain PNG the samples are red - green, green, blue - green.
-    chunks[0].Data[11] = 0;
-    TOracleImage reference;
-    ASSERT_TRUE(OracleDecode(JoinChunks(chunks), reference));
-    for (int32_t y = 0; y < bitmap.Height; ++y)
-        for (int32_t x = 0; x < bitmap.Width; ++x) {
-            const uint8_t* p = bitmap.ScanLine(y) + 3 * x;
-            const uint8_t* s = reference.Rows[size_t(y)].data() + 3 * x;
-            EXPECT_EQ(s[0], uint8_t(p[2] - p[1]));
-            EXPECT_EQ(s[1], p[1]);
-            EXPECT_EQ(s[2], uint8_t(p[0] - p[1]));
-        }
+        // As a plain PNG the samples are red - green, green, blue - green.
+        chunks[0].Data[11] = 0;
+        TOracleImage reference;
+        ASSERT_TRUE(OracleDecode(JoinChunks(chunks), reference));
+        for (int32_t y = 0; y < colours.Height; ++y)
+            for (int32_t x = 0; x < colours.Width; ++x) {
+                const uint8_t* p = colours.ScanLine(y) + 3 * x;
+                const uint8_t* s = reference.Rows[size_t(y)].data() + 3 * x;
+                EXPECT_EQ(s[0], uint8_t(p[2] - p[1]));
+                EXPECT_EQ(s[1], p[1]);
+                EXPECT_EQ(s[2], uint8_t(p[0] - p[1]));
+            }
+    }
 }
 
 TEST(PNGCodec, PaletteImagesAreWrittenWithTheShortestValidPalette) {
@@ -361,10 +370,9 @@ TEST(PNGCodec, GammaAndTransparencyOfTheLastReadAreWrittenAgain) {
     EXPECT_EQ(reference.TransparentGray, 700);
 }
 
-TEST(PNGCodec, WritingRefusesFormatsWithoutAPNGForm) {
+TEST(PNGCodec, WritingRefusesAnEmptyBitmap) {
     TPNGLoader loader;
-    TLinearBitmap wide(2, 2, lpfBGRX32), empty;
-    EXPECT_THROW_MESSAGE(EncodePNG(loader, wide), ELinearBitmap, "Unsupported pixel format");
+    TLinearBitmap empty;
     EXPECT_THROW_MESSAGE(EncodePNG(loader, empty), ELinearBitmap, "Unsupported pixel format");
 }
 
