@@ -6,9 +6,12 @@
 
 namespace vellumix {
 
+// The install rules define them.
+const char* const InstalledDataFolder = VELLUMIX_DATA_FROM_EXECUTABLE;
+const char* const InstalledLibraryFolder = VELLUMIX_LIBRARIES_FROM_EXECUTABLE;
+
 namespace {
 
-// Relative paths from the install's executable folder; the install rules define them.
 std::string InstalledOrBeside(const std::string& ExecutableFolder, const char* Relative) {
     const QString installed = QDir::cleanPath(QString::fromStdString(ExecutableFolder + Relative));
     return QFileInfo(installed).isDir() ? installed.toStdString() + "/" : ExecutableFolder;
@@ -19,11 +22,11 @@ std::string InstalledOrBeside(const std::string& ExecutableFolder, const char* R
 std::string ExecutableFolder() { return QCoreApplication::applicationDirPath().toStdString() + "/"; }
 
 std::string ProgramDataFolder(const std::string& ExecutableFolder) {
-    return InstalledOrBeside(ExecutableFolder, VELLUMIX_DATA_FROM_EXECUTABLE);
+    return InstalledOrBeside(ExecutableFolder, InstalledDataFolder);
 }
 
 std::string ProgramLibraryFolder(const std::string& ExecutableFolder) {
-    return InstalledOrBeside(ExecutableFolder, VELLUMIX_LIBRARIES_FROM_EXECUTABLE);
+    return InstalledOrBeside(ExecutableFolder, InstalledLibraryFolder);
 }
 
 }  // namespace vellumix

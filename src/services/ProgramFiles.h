@@ -6,6 +6,10 @@
 
 namespace vellumix {
 
+// The install's data and library folders relative to its executable folder.
+extern const char* const InstalledDataFolder;     // "../share/vellumix" under GNU install folders
+extern const char* const InstalledLibraryFolder;  // "../lib/vellumix", or with the machine's library folder
+
 // The folder of the running executable, ending with '/'.
 std::string ExecutableFolder();
 
