@@ -14,10 +14,7 @@
 
 namespace vellumix {
 
-const char* const SViewerNoPage = "The diagram has no page to show";
 const char* const SViewerFileTooLarge = "The file is too large to be a diagram";
-const char* const SViewerPictureSize = "A picture of %d x %d pixels cannot be drawn";
-const char* const SViewerNeedsApplication = "Diagrams are drawn only in programs with a Qt GUI application";
 const char* const SViewerUnknownFailure = "The diagram could not be drawn";
 
 namespace {
@@ -34,6 +31,10 @@ struct TPixelSize {
     int64_t Height;
     bool operator==(const TPixelSize&) const = default;
 };
+
+const char* const SNoPage = "The diagram has no page to show";
+const char* const SPictureSize = "A picture of %d x %d pixels cannot be drawn";
+const char* const SNeedsApplication = "Diagrams are drawn only in programs with a Qt GUI application";
 
 TPixelSize PageSize(const TDiagramPage& Page, const TDrawContext& Context) {
     return {Round64(Page.Width * Context.ScaleX), Round64(Page.Height * Context.ScaleY)};
@@ -62,11 +63,11 @@ TDiagramPicture::TDiagramPicture(const uint8_t* Data, size_t Size) {
     constexpr int32_t ReadAheadBytes = 65536;
     TBufferedStream stream(ReadAheadBytes, new TMemBlockStream(const_cast<uint8_t*>(Data), false, int32_t(Size)), 0);
     document->LoadFromStream(stream);
-    if (document->Count() == 0) throw Exception(SViewerNoPage);
+    if (document->Count() == 0) throw Exception(SNoPage);
     const TDiagramPage& page = *(*document)[0];
-    if (page.Width <= 0 || page.Height <= 0) throw Exception(SViewerNoPage);
+    if (page.Width <= 0 || page.Height <= 0) throw Exception(SNoPage);
     const TPixelSize size = PageSize(page, PageContext(*document, 0, ViewerPixelsPerInch, ViewerPixelsPerInch, dmOutput));
-    if (size.Width <= 0 || size.Height <= 0) throw Exception(SViewerNoPage);
+    if (size.Width <= 0 || size.Height <= 0) throw Exception(SNoPage);
     FWidth = int32_t(std::min<int64_t>(size.Width, INT32_MAX));
     FHeight = int32_t(std::min<int64_t>(size.Height, INT32_MAX));
     FDocument = std::move(document);
@@ -79,9 +80,9 @@ TDiagramPicture::~TDiagramPicture() {
 
 QImage TDiagramPicture::Render(int32_t Width, int32_t Height) {
     if (Width <= 0 || Height <= 0 || int64_t(Width) * Height > MaxScreenPageImagePixels)
-        throw Exception(FormatMessage(SViewerPictureSize, Width, Height));
+        throw Exception(FormatMessage(SPictureSize, Width, Height));
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-        throw Exception(SViewerNeedsApplication);
+        throw Exception(SNeedsApplication);
     std::lock_guard<std::mutex> lock(ModelLock());
     TDiagramContainer& document = *FDocument;
     const TDiagramPage& page = *document[0];

@@ -17,18 +17,15 @@ constexpr int32_t ViewerPixelsPerInch = 96;
 // drawing comes near it.
 constexpr int64_t MaxViewerFileBytes = int64_t(1) << 28;
 
-extern const char* const SViewerNoPage;           // "The diagram has no page to show"
-extern const char* const SViewerFileTooLarge;     // "The file is too large to be a diagram"
-extern const char* const SViewerPictureSize;      // "A picture of %d x %d pixels cannot be drawn"
-extern const char* const SViewerNeedsApplication; // "Diagrams are drawn only in programs with a Qt GUI application"
-extern const char* const SViewerUnknownFailure;   // "The diagram could not be drawn"
+extern const char* const SViewerFileTooLarge;    // "The file is too large to be a diagram"
+extern const char* const SViewerUnknownFailure;  // "The diagram could not be drawn"
 
 // Every method may be called from any thread: the reading and drawing code keeps shared
 // caches, so calls of all pictures take turns. Drawing needs a QGuiApplication in the process.
 class TDiagramPicture {
 public:
     // Reads a diagram file held in memory; raises the reader's own error when it is damaged,
-    // and SViewerNoPage when its first page is missing or has no area.
+    // and "The diagram has no page to show" when its first page is missing or has no area.
     TDiagramPicture(const uint8_t* Data, size_t Size);
     ~TDiagramPicture();
     TDiagramPicture(const TDiagramPicture&) = delete;
@@ -41,7 +38,8 @@ public:
     // Page 1 on white in Width x Height pixels. Its own size is drawn as `--export` draws it,
     // a size whose longer side fits the page as `--thumbnail` rounds it is drawn as that
     // thumbnail, and any other size stretches the page. Sizes beyond the plug-in image
-    // limit raise SViewerPictureSize before memory is taken.
+    // limit are refused before memory is taken, and drawing outside a process with a
+    // QGuiApplication is refused.
     QImage Render(int32_t Width, int32_t Height);
 
     // Whether Data starts as diagram files do.

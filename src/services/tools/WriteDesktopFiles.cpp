@@ -8,16 +8,16 @@
 #include "services/DesktopIntegration.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
+    // Icons are painted, which needs no display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 2) {
         std::fprintf(stderr, "Usage: vellumix_desktop_files FOLDER\n");
         return 2;
     }
-    char platformOption[] = "-platform", platform[] = "offscreen";
-    char* qtArguments[] = {argv[0], platformOption, platform, nullptr};
-    int qtCount = 3;
-    QGuiApplication application(qtCount, qtArguments);
     try {
-        vellumix::WriteDesktopFiles(argv[1], "vellumix");
+        vellumix::WriteDesktopFiles(arguments[1].toStdString(), "vellumix");
     } catch (const vellumix::Exception& error) {
         std::fprintf(stderr, "%s\n", error.Message().c_str());
         return 1;
