@@ -80,14 +80,14 @@ set(CPACK_PACKAGE_VENDOR Quorvane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Vellumix maintainers <vellumix@quorvane.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "vector diagram editor with image-viewer plug-ins")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "vector diagram editor with image-viewer plug-ins
- Vellumix draws diagrams of text boxes, shapes, flowchart symbols, glued
- right-angle connectors, curves, polygons, groups and pictures on pages with
- layers, and exports pages as pictures, PDF and SVG.
- .
- The package also lets image viewers and file managers show diagram files:
- a gdk-pixbuf loader (Eye of GNOME, gThumb, Ristretto, GTK previews), a Qt
- image plug-in (Gwenview, KDE thumbnails) and a thumbnailer.")
+# CPack puts the summary first and turns the blank line into a paragraph break.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Vellumix draws diagrams of text boxes, shapes, flowchart symbols, glued
+right-angle connectors, curves, polygons, groups and pictures on pages with
+layers, and exports pages as pictures, PDF and SVG.
+
+The package also lets image viewers and file managers show diagram files:
+a gdk-pixbuf loader (Eye of GNOME, gThumb, Ristretto, GTK previews), a Qt
+image plug-in (Qt 6 programs, KDE thumbnails) and a thumbnailer.")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://vellumix.quorvane.example/")
