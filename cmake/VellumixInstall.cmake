@@ -64,7 +64,7 @@ install(FILES ${packaging_out}/vellumix.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}
 if(VELLUMIX_TESTS)
   pkg_get_variable(pixbuf_query_loaders gdk-pixbuf-2.0 gdk_pixbuf_query_loaders)
   add_test(NAME Install.IntoAnEmptyPrefix
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/install/check-install ${CMAKE_BINARY_DIR}
+    COMMAND ${CMAKE_COMMAND} -E env ${VELLUMIX_UNINSTRUMENTED_HOST_ENV} ${CMAKE_SOURCE_DIR}/tests/install/check-install ${CMAKE_BINARY_DIR}
       ${CMAKE_SOURCE_DIR}/tests/data/install/files.txt ${CMAKE_INSTALL_LIBDIR} ${VELLUMIX_PIXBUF_LOADER_DIR}
       ${VELLUMIX_QT_PLUGIN_DIR} ${pixbuf_query_loaders} ${CMAKE_BINARY_DIR}/tests/plugin/fixtures/sample.vlm)
   set_tests_properties(Install.IntoAnEmptyPrefix PROPERTIES FIXTURES_REQUIRED GlyphportFiles

@@ -8,6 +8,7 @@
 #include "core/BufStream.h"
 #include "core/MathUtils.h"
 #include "core/MemStream.h"
+#include "core/StreamUtils.h"
 #include "model/DiagramFile.h"
 #include "model/PageRendering.h"
 #include "objects/ObjectClassRegistration.h"
@@ -61,8 +62,10 @@ TDiagramPicture::TDiagramPicture(const uint8_t* Data, size_t Size) {
     // Through the buffering files are read with, so that damaged bytes end in the messages
     // the program gives for a damaged file.
     constexpr int32_t ReadAheadBytes = 65536;
-    TBufferedStream stream(ReadAheadBytes, new TMemBlockStream(const_cast<uint8_t*>(Data), false, int32_t(Size)), 0);
-    document->LoadFromStream(stream);
+    auto bytes = std::make_unique<TMemBlockStream>(const_cast<uint8_t*>(Data), false, int32_t(Size));
+    const TStreamChain stream(new TBufferedStream(ReadAheadBytes, bytes.get(), 0));
+    bytes.release();
+    document->LoadFromStream(*stream);
     if (document->Count() == 0) throw Exception(SNoPage);
     const TDiagramPage& page = *(*document)[0];
     if (page.Width <= 0 || page.Height <= 0) throw Exception(SNoPage);

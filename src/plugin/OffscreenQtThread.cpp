@@ -1,5 +1,6 @@
 #include "plugin/OffscreenQtThread.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,9 @@ void TOffscreenQtThread::Loop() {
     qInstallMessageHandler(QuietMessages);
     TOffscreenArguments arguments;
     std::unique_ptr<QGuiApplication> application = MakeApplication(arguments);
+    // Qt registers the exit-time clean-ups of its font caches at their first use; using them
+    // now, before the exit handler is registered, lets this thread end before they go.
+    QFontMetrics(QGuiApplication::font()).height();
     std::unique_lock<std::mutex> lock(FLock);
     FReady = true;
     FChanged.notify_all();
