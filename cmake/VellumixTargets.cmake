@@ -10,6 +10,11 @@ endif()
 if(VELLUMIX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # A program built without the sanitizers (gdk-pixbuf-query-loaders) loads an instrumented
+  # plug-in only with the runtime preloaded; its own leaks at exit are not ours.
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+    OUTPUT_VARIABLE asan_runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(VELLUMIX_UNINSTRUMENTED_HOST_ENV LD_PRELOAD=${asan_runtime} ASAN_OPTIONS=detect_leaks=0)
 endif()
 
 # The fuzz build instruments every library for libFuzzer; only the fuzz targets link the

@@ -117,7 +117,8 @@ void DiagramSeeds() {
     const std::string newDocument = Saved(document);
     WriteSeed("diagram", "new-document", newDocument);
     AddEveryClass(*document[0]->Items(0));
-    WriteSeed("diagram", "every-class", Saved(document));
+    const std::string everyClass = Saved(document);
+    WriteSeed("diagram", "every-class", everyClass);
     document.FontName = "Courier New";
     document.FontSize = 12;
     auto* second = new TDiagramPage;
@@ -130,9 +131,14 @@ void DiagramSeeds() {
     AddEveryClass(*document.StencilLayer);
     const std::string file = Saved(document);
     WriteSeed("diagram", "two-pages-and-stencil", file);
-    // Glyphport opens the same files.
+    // Glyphport opens the same files, and the viewers' plug-ins every diagram seed.
     WriteSeed("glyphport", "two-pages-and-stencil", file);
     WriteSeed("glyphport", "new-document", newDocument);
+    for (const char* viewer : {"pixbuf", "qtimage"}) {
+        WriteSeed(viewer, "two-pages-and-stencil", file);
+        WriteSeed(viewer, "new-document", newDocument);
+        WriteSeed(viewer, "every-class", everyClass);
+    }
     // Older versions take other paths through the text and connector readers.
     for (int version : {0, 4, 7, 8, 10}) {
         std::string old = file;

@@ -47,6 +47,7 @@
 #include "services/CallbackGuard.h"
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"
+#include "services/ProgramFiles.h"
 #include "services/MessageText.h"
 #include "services/ProgramSetup.h"
 #include "services/SpellChecker.h"
@@ -91,7 +92,8 @@ TMainForm::TMainForm(TEditorDialogs& Dialogs, std::vector<std::string> Arguments
     setObjectName("MainForm");
     AppTitle = "Vellumix";
     setWindowTitle(QString::fromStdString(WindowCaption("", AppTitle)));
-    ProgramFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+    ProgramFolder = ProgramDataFolder(ExecutableFolder());
+    PluginFolder = ProgramLibraryFolder(ExecutableFolder());
     BaseScale = double(ScreenPixelsPerInch()) / UnitsPerInch;
     CreateActions();
     CreatePopupMenus();
@@ -292,14 +294,14 @@ void TMainForm::LocateImageViewer() {
     try {
         key = std::make_unique<TProgramSetupRegistry>(ViewerKey, false);
     } catch (const std::exception&) {
-        RastermindPath = ProgramFolder;
+        RastermindPath = PluginFolder;
         return;
     }
     key->ReadStringDef("RastermindPath", "", RastermindPath);
     if (!RastermindPath.empty() && RastermindPath.back() != '/') RastermindPath += '/';
     if (!RastermindPath.empty() && QFileInfo::exists(QString::fromStdString(RastermindPath + ViewerExecutable))) {
         key->ReadStringDef("ImagePath", PicturePath, PicturePath);
-        const std::string own = ProgramFolder + PluginLibrary, theirs = RastermindPath + PluginLibrary;
+        const std::string own = PluginFolder + PluginLibrary, theirs = RastermindPath + PluginLibrary;
         if (FileSizeOrMinusOne(own) != FileSizeOrMinusOne(theirs)) {
             // The viewer's copy is replaced only when the new one is complete.
             const QString target = QString::fromStdString(theirs), part = target + ".part";
@@ -310,7 +312,7 @@ void TMainForm::LocateImageViewer() {
             }
         }
     } else {
-        RastermindPath = ProgramFolder;
+        RastermindPath = PluginFolder;
         key->WriteString("RastermindPath", RastermindPath);
     }
 }

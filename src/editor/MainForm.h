@@ -91,9 +91,11 @@ public:
     TVellumixSetup Setup;
     int32_t Modified = 0;
     TDiagramContainer Document;
-    // The folder of the running program, with a trailing slash: the user's guide, the
-    // Glyphport copy and the default dictionary folder are found there.
+    // The program's folders, with a trailing slash: its data (the user's guide, the default
+    // dictionary folder) and its own Glyphport, which the image viewer is given and which
+    // is loaded when there is no viewer. Both are the executable's folder in a build.
     std::string ProgramFolder;
+    std::string PluginFolder;
 
     // Undo and redo of the active layer (UndoCommands.cpp).
     TUndoHistory UndoList{UndoCount, RedoCount, Modified};

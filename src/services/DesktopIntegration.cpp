@@ -52,14 +52,19 @@ std::string ThumbnailerEntry(const std::string& ProgramPath) {
 }
 
 std::vector<std::string> InstallDesktopIntegration(const std::string& ProgramPath) {
-    const std::string data = UserDataFolder();
+    std::vector<std::string> written = WriteDesktopFiles(UserDataFolder(), ProgramPath);
+    NotifyAssociationsChanged();
+    return written;
+}
+
+std::vector<std::string> WriteDesktopFiles(const std::string& DataFolder, const std::string& ProgramPath) {
     std::vector<std::string> written;
     const auto write = [&written](const std::string& FileName, const std::string& Text) {
         WriteTextFile(FileName, Text);
         written.push_back(FileName);
     };
     for (int size : IconSizes) {
-        const std::string folder = data + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size);
+        const std::string folder = DataFolder + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size);
         const struct {
             std::string File;
             TIconKind Kind;
@@ -73,11 +78,10 @@ std::vector<std::string> InstallDesktopIntegration(const std::string& ProgramPat
             written.push_back(icon.File);
         }
     }
-    write(data + "/applications/" + DesktopEntryName, ApplicationDesktopEntry(ProgramPath));
-    write(data + "/thumbnailers/vellumix.thumbnailer", ThumbnailerEntry(ProgramPath));
-    written.push_back(InstallMimePackage(".vlm", "Diagram"));
-    written.push_back(InstallMimePackage(".vlt", "Diagram template palette"));
-    NotifyAssociationsChanged();
+    write(DataFolder + "/applications/" + DesktopEntryName, ApplicationDesktopEntry(ProgramPath));
+    write(DataFolder + "/thumbnailers/vellumix.thumbnailer", ThumbnailerEntry(ProgramPath));
+    written.push_back(InstallMimePackage(".vlm", "Diagram", DataFolder));
+    written.push_back(InstallMimePackage(".vlt", "Diagram template palette", DataFolder));
     return written;
 }
 

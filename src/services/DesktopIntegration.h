@@ -14,6 +14,9 @@ extern const char* const DesktopEntryName;  // "vellumix.desktop"
 // Writes every file (replacing older ones) and rebuilds the desktop's caches; gives back
 // the files written. ProgramPath: the executable the entries start.
 std::vector<std::string> InstallDesktopIntegration(const std::string& ProgramPath);
+// The same files under DataFolder (a share folder: icons/, applications/, thumbnailers/,
+// mime/packages/), caches left alone, as the package installs them for every user.
+std::vector<std::string> WriteDesktopFiles(const std::string& DataFolder, const std::string& ProgramPath);
 
 // The menu entry's text for ProgramPath.
 std::string ApplicationDesktopEntry(const std::string& ProgramPath);

@@ -66,10 +66,10 @@ std::string MagicOf(const std::string& MimeType) {
     return "    <magic priority=\"80\">\n      <match type=\"string\" offset=\"0\" value=\"" + value + "\"/>\n    </magic>\n";
 }
 
-std::string MimePackageFile(const std::string& MimeType) {
+std::string MimePackageFile(const std::string& MimeType, const std::string& DataFolder) {
     std::string name = MimeType;
     ReplaceChar(name, '/', '-');
-    return UserDataFolder() + "/mime/packages/" + name + ".xml";
+    return (DataFolder.empty() ? UserDataFolder() : DataFolder) + "/mime/packages/" + name + ".xml";
 }
 
 bool OwnsMimePackage(const std::string& Ext, const std::string& MimeType) {
@@ -79,7 +79,8 @@ bool OwnsMimePackage(const std::string& Ext, const std::string& MimeType) {
 
 }  // namespace
 
-std::string WriteMimePackage(const std::string& Ext, const std::string& MimeType, const std::string& Description) {
+std::string WriteMimePackage(const std::string& Ext, const std::string& MimeType, const std::string& Description,
+                             const std::string& DataFolder) {
     // Without a description the desktop shows what Windows shows: "XYZ File".
     const std::string comment = Description.empty() ? UpperCase(Ext.substr(1)) + " File" : Utf8(Description);
     const std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -90,14 +91,15 @@ std::string WriteMimePackage(const std::string& Ext, const std::string& MimeType
                              "    <glob pattern=\"*" + EscapeXml(Utf8(Ext)) + "\"/>\n"
                              "  </mime-type>\n"
                              "</mime-info>\n";
-    const std::string file = MimePackageFile(MimeType);
+    const std::string file = MimePackageFile(MimeType, DataFolder);
     WriteTextFile(file, text);
     return file;
 }
 
-std::string InstallMimePackage(const std::string& Ext, const std::string& Description) {
+std::string InstallMimePackage(const std::string& Ext, const std::string& Description,
+                               const std::string& DataFolder) {
     const std::string ext = NormalizeExtension(Ext);
-    return WriteMimePackage(ext, MimeTypeForExtension(ext), Description);
+    return WriteMimePackage(ext, MimeTypeForExtension(ext), Description, DataFolder);
 }
 
 namespace {

@@ -30,9 +30,12 @@ void Associate(const std::string& Ext, const std::string& Title, const std::stri
                int32_t IconIndex = 0, const std::string& ProgramPath = "");
 
 // Writes the MIME package of Ext's type (with its glob, its description as comment, and
-// for the program's own types the files' signature); gives back the file written.
-std::string InstallMimePackage(const std::string& Ext, const std::string& Description);
-std::string WriteMimePackage(const std::string& Ext, const std::string& MimeType, const std::string& Description);
+// for the program's own types the files' signature) under DataFolder's mime/packages, the
+// user's data folder when it is empty; gives back the file written.
+std::string InstallMimePackage(const std::string& Ext, const std::string& Description,
+                               const std::string& DataFolder = "");
+std::string WriteMimePackage(const std::string& Ext, const std::string& MimeType, const std::string& Description,
+                             const std::string& DataFolder = "");
 
 // One argument of an Exec line, quoted as desktop entries require.
 std::string QuoteExecArgument(const std::string& Argument);

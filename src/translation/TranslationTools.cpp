@@ -7,6 +7,7 @@
 
 #include "model/PageTitleFormat.h"
 #include "services/Dialogs.h"
+#include "services/ProgramFiles.h"
 #include "services/ProgramSetup.h"
 #include "services/ResourceStrings.h"
 #include "services/StyleForm.h"
@@ -129,7 +130,7 @@ void LoadTextTranslation(const std::string& TranslationFile, const std::string& 
     std::string listing = ListingFile;
     if (listing.empty()) {
         const QFileInfo program(QString::fromStdString(ProgramPath()));
-        listing = (program.path() + "/" + program.completeBaseName() + ".drc").toStdString();
+        listing = ProgramFolder() + program.completeBaseName().toStdString() + ".drc";
     }
     State().Source = TSource::BuiltIn;  // half-read tables never answer
     State().Manager->Load(listing, TranslationFile);
@@ -178,7 +179,7 @@ std::string ProgramPath() {
 }
 
 std::string ProgramFolder() {
-    return QFileInfo(QString::fromStdString(ProgramPath())).absolutePath().toStdString() + "/";
+    return ProgramDataFolder(QFileInfo(QString::fromStdString(ProgramPath())).absolutePath().toStdString() + "/");
 }
 
 void SetProgramPath(const std::string& Path) { State().ProgramPath = Path; }

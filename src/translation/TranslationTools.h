@@ -34,8 +34,9 @@ const TTranslationManager* ActiveTranslation();
 // derived from TStyleForm get this by themselves; other windows call it once built.
 void TranslateForm(QWidget& Form);
 
-// The running program's file and its folder (with a trailing slash). Tests and tools
-// may name another program, whose folder and listing then count.
+// The running program's file and the folder of its listing and languages (with a trailing
+// slash): the program's own folder in a build, the install's data folder when installed.
+// Tests and tools may name another program, whose folder and listing then count.
 std::string ProgramPath();
 std::string ProgramFolder();
 void SetProgramPath(const std::string& Path);

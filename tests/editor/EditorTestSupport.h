@@ -224,8 +224,9 @@ public:
 
     TMainForm& Start(std::vector<std::string> Arguments = {}) {
         Form = std::make_unique<TMainForm>(Desktop, std::move(Arguments));
-        // The program folder holds no user's guide unless a test puts one there.
+        // The program folder holds no user's guide and no Glyphport unless a test puts one there.
         Form->ProgramFolder = Path("program/");
+        Form->PluginFolder = Path("program/");
         Form->show();
         IdleTurn();
         return *Form;
