@@ -138,7 +138,8 @@ namespace vellumix {
     X(SAlignBlockLeft, "Block left")                                                            \
     X(SAlignBlockRight, "Block right")                                                          \
     X(SEditPageHint, "Edit %s")                                                                 \
-    X(SRecoveryCopyFailed, "Unsaved changes cannot be kept in a recovery copy, so a crash would lose them: %s")
+    X(SRecoveryCopyFailed, "Unsaved changes cannot be kept in a recovery copy, so a crash would lose them: %s") \
+    X(SUserWordNotSaved, "The word is known until the program ends, but could not be saved: %s")
 
 enum TStringID : int32_t {
     FirstStringID = 4096,
