@@ -24,6 +24,7 @@
 #include "platform/Screen.h"
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"
+#include "services/PictureFormatNames.h"
 #include "services/ProgramSetup.h"
 #include "services/ResourceStrings.h"
 #include "services/WaitCursor.h"
@@ -50,7 +51,7 @@ std::string FolderOf(const std::string& Path) {
 // their descriptions.
 std::string ExportFilter() {
     std::vector<std::pair<std::string, std::string>> pairs;
-    const std::string codecs = BitmapLoaders().GetSaveFilter();
+    const std::string codecs = TranslatePictureFormatNames(BitmapLoaders().GetSaveFilter());
     size_t start = 0;
     std::vector<std::string> parts;
     while (start <= codecs.size() && !codecs.empty()) {

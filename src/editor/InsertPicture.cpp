@@ -16,6 +16,7 @@
 #include "platform/Metafile.h"
 #include "platform/Screen.h"
 #include "services/Dialogs.h"
+#include "services/PictureFormatNames.h"
 #include "services/ResourceStrings.h"
 #include "services/WaitCursor.h"
 
@@ -23,8 +24,9 @@ namespace vellumix {
 
 void TMainForm::InsertPictureActionExecute() {
     std::string path = PicturePath;
-    if (!ExecutePictureOpenDialog(path, LoadResString(SKnownImageFormats) + " (" + BitmapLoaders().GetLoadFilter(),
-                                  ofFileMustExist))
+    if (!ExecutePictureOpenDialog(
+            path, LoadResString(SKnownImageFormats) + " (" + TranslatePictureFormatNames(BitmapLoaders().GetLoadFilter()),
+            ofFileMustExist))
         return;
     PicturePath = path;
     InsertPicture();
