@@ -266,7 +266,9 @@ std::string TMainForm::HelpFilePath() const {
 
 void TMainForm::HelpFileActionExecute() {
     const std::string path = HelpFilePath();
-    if (!Dialogs.OpenUrl(path)) throw Exception(FormatMessage(LoadResString(SOpenFailed).c_str(), path.c_str()));
+    // Without a browser the user still learns where the guide lies.
+    const std::string notShown = FormatMessage(LoadResString(SGuideNotShown).c_str(), path.c_str());
+    if (!Dialogs.OpenFile(path, [notShown] { throw Exception(notShown); })) throw Exception(notShown);
 }
 
 void TMainForm::InternetHelpActionExecute() {

@@ -150,7 +150,8 @@ namespace vellumix {
     X(SPcxFormat, "Zsoft Paintbrush")                                                           \
     X(SPngFormat, "Portable Network Graphics")                                                  \
     X(SMngFormat, "Multiple-image Network Graphics")                                            \
-    X(SEnhancedMetafileFormat, "Windows Enhanced metafile")
+    X(SEnhancedMetafileFormat, "Windows Enhanced metafile")                                     \
+    X(SGuideNotShown, "The user's guide is %s, but no browser could be started to show it.")
 
 enum TStringID : int32_t {
     FirstStringID = 4096,
