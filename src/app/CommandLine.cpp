@@ -13,7 +13,8 @@ const char* const UsageText =
     "       vellumix --convert IN OUT\n"
     "       vellumix --eval EXPRESSION...\n"
     "       vellumix --thumbnail SIZE IN.vlm OUT.png\n"
-    "       vellumix --install-desktop\n";
+    "       vellumix --install-desktop\n"
+    "       vellumix --version\n";
 
 namespace {
 
@@ -71,6 +72,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
             SetMode(line, TCommandMode::InstallDesktop, argument);
         } else if (argument == "--help" || argument == "-h") {
             SetMode(line, TCommandMode::Help, argument);
+        } else if (argument == "--version") {
+            SetMode(line, TCommandMode::Version, argument);
         } else if (argument.size() > 1 && argument[0] == '-' && argument != "-") {
             throw Exception(FormatMessage("Unknown option %s", argument.c_str()));
         } else {
@@ -98,6 +101,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& Arguments) {
             break;
         case TCommandMode::InstallDesktop:
             expect(0, "--install-desktop takes no files");
+            break;
+        case TCommandMode::Version:
+            expect(0, "--version takes no files");
             break;
         case TCommandMode::Resave:
         case TCommandMode::Convert:

@@ -8,7 +8,7 @@
 
 namespace vellumix {
 
-enum class TCommandMode { Editor, Export, Dump, Resave, Convert, Eval, Thumbnail, InstallDesktop, Help };
+enum class TCommandMode { Editor, Export, Dump, Resave, Convert, Eval, Thumbnail, InstallDesktop, Help, Version };
 
 struct TCommandLine {
     TCommandMode Mode = TCommandMode::Editor;

@@ -26,6 +26,7 @@
 #include "services/IconSelectionDialog.h"
 #include "services/ProgramSetupRegistry.h"
 #include "translation/TranslationTools.h"
+#include "translation/VersionInfo.h"
 
 using namespace vellumix;
 
@@ -49,7 +50,8 @@ void Run(const TCommandLine& Line) {
             break;
         case TCommandMode::Editor:
         case TCommandMode::Eval:
-        case TCommandMode::Help: break;
+        case TCommandMode::Help:
+        case TCommandMode::Version: break;
     }
 }
 
@@ -106,6 +108,10 @@ int main(int argc, char** argv) {
     }
     if (line.Mode == TCommandMode::Help) {
         std::cout << UsageText;
+        return 0;
+    }
+    if (line.Mode == TCommandMode::Version) {
+        std::cout << "Vellumix " << BuiltVersionNumber() << '\n';
         return 0;
     }
     // The calculator needs neither fonts nor painting.

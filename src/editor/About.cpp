@@ -10,13 +10,7 @@
 #include "core/Exceptions.h"
 #include "services/MessageText.h"
 #include "services/ResourceStrings.h"
-
-#ifndef VELLUMIX_VERSION_MAJOR
-#define VELLUMIX_VERSION_MAJOR 0
-#define VELLUMIX_VERSION_MINOR 0
-#define VELLUMIX_VERSION_PATCH 0
-#define VELLUMIX_VERSION_BUILD 0
-#endif
+#include "translation/VersionInfo.h"
 
 namespace vellumix {
 
@@ -32,7 +26,9 @@ std::string VersionText(int Major, int Minor, int Release, int Build) {
     std::snprintf(minor, sizeof minor, "%02d", Minor);
     std::string minorText = minor;
     if (Release != 0) minorText += "." + std::to_string(Release);
-    return LoadResString(SVersion) + FormatMessage(" %d.%s     %d", Major, minorText.c_str(), Build);
+    std::string text = LoadResString(SVersion) + FormatMessage(" %d.%s", Major, minorText.c_str());
+    if (Build != 0) text += FormatMessage("     %d", Build);
+    return text;
 }
 
 TAboutBox::TAboutBox(const std::string& ProductName, const std::string& Credits, QWidget* Parent)
@@ -47,8 +43,11 @@ TAboutBox::TAboutBox(const std::string& ProductName, const std::string& Credits,
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
     product->setFont(big);
-    auto* version = new QLabel(DecodeMessageText(VersionText(VELLUMIX_VERSION_MAJOR, VELLUMIX_VERSION_MINOR,
-                                                                  VELLUMIX_VERSION_PATCH, VELLUMIX_VERSION_BUILD)),
+    const TVersionInfo built = BuiltVersionInfo();
+    auto* version = new QLabel(DecodeMessageText(VersionText(int(built.ProductVersionMS >> 16),
+                                                             int(built.ProductVersionMS & 0xFFFF),
+                                                             int(built.ProductVersionLS >> 16),
+                                                             int(built.ProductVersionLS & 0xFFFF))),
                                this);
     version->setObjectName("Version");
     auto* credits = new QLabel(DecodeMessageText(Credits), this);

@@ -7,7 +7,7 @@
 namespace vellumix {
 
 // "Version" + " %d.%s     %d": major, the minor number as two digits with the release
-// after a dot when it is not 0, and the build number.
+// after a dot when it is not 0, and the build number when it is not 0.
 std::string VersionText(int Major, int Minor, int Release, int Build);
 
 class TAboutBox : public TStyleForm {

@@ -121,7 +121,7 @@ void TMainForm::CutActionExecute() {
 void TMainForm::DeleteActionExecute() {
     SetActiveObject(nullptr);
     GetActiveLayer().DeleteSelected();
-    RecordChange("Delete", true);
+    RecordCommand("DeleteAction", true);
 }
 
 void TMainForm::PasteActionExecute() { PasteClipboard(false); }
@@ -158,7 +158,7 @@ void TMainForm::PasteClipboard(bool Special) {
     case TClipboardFormat::None: break;
     }
     InvalidateCanvas();
-    RecordChange("Paste", true);
+    RecordCommand("PasteAction", true);
     setFocus();
 }
 
@@ -186,7 +186,7 @@ void TMainForm::PasteObjects(const QMimeData& Data) {
         // reading error is shown then.
         if (layer.Count() > before) {
             SetActiveObject(layer[layer.Count() - 1]);
-            RecordChange("Paste", true);
+            RecordCommand("PasteAction", true);
         }
         throw;
     }

@@ -25,6 +25,7 @@
 #include "platform/TextEncoding.h"
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"
+#include "services/PictureFormatNames.h"
 #include "services/ProgramSetup.h"
 #include "services/ResourceStrings.h"
 #include "services/WaitCursor.h"
@@ -51,7 +52,7 @@ std::string FolderOf(const std::string& Path) {
 // their descriptions.
 std::string ExportFilter() {
     std::vector<std::pair<std::string, std::string>> pairs;
-    const std::string codecs = BitmapLoaders().GetSaveFilter();
+    const std::string codecs = TranslatePictureFormatNames(BitmapLoaders().GetSaveFilter());
     size_t start = 0;
     std::vector<std::string> parts;
     while (start <= codecs.size() && !codecs.empty()) {
@@ -281,7 +282,9 @@ std::string TMainForm::HelpFilePath() const {
 
 void TMainForm::HelpFileActionExecute() {
     const std::string path = HelpFilePath();
-    if (!Dialogs.OpenUrl(path)) throw Exception(FormatMessage(LoadResString(SOpenFailed).c_str(), path.c_str()));
+    // Without a browser the user still learns where the guide lies.
+    const std::string notShown = FormatMessage(LoadResString(SGuideNotShown).c_str(), path.c_str());
+    if (!Dialogs.OpenFile(path, [notShown] { throw Exception(notShown); })) throw Exception(notShown);
 }
 
 void TMainForm::InternetHelpActionExecute() {

@@ -3,6 +3,7 @@
 // running its own dialogs, starting other programs and opening files or web pages in the
 // desktop's programs. Tests replace it to answer in place of the user.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ public:
     virtual bool StartProgram(const std::string& Program, const std::vector<std::string>& Arguments) = 0;
     // A file or web address in the desktop's program for it.
     virtual bool OpenUrl(const std::string& Url) = 0;
+    // A local file in the desktop's program for it, without waiting for that program;
+    // false when the desktop's opener could not start. OnNotShown runs later, from the
+    // event loop, when the opener ends without having shown the file (no program for it,
+    // as on a desktop without a browser); it may raise, and the error is shown.
+    virtual bool OpenFile(const std::string& Path, std::function<void()> OnNotShown) = 0;
     // The colour dialog starting at Color (0x00BBGGRR); true and the chosen colour on OK.
     // Its custom colours last while the program runs.
     virtual bool ChooseColor(uint32_t& Color) = 0;
@@ -35,6 +41,7 @@ public:
     bool Execute(QWidget& Dialog) override;
     bool StartProgram(const std::string& Program, const std::vector<std::string>& Arguments) override;
     bool OpenUrl(const std::string& Url) override;
+    bool OpenFile(const std::string& Path, std::function<void()> OnNotShown) override;
     bool ChooseColor(uint32_t& Color) override;
     bool ChooseFont(TFont& Font, int32_t MinSize, int32_t MaxSize) override;
 };
@@ -46,6 +53,7 @@ public:
     bool Execute(QWidget&) override { return false; }
     bool StartProgram(const std::string&, const std::vector<std::string>&) override { return false; }
     bool OpenUrl(const std::string&) override { return false; }
+    bool OpenFile(const std::string&, std::function<void()>) override { return false; }
     bool ChooseColor(uint32_t&) override { return false; }
     bool ChooseFont(TFont&, int32_t, int32_t) override { return false; }
 };

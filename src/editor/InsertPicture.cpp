@@ -17,6 +17,7 @@
 #include "platform/Screen.h"
 #include "platform/TextEncoding.h"
 #include "services/Dialogs.h"
+#include "services/PictureFormatNames.h"
 #include "services/ResourceStrings.h"
 #include "services/WaitCursor.h"
 
@@ -24,8 +25,9 @@ namespace vellumix {
 
 void TMainForm::InsertPictureActionExecute() {
     std::string path = PicturePath;
-    if (!ExecutePictureOpenDialog(path, LoadResString(SKnownImageFormats) + " (" + BitmapLoaders().GetLoadFilter(),
-                                  ofFileMustExist))
+    if (!ExecutePictureOpenDialog(
+            path, LoadResString(SKnownImageFormats) + " (" + TranslatePictureFormatNames(BitmapLoaders().GetLoadFilter()),
+            ofFileMustExist))
         return;
     PicturePath = path;
     InsertPicture();

@@ -107,6 +107,8 @@ public:
     // Ends every editing step of the active layer: one undo entry named Caption, the
     // document one step further from its saved state, a repaint.
     void RecordChange(const std::string& Caption, bool RefreshTree);
+    // The same, the step named after the command's action as the menu shows it.
+    void RecordCommand(const char* ActionName, bool RefreshTree);
     // The history starts again from the active layer as it is now.
     void ResetUndoHistory();
     // After the options changed: at most Setup.UndoHistory steps are kept, and a history

@@ -18,6 +18,7 @@
 #include "platform/TextEncoding.h"
 #include "services/CallbackGuard.h"
 #include "services/ErrorReporter.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -204,7 +205,7 @@ void TMainForm::TreeViewEdited(TBaseObject& Object, const std::string& Text) {
     try {
         std::string name = Text;
         Object.SetProperty(piName, TPropertyValue(&name));
-        RecordChange("rename", false);
+        RecordChange(LoadResString(SUndoRename), false);
     } catch (...) {
         ReportError();
     }

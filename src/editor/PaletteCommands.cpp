@@ -11,7 +11,7 @@ namespace vellumix {
 
 namespace {
 
-const char* const PaletteFilter = "Diagram template palette (*.vlt)|*.vlt";
+std::string PaletteFilter() { return LoadResString(STemplateFiles) + " (*.vlt)|*.vlt"; }
 
 }  // namespace
 
@@ -32,13 +32,13 @@ void TMainForm::DeleteTemplateActionExecute() {
 
 void TMainForm::LoadTemplateActionExecute() {
     std::string path;
-    if (!OpenFileDialog(path, PaletteFilter, ofFileMustExist)) return;
+    if (!OpenFileDialog(path, PaletteFilter(), ofFileMustExist)) return;
     LoadPaletteFile(path);
 }
 
 void TMainForm::SaveTemplateActionExecute() {
     std::string path;
-    if (!SaveFileDialog(path, PaletteFilter, ofOverwritePrompt)) return;
+    if (!SaveFileDialog(path, PaletteFilter(), ofOverwritePrompt)) return;
     TWaitCursor wait;
     OnFile(path, [&] { Palette.SaveToFile(path); });
 }

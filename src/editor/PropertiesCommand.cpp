@@ -9,12 +9,11 @@
 #include "editor/PropertyEditor.h"
 #include "objects/GroupObject.h"
 #include "platform/TextEncoding.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
 namespace {
-
-const char* const SEditProperties = "edit properties";
 
 TPropertyEditorEnvironment EnvironmentOf(const TMainForm& Form, TEditorDialogs& Dialogs) {
     return TPropertyEditorEnvironment{Dialogs, Form.Setup.DisplayUnits, Form.RastermindPath, Form.PicturePath};
@@ -53,7 +52,7 @@ void TMainForm::PropertiesActionExecute() {
             for (auto group = path.rbegin() + 1; group != path.rend(); ++group)
                 static_cast<TGroupObject*>(*group)->UpdateGroupBounds();
     }
-    if (changed) RecordChange(SEditProperties, true);
+    if (changed) RecordChange(LoadResString(SUndoEditProperties), true);
     UpdateStyleButtons();
 }
 

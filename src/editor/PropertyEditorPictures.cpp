@@ -18,6 +18,7 @@
 #include "platform/Metafile.h"
 #include "services/Dialogs.h"
 #include "services/ErrorReporter.h"
+#include "services/PictureFormatNames.h"
 #include "services/ResourceStrings.h"
 #include "services/WaitCursor.h"
 
@@ -82,14 +83,14 @@ void TPropertyEditorForm::ExportBitmapButtonClick() {
     const TLinearBitmap* bitmap = FEditedBitmap ? FEditedBitmap.get() : FBitmap;
     if (!bitmap) return;
     std::string path = FEnvironment.PicturePath;
-    if (!SaveFileDialog(path, BitmapLoaders().GetSaveFilter(), ofOverwritePrompt)) return;
+    if (!SaveFileDialog(path, TranslatePictureFormatNames(BitmapLoaders().GetSaveFilter()), ofOverwritePrompt)) return;
     OnFile(path, [&] { bitmap->SaveToFile(path); });
 }
 
 void TPropertyEditorForm::ExportMetafileButtonClick() {
     if (!FMetafile) return;
     std::string path = FEnvironment.PicturePath;
-    if (!SaveFileDialog(path, WMFLoader().GetSaveFilter(), ofOverwritePrompt)) return;
+    if (!SaveFileDialog(path, TranslatePictureFormatNames(WMFLoader().GetSaveFilter()), ofOverwritePrompt)) return;
     // The object's own metafile keeps its form; the copy takes the one of the extension.
     TMetafile metafile = *FMetafile;
     metafile.Enhanced = UpperCase(QFileInfo(QString::fromStdString(path)).suffix().toStdString()) == "EMF";

@@ -59,8 +59,16 @@ void TMainForm::SpellCheckActionExecute() {
         return;
     }
     if (!Dialogs.Execute(*SpellCheckForm)) return;
-    // The check may have changed every layer: the history of the active one no longer
-    // describes the document.
+    const std::set<const TBaseObjectList*>& changed = SpellCheckForm->ChangedLayers();
+    // Showing another page during the check started the history anew from that page's
+    // layer before its words were replaced, so replacements confined to the layer edited
+    // now are one step of its history.
+    if (changed.size() == 1 && *changed.begin() == &GetActiveLayer()) {
+        RecordCommand("SpellCheckAction", true);
+        return;
+    }
+    // Changes in other layers lie outside the history of the active one, which then no
+    // longer leads back to the saved document.
     ResetUndoHistory();
     Modified = 1;
     InvalidateCanvas();

@@ -4,6 +4,8 @@
 #include <QTreeWidget>
 
 #include "editor/MainForm.h"
+#include "editor/MenuAccelerators.h"
+#include "platform/TextEncoding.h"
 #include "services/MessageText.h"
 #include "services/ResourceStrings.h"
 
@@ -62,6 +64,10 @@ void TMainForm::RecordChange(const std::string& Caption, bool RefreshTree) {
     InvalidateActions();
     InvalidateCanvas();
     if (RefreshTree) RefreshObjectTree();
+}
+
+void TMainForm::RecordCommand(const char* ActionName, bool RefreshTree) {
+    RecordChange(EncodeWindows1252(ActionTitle(*Action(ActionName))), RefreshTree);
 }
 
 void TMainForm::UndoRedoExecute(int32_t Direction) {

@@ -14,6 +14,8 @@
 #include "core/Streams.h"
 #include "core/StringUtils.h"
 #include "platform/TextEncoding.h"
+#include "services/MimeAppsList.h"
+#include "services/ResourceStrings.h"
 
 namespace vellumix {
 
@@ -40,6 +42,8 @@ constexpr size_t MaxWordLength = 100;
 }  // namespace
 
 const char* const DefaultSystemDictionaryPath = "/usr/share/hunspell/";
+
+std::string DefaultUserDictionaryPath() { return UserDataFolder() + "/vellumix/"; }
 
 THunspellCheck::THunspellCheck() = default;
 THunspellCheck::~THunspellCheck() = default;
@@ -71,8 +75,24 @@ std::string THunspellCheck::FindDictionaryFile(const std::string& Name, const st
     return {};
 }
 
-std::string THunspellCheck::UserDictionaryFile() const {
-    return WithSlash(DictionaryPath.empty() ? SystemDictionaryPath : DictionaryPath) + FDictionary + ".user.dic";
+std::string THunspellCheck::UserDictionaryFile() const { return WithSlash(UserDictionaryPath) + FDictionary + ".user.dic"; }
+
+std::string THunspellCheck::FormerUserDictionaryFile() const {
+    const std::string& folder = DictionaryPath.empty() ? SystemDictionaryPath : DictionaryPath;
+    return folder.empty() ? std::string() : WithSlash(folder) + FDictionary + ".user.dic";
+}
+
+void THunspellCheck::ReadUserWords(const std::string& FileName) {
+    std::ifstream user(FileName, std::ios::binary);
+    std::string line;
+    while (std::getline(user, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.size() > MaxWordLength) continue;
+        const std::string word = EncodeWindows1252(QString::fromUtf8(line.data(), qsizetype(line.size())));
+        if (std::find(FUserWords.begin(), FUserWords.end(), word) != FUserWords.end()) continue;
+        FUserWords.push_back(word);
+        FHunspell->add(ToDictionary(LowerCase(word)));
+    }
 }
 
 void THunspellCheck::LoadDictionary(const std::string& Name) {
@@ -86,15 +106,9 @@ void THunspellCheck::LoadDictionary(const std::string& Name) {
     if (aff.empty() || dic.empty()) return;
     FHunspell = std::make_unique<Hunspell>(aff.c_str(), dic.c_str());
     FEncoding = FHunspell->get_dict_encoding();
-    std::ifstream user(UserDictionaryFile(), std::ios::binary);
-    std::string line;
-    while (std::getline(user, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line.size() > MaxWordLength) continue;
-        const std::string word = EncodeWindows1252(QString::fromUtf8(line.data(), qsizetype(line.size())));
-        FUserWords.push_back(word);
-        FHunspell->add(ToDictionary(LowerCase(word)));
-    }
+    const std::string former = FormerUserDictionaryFile();
+    if (!former.empty()) ReadUserWords(former);
+    ReadUserWords(UserDictionaryFile());
 }
 
 std::string THunspellCheck::ToDictionary(const std::string& Word) const {
@@ -134,20 +148,29 @@ void THunspellCheck::AddSkipWord(const std::string& Word) {
 
 void THunspellCheck::AddUserWord(const std::string& Word) {
     if (Word.empty() || Word.size() > MaxWordLength || Word.find_first_of("\r\n") != std::string::npos) return;
-    FUserWords.push_back(Word);
+    if (std::find(FUserWords.begin(), FUserWords.end(), Word) == FUserWords.end()) {
+        FUserWords.push_back(Word);
+        FModified = true;
+    }
     // Known in lower case, a word is also known capitalised and in capitals.
     if (FHunspell) FHunspell->add(ToDictionary(LowerCase(Word)));
-    FModified = true;
+    if (FModified) SaveUserDictionary();
 }
 
 void THunspellCheck::SaveUserDictionary() {
     if (FDictionary.empty()) return;
-    WriteFileSafely(UserDictionaryFile(), [this](TBaseStream& Stream) {
-        for (const std::string& word : FUserWords) {
-            const QByteArray line = DecodeWindows1252(word).toUtf8() + '\n';
-            Stream.Write(line.constData(), int32_t(line.size()));
-        }
-    });
+    try {
+        // A folder that cannot be made shows as the file that cannot be written.
+        QDir().mkpath(QString::fromStdString(UserDictionaryPath));
+        WriteFileSafely(UserDictionaryFile(), [this](TBaseStream& Stream) {
+            for (const std::string& word : FUserWords) {
+                const QByteArray line = DecodeWindows1252(word).toUtf8() + '\n';
+                Stream.Write(line.constData(), int32_t(line.size()));
+            }
+        });
+    } catch (const Exception& error) {
+        throw Exception(FormatMessage(LoadResString(SUserWordNotSaved).c_str(), error.Message().c_str()));
+    }
     FModified = false;
 }
 

@@ -9,7 +9,8 @@
 namespace vellumix {
 
 // Name, English text. Identifiers ascend in this order from FirstStringID; a text holds
-// no line breaks, so that the listing keeps one text a line.
+// no line breaks, so that the listing keeps one text a line. New texts go at the end, so
+// that a language made for an earlier build of the version keeps its identifiers.
 #define VELLUMIX_STRING_TABLE(X)                                                                      \
     X(SMsgDlgWarning, "Warning")                                                                      \
     X(SMsgDlgError, "Error")                                                                          \
@@ -138,7 +139,19 @@ namespace vellumix {
     X(SAlignBlockLeft, "Block left")                                                            \
     X(SAlignBlockRight, "Block right")                                                          \
     X(SEditPageHint, "Edit %s")                                                                 \
-    X(SRecoveryCopyFailed, "Unsaved changes cannot be kept in a recovery copy, so a crash would lose them: %s")
+    X(SRecoveryCopyFailed, "Unsaved changes cannot be kept in a recovery copy, so a crash would lose them: %s") \
+    X(SUserWordNotSaved, "The word is known until the program ends, but could not be saved: %s") \
+    X(SUndoRename, "rename")                                                                    \
+    X(SBitmapFormat, "Windows bitmap")                                                          \
+    X(SGifFormat, "Graphics Interchange Format")                                                \
+    X(SIconFormat, "Windows icon")                                                              \
+    X(SCursorFormat, "Windows cursor")                                                          \
+    X(SJpegFormat, "Joint Picture Expert Group")                                                \
+    X(SPcxFormat, "Zsoft Paintbrush")                                                           \
+    X(SPngFormat, "Portable Network Graphics")                                                  \
+    X(SMngFormat, "Multiple-image Network Graphics")                                            \
+    X(SEnhancedMetafileFormat, "Windows Enhanced metafile")                                     \
+    X(SGuideNotShown, "The user's guide is %s, but no browser could be started to show it.")
 
 enum TStringID : int32_t {
     FirstStringID = 4096,

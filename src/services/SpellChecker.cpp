@@ -136,13 +136,7 @@ TSpellCheckForm::TSpellCheckForm(TSpellCheckTarget& Target, const std::string& D
     for (const std::string& name : FSpellCheck.GetDictionaryList()) LanguageBox->addItem(QString::fromStdString(name));
 }
 
-TSpellCheckForm::~TSpellCheckForm() {
-    try {
-        if (FSpellCheck.Modified()) FSpellCheck.SaveUserDictionary();
-    } catch (const std::exception&) {
-        // A user dictionary that cannot be written is lost; the program goes on.
-    }
-}
+TSpellCheckForm::~TSpellCheckForm() = default;
 
 int TSpellCheckForm::exec() {
     FormShow();
@@ -167,14 +161,13 @@ void TSpellCheckForm::FormShow() {
     }
     WordEdit->clear();
     StartButton->setText(ResourceText(SSpellStart));
-    FChanged = false;
+    FChangedLayers.clear();
     StartButton->setFocus();
 }
 
 void TSpellCheckForm::SwitchDictionary() {
     const std::string wanted = LanguageBox->currentText().toStdString();
     if (FSpellCheck.Dictionary() == wanted) return;
-    if (FSpellCheck.Modified()) FSpellCheck.SaveUserDictionary();
     FSpellCheck.LoadDictionary(wanted);
 }
 
@@ -198,14 +191,14 @@ void TSpellCheckForm::RunCheck() {
         FChecking = true;
         bool completed = true;
         if (ActiveLayerOnlyBox->isChecked()) {
-            completed = WalkLayer(FTarget.SpellActiveLayer());
+            completed = WalkDocumentLayer(FTarget.SpellActiveLayer());
         } else {
             TDiagramContainer& document = FTarget.SpellDocument();
-            completed = WalkLayer(*document.StencilLayer);
+            completed = WalkDocumentLayer(*document.StencilLayer);
             for (int32_t page = 0; completed && page < document.Count(); ++page) {
                 FTarget.SpellShowPage(page);
                 for (int32_t layer = 0; completed && layer < document[page]->Count(); ++layer)
-                    completed = WalkLayer(*(*document[page])[layer]);
+                    completed = WalkDocumentLayer(*(*document[page])[layer]);
             }
         }
         if (completed)
@@ -226,6 +219,11 @@ void TSpellCheckForm::EndCheck(const QString& LookUpText) {
     for (QPushButton* button : {ReplaceButton, IgnoreAllButton, AddButton, StopButton}) button->setEnabled(false);
     LanguageBox->setEnabled(true);
     ActiveLayerOnlyBox->setEnabled(true);
+}
+
+bool TSpellCheckForm::WalkDocumentLayer(TBaseObjectList& Layer) {
+    FWalkedLayer = &Layer;
+    return WalkLayer(Layer);
 }
 
 bool TSpellCheckForm::WalkLayer(TBaseObjectList& Layer) {
@@ -257,7 +255,7 @@ bool TSpellCheckForm::CheckObject(TTextObject& Object) {
     walk.Replaced = [this, &Object](const std::string& NewText) {
         Object.SetText(NewText);
         FTarget.SpellRepaint();
-        FChanged = true;
+        FChangedLayers.insert(FWalkedLayer);
     };
     std::string text = Object.Text;
     return walk.Walk(text);
@@ -305,8 +303,9 @@ void TSpellCheckForm::IgnoreAllButtonClick() {
 }
 
 void TSpellCheckForm::AddButtonClick() {
-    FSpellCheck.AddUserWord(EncodeWindows1252(WordEdit->text()));
+    // The check goes on with the word known even when saving it fails and is reported.
     FAnswer = TAnswer::GoOn;
+    FSpellCheck.AddUserWord(EncodeWindows1252(WordEdit->text()));
 }
 
 void TSpellCheckForm::ReplaceButtonClick() {
@@ -351,7 +350,7 @@ void TSpellCheckForm::done(int) {
     // Closing during a check stops it; the walk unwinds once control returns to it.
     if (FChecking) FAnswer = TAnswer::Stop;
     StoreSettings();
-    TStyleForm::done(FChanged ? QDialog::Accepted : QDialog::Rejected);
+    TStyleForm::done(FChangedLayers.empty() ? QDialog::Rejected : QDialog::Accepted);
 }
 
 }  // namespace vellumix

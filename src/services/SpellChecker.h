@@ -3,6 +3,7 @@
 // by word against a dictionary, and works as a look-up tool between checks.
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "services/HunspellCheck.h"
@@ -44,6 +45,9 @@ public:
     const std::string& DictionaryPath() const { return FSpellCheck.DictionaryPath; }
     THunspellCheck& SpellCheck() { return FSpellCheck; }
     bool Checking() const { return FChecking; }
+    // The layers (the stencil or layers of pages) in which the last showing of the dialog
+    // replaced words.
+    const std::set<const TBaseObjectList*>& ChangedLayers() const { return FChangedLayers; }
 
     // Called each time a word is shown, before the dialog waits for the answer (the
     // screenshot tour and tests look at the dialog then).
@@ -89,7 +93,9 @@ private:
     void SwitchDictionary();
     void RunCheck();
     void EndCheck(const QString& LookUpText);
-    // False when the user stopped the check.
+    // False when the user stopped the check. The first walks a layer of the document,
+    // the second any list of objects in it.
+    bool WalkDocumentLayer(TBaseObjectList& Layer);
     bool WalkLayer(TBaseObjectList& Layer);
     bool CheckObject(TTextObject& Object);
     TAnswer ShowWord(TTextObject& Object, const std::string& Word);
@@ -99,7 +105,8 @@ private:
     THunspellCheck FSpellCheck;
     bool FChecking = false;
     TAnswer FAnswer = TAnswer::Waiting;
-    bool FChanged = false;
+    const TBaseObjectList* FWalkedLayer = nullptr;  // the document layer being walked
+    std::set<const TBaseObjectList*> FChangedLayers;
 };
 
 }  // namespace vellumix

@@ -10,12 +10,20 @@ bool IsSpellSeparator(uint8_t Byte) {
            Byte == 215 || Byte == 247;
 }
 
+namespace {
+
+// Sharp s has no upper-case letter of its own in Windows-1252, so it is its own upper
+// case without being a capital.
+constexpr char SharpS = '\xDF';
+
+}  // namespace
+
 bool IsSymbolWord(const std::string& Word) {
     if (Word.size() < 2) return true;
     for (size_t i = 0; i < Word.size(); ++i) {
         const char c = Word[i];
         if (c >= '0' && c <= '9') return true;
-        if (i > 0 && UpperCaseChar(c) == c) return true;
+        if (i > 0 && c != SharpS && UpperCaseChar(c) == c) return true;
     }
     return false;
 }

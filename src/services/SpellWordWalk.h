@@ -13,7 +13,8 @@ namespace vellumix {
 bool IsSpellSeparator(uint8_t Byte);
 
 // With "Skip symbols" on: single letters, words with a digit and words whose later
-// characters include one that is its own upper-case form (capitals, inner capitals).
+// characters include one that is its own upper-case form (capitals, inner capitals), ß
+// excepted.
 bool IsSymbolWord(const std::string& Word);
 
 enum class TSpellAnswer { Replace, GoOn, Stop };

@@ -46,6 +46,8 @@ public:
 
     // The text of a string identifier; outside the table the list's index error.
     const std::string& Text(int32_t ID) const;
+    // Whether the table reaches ID: one made for another build may end earlier.
+    bool HasText(int32_t ID) const { return ID >= BaseID && int64_t(ID) - BaseID < Texts.Count(); }
 
     // The form text under Key for the form class chain (most derived first, ending with the
     // base form class), searched up the chain; nothing when no class has it.

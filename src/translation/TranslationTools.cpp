@@ -68,7 +68,8 @@ std::string FormatConversions(const std::string& Text) {
 
 const std::string& LookupString(int32_t ID) {
     const TTranslationManager* tables = ActiveTables();
-    if (tables == nullptr) return BuiltInString(ID);
+    // What a language of another build lacks is the program's own text.
+    if (tables == nullptr || !tables->HasText(ID)) return BuiltInString(ID);
     const std::string& text = tables->Text(ID);
     // The program formats its texts with the values of its own text; a translation that
     // asks for other values would read what was never passed, so the program's own

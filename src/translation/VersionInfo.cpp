@@ -6,10 +6,7 @@
 
 #include "core/Streams.h"
 #include "services/ResourceStrings.h"
-
-#ifndef VELLUMIX_VERSION_MAJOR
-#error "the build passes the program version"
-#endif
+#include "translation/ProgramVersion.h"
 
 namespace vellumix {
 
@@ -222,6 +219,12 @@ TVersionInfo BuiltVersionInfo() {
     TVersionInfo info = DecodeVersionBlock(
         std::string(reinterpret_cast<const char*>(ProgramVersionBlock.data()), ProgramVersionBlock.size()), "");
     return info;
+}
+
+std::string BuiltVersionNumber() {
+    std::string number = FormatMessage("%d.%d.%d", VELLUMIX_VERSION_MAJOR, VELLUMIX_VERSION_MINOR, VELLUMIX_VERSION_PATCH);
+    if (VELLUMIX_VERSION_BUILD != 0) number += "." + std::to_string(VELLUMIX_VERSION_BUILD);
+    return number;
 }
 
 const TVersionInfo& ProgramVersionInfo() {

@@ -40,6 +40,8 @@ TVersionInfo DecodeVersionBlock(const std::string& Block, const std::string& Fil
 
 // What this build of the program is: the version it was built as.
 TVersionInfo BuiltVersionInfo();
+// That version as "1.2.3", with the build number after another dot when it is not 0.
+std::string BuiltVersionNumber();
 // The program's own record, read from the running executable once; empty when unreadable.
 const TVersionInfo& ProgramVersionInfo();
 // "%d.%d.%d (build %d)" of the product version, or empty without version information.

@@ -39,6 +39,8 @@ TEST(CommandLine, ModesTakeTheirFilesAndOptions) {
     EXPECT_EQ(line.Input, "a.vlm");
     EXPECT_EQ(line.Output, "a.png");
 
+    EXPECT_EQ(ParseCommandLine({"--version"}).Mode, TCommandMode::Version);
+
     line = ParseCommandLine({"a.vlm", "b.vlt"});
     EXPECT_EQ(line.Mode, TCommandMode::Editor);
     EXPECT_EQ(line.Files, (std::vector<std::string>{"a.vlm", "b.vlt"}));
@@ -65,6 +67,8 @@ TEST(CommandLine, MeaninglessArgumentsAreRefusedWithTheirReason) {
         {{"--thumbnail", "big", "a.vlm", "a.png"}, "--thumbnail expects a whole number, not \"big\""},
         {{"--thumbnail", "128", "a.vlm"}, "--thumbnail needs a size, a diagram file and an output file"},
         {{"--install-desktop", "a.vlm"}, "--install-desktop takes no files"},
+        {{"--version", "a.vlm"}, "--version takes no files"},
+        {{"--dump", "a.vlm", "--version"}, "--version cannot be combined with another mode"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MessageOf([&] { ParseCommandLine(c.Arguments); }), c.Message) << c.Arguments[0];

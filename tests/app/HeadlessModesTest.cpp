@@ -203,6 +203,14 @@ TEST_F(HeadlessModes, WithoutADisplayTheEditorSaysSoInsteadOfStarting) {
               "--convert, --eval, --thumbnail or --install-desktop (see --help) without one.\n");
 }
 
+// The version is the project's, as the build was given it; it needs no display.
+TEST_F(HeadlessModes, VersionPrintsTheProgramsVersion) {
+    const TRun run = Run({"--version"}, true);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "Vellumix " VELLUMIX_PROJECT_VERSION "\n");
+    EXPECT_EQ(run.Err, "");
+}
+
 // The calculator: one table through all arguments, results as the evaluator shows them,
 // the first error on standard error with its position.
 TEST_F(HeadlessModes, EvalPrintsEachResultAndStopsAtTheFirstError) {

@@ -1,5 +1,5 @@
 // The editor's tests run a real QApplication on the offscreen platform, with the settings
-// store in a folder of their own that is removed at the end.
+// store and the user's data folder in a folder of their own that is removed at the end.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     QTemporaryDir settings;
     if (!settings.isValid()) return 1;
     setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", (settings.path() + "/data").toLocal8Bit().constData(), 1);
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     vellumix::RegisterAllObjectClasses();

@@ -134,6 +134,13 @@ public:
         Urls.push_back(Url);
         return true;
     }
+    // Plays the desktop's opener of files; without it every file is shown.
+    std::vector<std::string> Files;
+    std::function<bool(std::function<void()> OnNotShown)> OnOpenFile;
+    bool OpenFile(const std::string& Path, std::function<void()> OnNotShown) override {
+        Files.push_back(Path);
+        return OnOpenFile ? OnOpenFile(std::move(OnNotShown)) : true;
+    }
     // Each colour dialog takes the next answer (none cancels) and records where it started.
     std::deque<std::optional<uint32_t>> ColorAnswers;
     std::vector<uint32_t> ColorStarts;

@@ -190,6 +190,9 @@ TEST_F(OptionsDialog, TheDictionaryPathIsTheFolderOfTheChosenDictionary) {
 TEST(AboutBox, VersionTextFollowsTheProgramsFormat) {
     EXPECT_EQ(VersionText(1, 5, 0, 212), "Version 1.05     212");
     EXPECT_EQ(VersionText(2, 10, 3, 7), "Version 2.10.3     7");
+    // A build number of 0 is none.
+    EXPECT_EQ(VersionText(1, 0, 0, 0), "Version 1.00");
+    EXPECT_EQ(VersionText(1, 2, 3, 0), "Version 1.02.3");
 }
 
 }  // namespace

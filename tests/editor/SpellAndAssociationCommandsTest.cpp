@@ -27,20 +27,14 @@ TEST_F(SpellAndAssociationCommands, WithoutDictionariesTheCommandSaysSo) {
     EXPECT_EQ(form.SpellCheckForm, nullptr);
 }
 
-TEST_F(SpellAndAssociationCommands, AReplacementMarksTheDocumentModifiedAndResetsTheHistory) {
-    TMainForm& form = Start();
-    form.SystemDictionaryPath.clear();
-    form.Setup.DictionaryPath = std::string(VELLUMIX_TEST_DATA) + "/dictionaries/";
-    Settings().WriteString("Dictionary", "en_TEST");
-    auto* object = new TTextObject("the wrold");
-    (*form.Document[0])[0]->Add(object);
-    form.UndoCount = 2;
-    Desktop.OnExecute = [](QWidget& Dialog) {
+// The check as the user runs it from the menu: each word shown is replaced by Word.
+void ReplaceEveryWordBy(TScriptedDesktop& Desktop, const QString& Word) {
+    Desktop.OnExecute = [Word](QWidget& Dialog) {
         auto* spell = dynamic_cast<TSpellCheckForm*>(&Dialog);
         if (!spell) return false;
-        spell->OnWordShown = [spell] {
-            QTimer::singleShot(0, spell, [spell] {
-                spell->WordEdit->setText("world");
+        spell->OnWordShown = [spell, Word] {
+            QTimer::singleShot(0, spell, [spell, Word] {
+                spell->WordEdit->setText(Word);
                 spell->ReplaceButton->click();
             });
         };
@@ -50,6 +44,19 @@ TEST_F(SpellAndAssociationCommands, AReplacementMarksTheDocumentModifiedAndReset
         });
         return spell->exec() == QDialog::Accepted;
     };
+}
+
+// A replacement outside the edited layer is no step of that layer's history, which then
+// no longer leads back to the saved state.
+TEST_F(SpellAndAssociationCommands, AReplacementOutsideTheEditedLayerMarksTheDocumentModifiedAndResetsTheHistory) {
+    TMainForm& form = Start();
+    form.SystemDictionaryPath.clear();
+    form.Setup.DictionaryPath = std::string(VELLUMIX_TEST_DATA) + "/dictionaries/";
+    Settings().WriteString("Dictionary", "en_TEST");
+    auto* object = new TTextObject("the wrold");
+    form.Document.StencilLayer->Add(object);
+    form.UndoCount = 2;
+    ReplaceEveryWordBy(Desktop, "world");
     Script().Answer(mrOk);
     form.Action("SpellCheckAction")->trigger();
     EXPECT_EQ(object->Text, "the world");
@@ -67,6 +74,29 @@ TEST_F(SpellAndAssociationCommands, AReplacementMarksTheDocumentModifiedAndReset
     form.Setup.DictionaryPath = Path("empty/");
     form.Action("SpellCheckAction")->trigger();
     EXPECT_EQ(form.SpellCheckForm, nullptr);
+}
+
+// Replacements in the edited layer are one step of its history, after the steps before.
+TEST_F(SpellAndAssociationCommands, ReplacementsInTheEditedLayerAreOneStepToUndo) {
+    TMainForm& form = Start();
+    form.SystemDictionaryPath.clear();
+    form.Setup.DictionaryPath = std::string(VELLUMIX_TEST_DATA) + "/dictionaries/";
+    Settings().WriteString("Dictionary", "en_TEST");
+    TDiagramLayer& layer = form.GetActiveLayer();
+    layer.Add(new TTextObject("the wrold"));
+    form.RecordChange("add text", true);
+    ReplaceEveryWordBy(Desktop, "world");
+    Script().Answer(mrOk);
+    form.Action("SpellCheckAction")->trigger();
+    EXPECT_EQ(static_cast<TTextObject*>(layer[0])->Text, "the world");
+    EXPECT_EQ(form.Modified, 2);
+    EXPECT_EQ(form.Action("UndoAction")->text().remove('&').toStdString(), "Undo Spell checker");
+    IdleTurn();  // the commands' states follow the history when idle
+    form.Action("UndoAction")->trigger();
+    ASSERT_EQ(layer.Count(), 1);
+    EXPECT_EQ(static_cast<TTextObject*>(layer[0])->Text, "the wrold");
+    EXPECT_EQ(form.Modified, 1);
+    EXPECT_EQ(form.Action("UndoAction")->text().remove('&').toStdString(), "Undo add text");
 }
 
 TEST_F(SpellAndAssociationCommands, FirstRunOffersEveryTypeCheckedWithSkip) {

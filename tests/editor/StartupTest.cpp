@@ -9,11 +9,13 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 
 #include "EditorTestSupport.h"
 #include "editor/AutoRecovery.h"
 #include "editor/IdleEventMulticast.h"
 #include "model/TemplateObjects.h"
+#include "services/CallbackGuard.h"
 #include "services/ErrorReporter.h"
 
 namespace vellumix {
@@ -130,8 +132,36 @@ TEST_F(Startup, F1OpensTheGuideWhenInstalledAndTheAboutBoxOtherwise) {
     TMainForm& helped = Start();
     EXPECT_TRUE(helped.Action("HelpFileAction")->isVisible());
     QTest::keyClick(&helped, Qt::Key_F1);
-    EXPECT_EQ(Desktop.Urls, std::vector<std::string>{Path("program/guide/index.html")});
+    EXPECT_EQ(Desktop.Files, std::vector<std::string>{Path("program/guide/index.html")});
     EXPECT_EQ(std::count(Desktop.Executed.begin(), Desktop.Executed.end(), "AboutBox"), 0);
+    EXPECT_TRUE(Script().Errors().empty());
+}
+
+// Where no browser shows the guide, F1 says where it lies: whether the desktop's opener
+// cannot start, or ends later without having found a program for it.
+TEST_F(Startup, F1WithoutABrowserSaysWhereTheGuideIs) {
+    QDir().mkpath(QString::fromStdString(Path("program/guide")));
+    QFile guide(QString::fromStdString(Path("program/guide/index.html")));
+    ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+    guide.close();
+    const std::string message = "The user's guide is " + Path("program/guide/index.html") +
+                                ", but no browser could be started to show it.";
+    const std::function<bool(std::function<void()>)> openers[] = {
+        [](std::function<void()>) { return false; },
+        [](std::function<void()> OnNotShown) {
+            QTimer::singleShot(0, Guarded(OnNotShown));
+            return true;
+        },
+    };
+    for (const auto& opener : openers) {
+        ResetScripts();
+        Desktop.OnOpenFile = opener;
+        TMainForm& form = Start();
+        QTest::keyClick(&form, Qt::Key_F1);
+        IdleTurn();
+        EXPECT_EQ(Script().Errors(), std::vector<std::string>{message});
+        Form.reset();
+    }
 }
 
 TEST_F(Startup, RecoveredWorkIsOfferedAfterACrash) {

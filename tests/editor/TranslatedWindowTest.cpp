@@ -36,6 +36,7 @@
 #include "expression/SymbolTable.h"
 #include "expression/widgets/ExpressionEvalForm.h"
 #include "expression/widgets/ExpressionPlotForm.h"
+#include "expression/widgets/FloatEdit.h"
 #include "imaging/IconList.h"
 #include "model/Document.h"
 #include "objects/FlowchartObject.h"
@@ -352,6 +353,62 @@ TEST_F(GermanWindow, PaletteAndObjectCommandsSpeakGerman) {
     IdleTurn();  // the commands' states follow the selection when idle
     main.Action("GroupAction")->trigger();
     EXPECT_EQ(main.Action("UndoAction")->text().remove('&'), "R\u00FCckg\u00E4ngig Gruppieren");
+}
+
+// The undo captions of the editing commands, which the window names while it runs.
+TEST_F(GermanWindow, UndoCaptionsOfEditingCommandsAreGerman) {
+    TMainForm& main = Start();
+    TDiagramLayer& layer = main.GetActiveLayer();
+    std::unique_ptr<TBaseObject> added = TRectangleObject::CreateDefault(nullptr);
+    TBaseObject* box = added.get();
+    box->Bounds = TRect{0, 0, 2000, 2000};
+    box->Selected = true;
+    layer.Add(std::move(added));
+    main.SetActiveObject(box);
+    Desktop.OnExecute = [](QWidget& Dialog) {
+        auto* properties = dynamic_cast<TPropertyEditorForm*>(&Dialog);
+        if (!properties) return false;
+        properties->WidthEdit->selectAll();
+        properties->WidthEdit->insert("10");
+        return true;
+    };
+    const auto undoCaption = [&main] { return main.Action("UndoAction")->text().remove('&').toStdString(); };
+    main.PropertiesActionExecute();
+    EXPECT_EQ(undoCaption(), "R\u00FCckg\u00E4ngig Eigenschaften \u00E4ndern");
+    main.TreeViewEdited(*box, "Kiste");
+    EXPECT_EQ(undoCaption(), "R\u00FCckg\u00E4ngig Umbenennen");
+    main.CopyActionExecute();
+    main.PasteActionExecute();
+    EXPECT_EQ(undoCaption(), "R\u00FCckg\u00E4ngig Einf\u00FCgen");
+    main.DeleteActionExecute();
+    EXPECT_EQ(undoCaption(), "R\u00FCckg\u00E4ngig L\u00F6schen");
+}
+
+// The file types as Insert picture, Export page and Load template palette name them.
+TEST_F(GermanWindow, FileDialogsNameTheirFileTypesInGerman) {
+    TMainForm& main = Start();
+    Script().Cancel();
+    main.InsertPictureActionExecute();
+    Script().Cancel();
+    main.ExportActionExecute();
+    Script().Cancel();
+    main.LoadTemplateActionExecute();
+    ASSERT_EQ(Script().Asked.size(), 3u);
+    EXPECT_EQ(Script().Asked[2].Text, "Diagramm-Vorlagenpalette (*.vlt)|*.vlt");
+    const std::string open = Script().Asked[0].Text, save = Script().Asked[1].Text;
+    for (const char* name : {"Bekannte Bildformate (", "|Windows-Bitmap (*.bmp)|", "|GIF-Bild (*.gif)|",
+                             "|Windows-Symbol (*.ico)|", "|Windows-Mauszeiger (*.cur)|",
+                             "|JPEG-Bild (*.jpg,*.jpeg,*.jpe)|", "|PCX-Bild (*.pcx)|", "|PNG-Bild (*.png)|",
+                             "|MNG-Bild (*.mng)|", "|Windows-Metadatei (*.wmf,*.emf)|"})
+        EXPECT_NE(open.find(name), std::string::npos) << name << " in " << open;
+    for (const char* name : {"Windows-Bitmap (*.bmp)", "JPEG-Bild (*.jpg)", "PNG-Bild (*.png)",
+                             "Erweiterte Windows-Metadatei (*.emf)", "Windows-Metadatei (*.wmf)",
+                             "PDF-Dokument (*.pdf)", "SVG-Zeichnung (*.svg)"})
+        EXPECT_NE(save.find(name), std::string::npos) << name << " in " << save;
+    for (const char* english : {"bitmap", "Graphics", "icon", "cursor", "Joint", "Paintbrush", "Network", "metafile"}) {
+        EXPECT_EQ(open.find(english), std::string::npos) << english;
+        EXPECT_EQ(save.find(english), std::string::npos) << english;
+    }
 }
 
 // Every text of the string table has its German line, so that a message or caption added

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "SettingsTestSupport.h"
+#include "core/CoreTestSupport.h"
 #include "services/HunspellCheck.h"
 
 namespace vellumix {
@@ -70,25 +71,48 @@ TEST_F(HunspellCheck, SkipListIgnoresCase) {
     EXPECT_TRUE(Check.InSkipList("QWERTY"));
 }
 
-TEST_F(HunspellCheck, UserWordsAreSavedBesideTheDictionaryAndKnownAfterReloading) {
-    Check.LoadDictionary("en_TEST");
-    EXPECT_FALSE(Check.Modified());
-    Check.AddUserWord("Glyphport");
-    Check.AddUserWord("na\xEFve");
-    EXPECT_TRUE(Check.Modified());
-    EXPECT_TRUE(Check.CheckWord("Glyphport"));
-    Check.SaveUserDictionary();
-    EXPECT_FALSE(Check.Modified());
-    EXPECT_EQ(testing::TSettingsFolder::ReadText(Folder() + "en_TEST.user.dic"), "vellumix\nGlyphport\nna\xC3\xAFve\n");
+// Words added are saved at once, together with those a user dictionary beside the
+// dictionaries (where earlier versions kept it) still holds, into the user's data folder.
+TEST_F(HunspellCheck, AddedWordsAreSavedAtOnceInTheUsersDataFolderAndKnownAfterReloading) {
+    const testing::TDataHomeScope data;
+    THunspellCheck check;
+    check.DictionaryPath = Folder();
+    check.SystemDictionaryPath.clear();
+    check.LoadDictionary("en_TEST");
+    check.AddUserWord("Glyphport");
+    check.AddUserWord("na\xEFve");
+    EXPECT_TRUE(check.CheckWord("Glyphport"));
+    EXPECT_FALSE(check.Modified());
+    const std::string saved = data.Path() + "/vellumix/en_TEST.user.dic";
+    EXPECT_EQ(testing::TSettingsFolder::ReadText(saved), "vellumix\nGlyphport\nna\xC3\xAFve\n");
+    EXPECT_EQ(testing::TSettingsFolder::ReadText(Folder() + "en_TEST.user.dic"), "vellumix\n");
 
     THunspellCheck again;
     again.DictionaryPath = Folder();
     again.SystemDictionaryPath.clear();
+    again.UserDictionaryPath = data.Path() + "/vellumix";
     again.LoadDictionary("en_TEST");
-    EXPECT_TRUE(again.CheckWord("Glyphport"));
-    EXPECT_TRUE(again.CheckWord("na\xEFve"));
+    for (const char* word : {"Glyphport", "na\xEFve", "vellumix"}) EXPECT_TRUE(again.CheckWord(word)) << word;
     again.LoadDictionary("fr_TEST");
     EXPECT_FALSE(again.CheckWord("Glyphport"));
+}
+
+// Where the user dictionary cannot be written the user is told; the word is known anyway
+// until the program ends, and saved with the next word that can be.
+TEST_F(HunspellCheck, AWordThatCannotBeSavedIsReportedAndStaysKnown) {
+    testing::TSettingsFolder::WriteText(Folder() + "blocked", "a file where the folder should be");
+    Check.UserDictionaryPath = Folder() + "blocked/words";
+    Check.LoadDictionary("en_TEST");
+    EXPECT_EQ(MessageOf([&] { Check.AddUserWord("Glyphport"); }),
+              "The word is known until the program ends, but could not be saved: Error opening \"" + Folder() +
+                  "blocked/words/en_TEST.user.dic\" - Not a directory");
+    EXPECT_TRUE(Check.CheckWord("Glyphport"));
+    EXPECT_TRUE(Check.Modified());
+
+    Check.UserDictionaryPath = Folder() + "writable";
+    Check.AddUserWord("Rastermind");
+    EXPECT_EQ(testing::TSettingsFolder::ReadText(Folder() + "writable/en_TEST.user.dic"),
+              "vellumix\nGlyphport\nRastermind\n");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The services tests run inside the program's own application class on the offscreen
-// platform, with a settings folder of their own so the user's settings are never touched.
+// platform, with settings and data folders of their own so the user's files are never touched.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     if (!settings.isValid()) return 2;
     setenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit().constData(), 1);
     setenv("XDG_CONFIG_DIRS", (settings.path() + "/machine").toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", (settings.path() + "/data").toLocal8Bit().constData(), 1);
     vellumix::TApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

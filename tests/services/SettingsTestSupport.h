@@ -1,5 +1,6 @@
 #pragma once
-// A fresh folder for one test's settings files.
+// A fresh folder for one test's settings files, and one for the user's data files.
+#include <QFile>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,21 @@ public:
 
 private:
     QTemporaryDir Folder;
+};
+
+// XDG_DATA_HOME names a fresh folder while this lives.
+class TDataHomeScope {
+public:
+    TDataHomeScope() : FOld(qgetenv("XDG_DATA_HOME")) { qputenv("XDG_DATA_HOME", QFile::encodeName(Folder.path())); }
+    ~TDataHomeScope() { qputenv("XDG_DATA_HOME", FOld); }
+    TDataHomeScope(const TDataHomeScope&) = delete;
+    TDataHomeScope& operator=(const TDataHomeScope&) = delete;
+
+    std::string Path() const { return Folder.path().toStdString(); }
+
+private:
+    QTemporaryDir Folder;
+    QByteArray FOld;
 };
 
 }  // namespace vellumix::testing

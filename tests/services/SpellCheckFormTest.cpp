@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "../support/ScriptedDialogs.h"
+#include "SettingsTestSupport.h"
 #include "model/Document.h"
 #include "objects/GroupObject.h"
 #include "objects/ShapeObject.h"
@@ -139,6 +140,7 @@ protected:
     }
 
     QTemporaryDir FSettings, FDictionaries;
+    testing::TDataHomeScope DataHome;
     testing::TDialogsScope Script;
     TTestTarget Target;
     std::vector<TShownWord> Shown;
@@ -232,17 +234,36 @@ TEST_F(SpellCheckForm, StopAfterAReplacementStillReturnsOK) {
     EXPECT_EQ(object->Text, "won two");
 }
 
-TEST_F(SpellCheckForm, AddedWordsAreKnownAtOnceAndSavedWhenTheDialogGoes) {
+TEST_F(SpellCheckForm, AddedWordsAreKnownAndSavedAtOnce) {
     AddText(Layer(0), "Quorvane and quorvane");
     auto form = MakeForm();
     RunCheck(*form, {AddWord});
     EXPECT_EQ(Shown.size(), 2u);  // "and" is not in the test dictionary
     EXPECT_EQ(Shown[0].Word, "Quorvane");
     EXPECT_EQ(Shown[1].Word, "and");
-    form.reset();
-    QFile user(FDictionaries.filePath("en_TEST.user.dic"));
+    QFile user(QString::fromStdString(DataHome.Path() + "/vellumix/en_TEST.user.dic"));
     ASSERT_TRUE(user.open(QIODevice::ReadOnly));
     EXPECT_EQ(user.readAll().toStdString(), "vellumix\nQuorvane\n");
+}
+
+// A word that cannot be saved is reported through the error reporter; the check goes on
+// with the word known.
+TEST_F(SpellCheckForm, AWordThatCannotBeSavedIsReportedAndTheCheckGoesOn) {
+    AddText(Layer(0), "Quorvane and quorvane");
+    auto form = MakeForm();
+    QFile blocker(FDictionaries.filePath("blocked"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    form->SpellCheck().UserDictionaryPath = DictionaryPath() + "blocked";
+    Script->MessageAnswers.push_back(mrOk);
+    RunCheck(*form, {AddWord});
+    ASSERT_EQ(Shown.size(), 2u);
+    EXPECT_EQ(Shown[1].Word, "and");
+    ASSERT_EQ(Script->Asked.size(), 2u);
+    EXPECT_EQ(Script->Asked[0].Kind, TMsgDlgType::mtError);
+    EXPECT_NE(Script->Asked[0].Text.find(DictionaryPath() + "blocked/en_TEST.user.dic"), std::string::npos)
+        << Script->Asked[0].Text;
+    EXPECT_TRUE(CompletionShown());
 }
 
 TEST_F(SpellCheckForm, SkipSymbolsSettingDecidesAboutCodesAndCapitals) {

@@ -56,6 +56,7 @@ TEST(SpellWordWalk, ReportedWordsWithAndWithoutSymbolSkipping) {
         {"symbols checked", "a X7 NASA McDonald dgo 2024", false, {"a", "X7", "NASA", "McDonald", "dgo"}},
         {"capitalised word is a word", "Dgo", true, {"Dgo"}},
         {"accented letters inside words", "caf\xE9 na\xEFve", true, {"caf\xE9", "na\xEFve"}},
+        {"sharp s is lower case", "Stra\xDF" "e gro\xDF STRA\xDF" "E", true, {"Stra\xDF" "e", "gro\xDF"}},
         {"typographic quotes separate", "\x93wrod\x94", true, {"wrod"}},
         {"word before a code", "misspelt\\nthe", true, {"misspelt"}},
         {"font name in quotes", "\\\"Arial Blak\"texxt", true, {"texxt"}},
@@ -84,7 +85,9 @@ TEST(SpellWordWalk, IsSymbolWordRule) {
         std::string Word;
         bool Symbol;
     } cases[] = {{"a", true}, {"ab", false}, {"Ab", false}, {"aB", true}, {"AB", true}, {"a1", true},
-                 {"\xC9t\xE9", false}, {"\xE9T", true}, {"x-y", true}};
+                 {"\xC9t\xE9", false}, {"\xE9T", true}, {"x-y", true},
+                 // \xDF has no upper-case letter of its own in Windows-1252.
+                 {"gro\xDF", false}, {"\xDF" "e", false}, {"\xFF" "a", false}, {"a\x9F", true}};
     for (const auto& c : cases) EXPECT_EQ(IsSymbolWord(c.Word), c.Symbol) << c.Word;
 }
 

@@ -188,6 +188,28 @@ TEST_F(LanguageLoad, TranslationsWithOtherPlaceholdersGiveWayToTheOwnText) {
     EXPECT_EQ(TDiagramPage().GetPageTitle(0), "Page 1");
 }
 
+// A language made for another build of this version may know fewer texts than the
+// program; the ones it lacks are the program's own.
+TEST_F(LanguageLoad, TextsMissingFromAShorterLanguageAreTheProgramsOwn) {
+    const auto last = TStringID(EndStringID - 1);
+    for (const bool compiled : {true, false}) {
+        SCOPED_TRACE(compiled ? "module" : "text translation");
+        const std::string listing = Folder.WriteProgramListing(StringTableCount() - 3);
+        if (compiled) {
+            TTranslationManager tables;
+            tables.Load(listing, Folder.Write("source.txt", GermanText));
+            WriteLanguageModule(Folder.Path("0407_Deutsch.lrs"), tables, BuiltVersionInfo());
+        } else {
+            Folder.Write("0407_Deutsch.lrs.txt", GermanText);
+        }
+        Folder.SetLanguage("0407_Deutsch");
+        LoadLanguage();
+        ASSERT_TRUE(Messages().empty());
+        EXPECT_EQ(LoadResString(SMsgDlgWarning), "Warnung");
+        EXPECT_EQ(LoadResString(last), BuiltInString(last));
+    }
+}
+
 TEST_F(LanguageLoad, NoSettingsStoreIsAnError) {
     SetProgramSetup(nullptr);
     try {

@@ -48,13 +48,14 @@ public:
         std::ofstream(Path(Name), std::ios::binary) << Bytes;
         return Path(Name);
     }
-    // The program's real listing, as the build writes it.
-    std::string WriteProgramListing() const {
+    // The program's real listing, as the build writes it; with a Count, only its first
+    // Count strings, as an older build of the same version may have had.
+    std::string WriteProgramListing(int32_t Count = StringTableCount()) const {
         std::string listing;
-        for (int32_t i = 0; i < StringTableCount(); ++i)
+        for (int32_t i = 0; i < Count; ++i)
             listing += FormatMessage("#define %s %d\r\n", StringTableEntries()[i].Name, StringTableEntries()[i].ID);
         listing += "BEGIN\r\n";
-        for (int32_t i = 0; i < StringTableCount(); ++i)
+        for (int32_t i = 0; i < Count; ++i)
             listing += FormatMessage("%s,\t\"%s\"\r\n", StringTableEntries()[i].Name, StringTableEntries()[i].Text);
         return Write("vellumix.drc", listing);
     }

@@ -23,6 +23,24 @@ public:
     bool Busy = false;
 };
 
+// While one lives, plot opens no window: an evaluation that calls it ends as after a
+// closed plot, and the call is noted. Each keystroke in a number field evaluates its text
+// under one, so that a plot opens only when the user asks for the evaluation.
+class TPlotsHeld {
+public:
+    TPlotsHeld();
+    // Whether an evaluation called plot, with readable arguments, while this lived.
+    bool Asked() const { return FAsked; }
+    ~TPlotsHeld();
+    TPlotsHeld(const TPlotsHeld&) = delete;
+    TPlotsHeld& operator=(const TPlotsHeld&) = delete;
+
+private:
+    friend class TPlotFunction;
+    TPlotsHeld* FOuter;
+    bool FAsked = false;
+};
+
 // Makes "plot" known to every symbol table, the program-wide one included. Needs a
 // running QApplication when a plot is evaluated.
 void RegisterPlotFunction();

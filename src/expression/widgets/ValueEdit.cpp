@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "expression/ExpressionEval.h"
+#include "expression/widgets/PlotFunction.h"
 #include "expression/widgets/SpinButtons.h"
 #include "platform/TextEncoding.h"
 #include "services/CallbackGuard.h"
@@ -37,7 +38,12 @@ bool TValueEdit::EvaluateText(const std::string& Text, long double& Number) cons
 
 void TValueEdit::ParseText() {
     long double number = 0;
-    if (!ParseNumber(EncodeWindows1252(text()), number) || std::isnan(number)) {
+    bool parsed = false;
+    {
+        const TPlotsHeld noPlots;
+        parsed = ParseNumber(EncodeWindows1252(text()), number);
+    }
+    if (!parsed || std::isnan(number)) {
         if (FValid) {
             SetValid(false);
             ChangeValue();
@@ -55,6 +61,13 @@ void TValueEdit::ParseText() {
         ChangeValue();
     }
     FollowTextLength();
+}
+
+bool TValueEdit::PlotAsked() {
+    const TPlotsHeld noPlots;
+    long double ignored = 0;
+    ParseNumber(EncodeWindows1252(text()), ignored);
+    return noPlots.Asked();
 }
 
 void TValueEdit::SetValid(bool Value) {
@@ -137,6 +150,13 @@ void TValueEdit::keyPressEvent(QKeyEvent* Event) {
     switch (Event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
+            if (PlotAsked()) {
+                // The user asks for the plot that typing held back; the dialog stays.
+                long double ignored = 0;
+                ParseNumber(EncodeWindows1252(text()), ignored);
+                Event->accept();
+                return;
+            }
             // Left to the surrounding dialog's default button.
             Event->ignore();
             return;

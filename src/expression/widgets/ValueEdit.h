@@ -1,7 +1,8 @@
 #pragma once
 // A one-line field that takes a number or any expression, evaluates its text after
 // every keystroke, keeps the last allowed value and shows text that denotes no allowed
-// value in a warning colour. With a spin increment it carries up and down buttons.
+// value in a warning colour. With a spin increment it carries up and down buttons. A plot
+// in the text opens when the user presses Enter, never while typing.
 #include <QColor>
 #include <QLineEdit>
 #include <functional>
@@ -64,6 +65,8 @@ protected:
 
 private:
     void ParseText();
+    // Whether the text calls plot.
+    bool PlotAsked();
     void SetValid(bool Value);
     void ChangeValue();
     void LayOut();

@@ -2,11 +2,14 @@
 // failing and infinite samples.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "core/MathUtils.h"
 #include "expression/ExpressionEval.h"
@@ -200,6 +203,41 @@ TEST(PlotFunction, OpensTheWindowKeepsTheRangeAndEndsWithoutANumber) {
     plot->GetDescription(description);
     EXPECT_EQ(parameters, "expression,x");
     EXPECT_EQ(description, "Plot graph of expression in x");
+}
+
+// Each keystroke in a number field evaluates its text, and "plot(x^2,x" calls plot before
+// its ")" is typed: typing opens no window; Enter in the field does, and is then not
+// passed on to the dialog's default button.
+TEST(PlotFunction, ANumberFieldOpensThePlotOnlyOnEnter) {
+    TSymbolTable table;
+    table.SetSymbol("plot", new TPlotFunction);
+    int opened = 0;
+    QTimer closer;  // closes each plot window as soon as it is shown
+    QObject::connect(&closer, &QTimer::timeout, [&opened] {
+        if (auto* form = dynamic_cast<TExpressionPlotForm*>(QApplication::activeModalWidget())) {
+            ++opened;
+            form->CloseButton->click();
+        }
+    });
+    closer.start(1);
+    const struct {
+        const char* Text;
+        int Plots;
+        bool EnterTaken;
+    } cases[] = {{"plot(x^2,x)", 1, true}, {"1+2", 0, false}, {"plot(x^2)", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        opened = 0;
+        TFloatEdit edit;
+        edit.Symbols = &table;
+        edit.selectAll();
+        QTest::keyClicks(&edit, c.Text);
+        EXPECT_EQ(opened, 0) << "while typing";
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &enter);
+        EXPECT_EQ(opened, c.Plots);
+        EXPECT_EQ(enter.isAccepted(), c.EnterTaken);
+    }
 }
 
 }  // namespace
