@@ -187,7 +187,10 @@ void TOpenPictureDialogThread::ShowFullView() {
 
 void TOpenPictureDialogThread::ClearPicture() { FPreviewPicture = TBitmap32(); }
 
-void TOpenPictureDialogThread::SetLabel(const std::string& Text) { FPreviewLabel->setText(DecodeWindows1252(Text)); }
+void TOpenPictureDialogThread::SetLabel(const std::string& Text) {
+    // Without a picture to describe, the column says what it is for.
+    FPreviewLabel->setText(DecodeWindows1252(Text.empty() ? LoadResString(SPreviewHint) : Text));
+}
 
 bool RunOpenPictureDialog(std::string& FileName, const std::string& Filter, TFileDialogOptions Options) {
     TOpenPictureDialogThread dialog;

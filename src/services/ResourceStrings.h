@@ -151,7 +151,8 @@ namespace vellumix {
     X(SPngFormat, "Portable Network Graphics")                                                  \
     X(SMngFormat, "Multiple-image Network Graphics")                                            \
     X(SEnhancedMetafileFormat, "Windows Enhanced metafile")                                     \
-    X(SGuideNotShown, "The user's guide is %s, but no browser could be started to show it.")
+    X(SGuideNotShown, "The user's guide is %s, but no browser could be started to show it.")         \
+    X(SPreviewHint, "Preview: choose a file")
 
 enum TStringID : int32_t {
     FirstStringID = 4096,

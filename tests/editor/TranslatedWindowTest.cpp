@@ -547,6 +547,7 @@ TEST_F(GermanWindow, PicturePreviewLabelsAreGerman) {
     auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(edit, nullptr);
     const auto label = [&dialog] { return dialog.PreviewLabel()->text(); };
+    EXPECT_EQ(label(), "Vorschau: Datei w\u00E4hlen");
     edit->setText(QStringLiteral("damaged.png"));
     EXPECT_EQ(label(), "Wird geladen...");
     EXPECT_TRUE(testing::RunEventsUntil([&] { return label() == "Keine Vorschau verf\u00FCgbar"; }))

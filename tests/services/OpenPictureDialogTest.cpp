@@ -76,6 +76,7 @@ protected:
 TEST_F(OpenPictureDialogTest, SelectingAPictureShowsItWithItsSize) {
     const std::string file = WritePicture("small.png", 40, 30, 0x0000FF);
     Show();
+    EXPECT_EQ(Label(), "Preview: choose a file");  // the empty column says what it is for
     Select(file);
     EXPECT_EQ(Label(), "Loading...");
     ASSERT_TRUE(LabelBecomes("40 x 30  (0.0 Mp)"));
@@ -189,7 +190,7 @@ TEST_F(OpenPictureDialogTest, AFolderOrAMissingNameClearsThePreviewAndWithdrawsT
         Select(Path(what));
         ASSERT_TRUE(LabelBecomes("20 x 20  (0.0 Mp)")) << what << ": " << Label();
         leave();
-        EXPECT_EQ(Label(), "") << what;
+        EXPECT_EQ(Label(), "Preview: choose a file") << what;
         EXPECT_TRUE(Dialog.PreviewPicture().Empty()) << what;
         ASSERT_NE(Dialog.Loader(), nullptr);
         EXPECT_EQ(Dialog.Loader()->Requested(), "") << what;
